@@ -1,0 +1,1 @@
+namespace gatefall::cli {}
