@@ -140,7 +140,12 @@ void buildChildren(World& world, Scene* scene, GameObject& o, const json::Value&
 
 GameObject& buildObject(World& world, Scene* scene, GameObject* parent, const json::Value& spec, LoadContext& ctx,
                         const std::string& parentPath) {
-    ctx.enterObject(parentPath.empty() ? "?" : parentPath + "/?");
+    std::string guess = "?";
+    if (spec.isObject()) {
+        if (auto* n = spec.find("name"); n && n->isString()) guess = n->asString();
+        else if (auto* t = spec.find("template"); t && t->isString()) guess = "(copy of " + t->asString() + ")";
+    }
+    ctx.enterObject(parentPath.empty() ? guess : parentPath + "/" + guess);
     if (!spec.isObject()) throw LoadError(ctx.where() + ": an object must be a JSON object");
     for (auto& [key, value] : spec.asObject())
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())

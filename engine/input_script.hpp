@@ -1,0 +1,63 @@
+#pragma once
+// Input scripts drive the game for replays and end-to-end tests: one event a line, a time
+// in seconds since play began (play time: it runs on while the game is paused, so a
+// script can unpause), then an action. `#` starts a comment.
+//
+//   0.5   axis Horizontal 1      hold a raw axis at -1, 0 or 1 until changed
+//   1     press Fire1            a button goes down for one frame ("Jump", "Fire1")
+//   1.2   key space              a key goes down for one frame
+//   2     click Canvas/BtnDash   click the button at an object path
+//   2.5   joystick 0 1           hold the on-screen joystick at (x, y), each in -1..1
+//
+// Times never go backwards. A malformed script is refused as a whole before play.
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct InputEvent {
+    enum class Kind { Axis, Press, Key, Click, Joystick };
+    double time = 0;
+    Kind kind = Kind::Axis;
+    std::string name;  // axis, button, key or object path
+    float x = 0, y = 0;
+    int line = 0;
+};
+
+class InputScript {
+public:
+    // Throws InputScriptError naming the file and line.
+    static InputScript parse(std::string_view text, const std::string& fileName);
+    static InputScript load(const std::filesystem::path& file);
+
+    const std::vector<InputEvent>& events() const { return events_; }
+    const std::string& fileName() const { return fileName_; }
+    double endTime() const { return events_.empty() ? 0.0 : events_.back().time; }
+
+    // Applies every event due by `playTime` that has not been applied yet. Clicks and the
+    // joystick go through the handlers the host installs (the widgets live above the core).
+    struct Handlers {
+        std::function<void(const InputEvent&)> click;
+        std::function<void(const InputEvent&)> joystick;
+    };
+    void applyDue(World& world, double playTime, const Handlers& handlers);
+    bool finished() const { return next_ >= events_.size(); }
+
+private:
+    std::vector<InputEvent> events_;
+    std::string fileName_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace engine
