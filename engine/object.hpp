@@ -115,6 +115,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool live_ = false;
+    bool dying_ = false;  // its object is being destroyed: skipped from now on
     int slot_ = -1;  // index in the world's update list while live
 };
 

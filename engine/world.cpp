@@ -161,17 +161,24 @@ GameObject& World::instantiate(const GameObject& original, std::optional<Vec3> p
     return ref;
 }
 
-void World::destroy(GameObject& object) {
-    if (object.destroying_) return;
-    if (object.isTemplate()) throw std::logic_error("templates cannot be destroyed: " + object.path());
+void World::markDestroying(GameObject& object) {
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->destroying_ = true;
-        for (auto& c : o->components_) c->stopAllRoutines();
+        for (auto& c : o->components_) {
+            c->dying_ = true;
+            c->stopAllRoutines();
+        }
         for (auto& ch : o->children_) stack.push_back(ch.get());
     }
+}
+
+void World::destroy(GameObject& object) {
+    if (object.destroying_) return;
+    if (object.isTemplate()) throw std::logic_error("templates cannot be destroyed: " + object.path());
+    markDestroying(object);
     toDestroy_.push_back(&object);
     if (!inFrame_) flushDestroyed();
 }
@@ -291,7 +298,7 @@ void World::unloadScene(Scene& scene) {
     std::vector<GameObject*> roots;
     for (auto& r : scene.roots_) roots.push_back(r.get());
     for (GameObject* r : roots) {
-        r->destroying_ = true;
+        markDestroying(*r);
         toDestroy_.push_back(r);
     }
     flushDestroyed();
@@ -422,7 +429,7 @@ void World::step(float frameTime) {
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && !c->owner_->destroying_) c->onFixedUpdate();
+            if (c && c->started_ && !c->dying_) c->onFixedUpdate();
         }
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->fixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
@@ -434,7 +441,7 @@ void World::step(float frameTime) {
         const std::size_t n = live_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && !c->owner_->destroying_) c->onUpdate();
+            if (c && c->started_ && !c->dying_) c->onUpdate();
         }
     }
 

@@ -160,7 +160,7 @@ public:
 private:
     void applySceneLoad();
     void unloadScene(Scene& scene);
-    void destroyNow(GameObject& object);
+    void markDestroying(GameObject& object);
     void finishDestroy(GameObject& object);
     void flushDestroyed();
     void runStarts();
