@@ -268,6 +268,22 @@ GameObject& loadTemplateJson(World& world, const json::Value& doc, const std::st
     return root;
 }
 
+void loadSceneList(World& world) {
+    const std::string display = "scenes.json";
+    json::Value doc = readJsonFile(world.contentDir() / display, display);
+    const json::Value* list = doc.isObject() ? doc.find("scenes") : nullptr;
+    if (!list || !list->isArray() || list->size() == 0)
+        throw LoadError(display + ": expected {\"scenes\": [\"name\", ...]} with at least one scene");
+    std::vector<std::string> names;
+    for (auto& v : list->asArray()) {
+        if (!v.isString() || v.asString().empty() || v.asString().find('/') != std::string::npos ||
+            v.asString().find("..") != std::string::npos)
+            throw LoadError(display + ": scene names are plain non-empty strings");
+        names.push_back(v.asString());
+    }
+    world.setSceneList(std::move(names));
+}
+
 // ---- assets ----
 
 std::filesystem::path Assets::path(const std::string& relative) const { return world_.contentDir() / relative; }

@@ -65,6 +65,9 @@ private:
 // Reads and parses a JSON file; errors name the file, line and column.
 json::Value readJsonFile(const std::filesystem::path& path, const std::string& displayName);
 
+// Reads content/scenes.json ({"scenes": ["boot", ...]}) into the world's scene list.
+void loadSceneList(World& world);
+
 // Fills `scene` (not yet live) from a scene file.
 void loadSceneFile(World& world, Scene& scene, const std::filesystem::path& file);
 // Builds the scene's objects from an already parsed document.

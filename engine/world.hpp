@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/event_log.hpp"
 #include "engine/input.hpp"
 #include "engine/kv_store.hpp"
 #include "engine/object.hpp"
@@ -98,6 +99,9 @@ public:
 
     // ---- services ----
     Input& input() { return input_; }
+    EventLog& events() { return events_; }
+    // Narrates something a player would notice, stamped with the game time.
+    void event(std::string text) { events_.emit(time_.time, std::move(text)); }
     Scheduler& scheduler() { return scheduler_; }
     KeyValueStore& store();
     void setStore(std::unique_ptr<KeyValueStore> store);
@@ -173,6 +177,7 @@ private:
     Time time_;
     double accumulator_ = 0;
     Input input_;
+    EventLog events_;
     Scheduler scheduler_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Assets> assets_;

@@ -1,0 +1,13 @@
+#pragma once
+// The `gatefall` command line. Exit status: 0 success, 1 a failure while running (the
+// store cannot be opened or written, a data file is broken), 2 a bad command line or
+// bad input file.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gatefall::cli {
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace gatefall::cli
