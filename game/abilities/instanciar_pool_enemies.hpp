@@ -1,0 +1,31 @@
+#pragma once
+// The enemy pool of a level. It also remembers every enemy it ever created, which the
+// wave spawners walk to count the living.
+#include <memory>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/object_pool.hpp"
+
+namespace gatefall {
+
+class AutodesTruccion;
+
+class InstanciarPoolEnemies : public engine::Component {
+public:
+    static engine::Ref<InstanciarPoolEnemies> Instance;
+
+    std::vector<engine::Ref<AutodesTruccion>> obj;
+    std::vector<std::unique_ptr<engine::ObjectPool<AutodesTruccion*>>> objPool;
+    std::vector<engine::Ref<AutodesTruccion>> listEnemy;
+    int tipoSelect = 0;
+
+    void OnEnableObj(int tipoObj, engine::Vec3 position, engine::Quat rotation);
+    void DesactivarObjPool(AutodesTruccion& o);
+    void IniciarObjPool();
+
+    void onCreate() override;
+    void onStart() override;
+};
+
+}  // namespace gatefall

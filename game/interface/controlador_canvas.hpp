@@ -1,0 +1,52 @@
+#pragma once
+// The game screen of a level: joystick, attack, dash and skill buttons, health bar,
+// potion and lives counters, game-over panel, pause.
+#include "engine/object.hpp"
+
+namespace engine {
+class Button;
+class Image;
+class Joystick;
+class Text;
+}  // namespace engine
+
+namespace gatefall {
+
+class ConsumiblesInterFaz;
+class CooldawnUI;
+
+class ControladorCanvas : public engine::Component {
+public:
+    static engine::Ref<ControladorCanvas> Instance;
+
+    engine::Ref<CooldawnUI> cooldawnDashUI;
+    engine::Ref<CooldawnUI> cooldawnCuadradoUI;
+    engine::Ref<CooldawnUI> cooldawnTrianguloUI;
+    engine::Ref<CooldawnUI> cooldawnCirculoUI;
+    engine::Ref<engine::Joystick> joystick;
+    engine::Ref<engine::Text> txtNumVidas;
+    engine::Ref<engine::Image> barraDeVida;
+    engine::Ref<engine::Text> txtNumPociones;
+    engine::Ref<engine::Button> btnPocionHP;
+    engine::Ref<ConsumiblesInterFaz> pociones;
+    engine::Ref<engine::GameObject> gameOver;
+    engine::Ref<engine::Button> btnRevivir;
+    engine::Ref<engine::Button> btnAnuncio;
+    // The in-level inventory and the coin counter arrive with the inventory screens.
+    engine::Ref<engine::GameObject> inventarioGame;
+    engine::Ref<engine::GameObject> uiMonedas;
+
+    void BtnAtackBasic();
+    void BtnDashPj();
+    void BtnCuadrado();
+    void BtnTriangulo();
+    void BtnCirculo();
+    void BtnRevivir();
+    void BtnPotion();
+    void PausarGame();
+    void QuitarPausaGame();
+
+    void onCreate() override;
+};
+
+}  // namespace gatefall

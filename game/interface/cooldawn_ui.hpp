@@ -1,0 +1,30 @@
+#pragma once
+// A button's cooldown: the button stays unclickable and counts down over it, in whole
+// seconds and then in tenths for the last second.
+#include "engine/object.hpp"
+#include "engine/reflection.hpp"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace gatefall {
+
+class CooldawnUI : public engine::Component {
+public:
+    engine::Ref<engine::Text> textCooldawn;
+    engine::Ref<engine::Button> btn;
+
+    void startCooldawn(float cooldawn);
+    bool enCooldawn() const { return cooldawn; }
+
+    void onUpdate() override;
+
+private:
+    GF_REFLECTED;
+    float cooldawnEnd = 0;
+    bool cooldawn = false;
+};
+
+}  // namespace gatefall

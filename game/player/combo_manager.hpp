@@ -1,0 +1,25 @@
+#pragma once
+// The three-hit combo's input latch, read by the hooks on the warrior's animation states.
+#include "engine/object.hpp"
+
+namespace gatefall {
+
+class ComboManager : public engine::Component {
+public:
+    // The newest combo latch; a later one replaces an earlier one.
+    static engine::Ref<ComboManager> instance;
+
+    bool canReciveInput = true;
+    bool inputRecive = false;
+    bool reciveTecladoInput = false;
+
+    void AtaqueBasico();
+    void Attack();
+    void InputManager();
+    void StadoAtaque(bool stado);
+
+    void onCreate() override;
+    void onUpdate() override;
+};
+
+}  // namespace gatefall

@@ -1,0 +1,14 @@
+#pragma once
+// Keeps the minimap camera above the warrior.
+#include "engine/object.hpp"
+
+namespace gatefall {
+
+class MiniMap : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> player;  // found when created
+    void onCreate() override;
+    void onFixedUpdate() override;
+};
+
+}  // namespace gatefall
