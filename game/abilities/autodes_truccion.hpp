@@ -15,7 +15,7 @@ public:
     bool automatica = false;
     float timeDestruccion = 1;
     int pool = 0;
-    engine::Ref<TextFlotante> textFlotante;
+    engine::Ref<::gatefall::TextFlotante> textFlotante;
     std::function<void(AutodesTruccion&)> desactivarAccion;
 
     engine::Routine Autodestruir();
