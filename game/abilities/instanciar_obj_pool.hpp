@@ -7,6 +7,7 @@
 
 #include "engine/object.hpp"
 #include "engine/object_pool.hpp"
+#include "game/abilities/pool_por_tipo.hpp"
 
 namespace gatefall {
 
@@ -17,7 +18,7 @@ public:
     static engine::Ref<InstanciarObjPool> Instance;
 
     std::vector<engine::Ref<AutodesTruccion>> obj;
-    std::vector<std::unique_ptr<engine::ObjectPool<AutodesTruccion*>>> objPool;
+    std::vector<std::unique_ptr<PoolPorTipo::Pool>> objPool;
     int tipoSelect = 0;
 
     void OnEnableObj(int tipoObj, engine::Vec3 position, engine::Quat rotation);

@@ -6,6 +6,7 @@
 
 #include "engine/object.hpp"
 #include "engine/object_pool.hpp"
+#include "game/abilities/pool_por_tipo.hpp"
 
 namespace gatefall {
 
@@ -16,7 +17,7 @@ public:
     static engine::Ref<InstanciarPoolEnemies> Instance;
 
     std::vector<engine::Ref<AutodesTruccion>> obj;
-    std::vector<std::unique_ptr<engine::ObjectPool<AutodesTruccion*>>> objPool;
+    std::vector<std::unique_ptr<PoolPorTipo::Pool>> objPool;
     std::vector<engine::Ref<AutodesTruccion>> listEnemy;
     int tipoSelect = 0;
 

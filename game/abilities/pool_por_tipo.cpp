@@ -1,0 +1,62 @@
+#include "game/abilities/pool_por_tipo.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "game/abilities/autodes_truccion.hpp"
+
+namespace gatefall {
+
+std::unique_ptr<PoolPorTipo::Pool> PoolPorTipo::Nuevo(engine::World& world,
+                                                      std::function<engine::Ref<AutodesTruccion>()> crear) {
+    return std::make_unique<Pool>(
+        std::move(crear),
+        [](const engine::Ref<AutodesTruccion>& o) {
+            if (o) o->gameObject().setActive(true);
+        },
+        [](const engine::Ref<AutodesTruccion>& o) {
+            if (o) o->gameObject().setActive(false);
+        },
+        [&world](const engine::Ref<AutodesTruccion>& o) {
+            if (o) world.destroy(o->gameObject());
+        },
+        kCollectionCheck, kDefaultCapacity, kMaxSize);
+}
+
+AutodesTruccion* PoolPorTipo::Copiar(engine::Component& duenio, const engine::Ref<AutodesTruccion>& plantilla,
+                                     int tipo, std::function<void(AutodesTruccion&)> devolver) {
+    if (!plantilla) throw std::out_of_range("pool template " + std::to_string(tipo) + " of " +
+                                            duenio.gameObject().path() + " is missing");
+    engine::GameObject& copia = duenio.world().instantiate(plantilla->gameObject(), duenio.transform().position(),
+                                                           duenio.transform().rotation());
+    auto* handle = copia.getComponent<AutodesTruccion>();
+    handle->pool = tipo;
+    handle->DesactivarObjeto(std::move(devolver));
+    return handle;
+}
+
+AutodesTruccion* PoolPorTipo::Sacar(std::vector<std::unique_ptr<Pool>>& pools, int tipo, engine::Vec3 position,
+                                    engine::Quat rotation) {
+    if (tipo < 0 || tipo >= static_cast<int>(pools.size()))
+        throw std::out_of_range("no pool of kind " + std::to_string(tipo));
+    Pool& pool = *pools[static_cast<std::size_t>(tipo)];
+    engine::Ref<AutodesTruccion> o = pool.get();
+    // A waiting object can have gone with something else (a scene unload): take the next.
+    while (!o) o = pool.get();
+    o->transform().setPosition(position);
+    o->transform().setRotation(rotation);
+    return o.get();
+}
+
+void PoolPorTipo::Devolver(std::vector<std::unique_ptr<Pool>>& pools, AutodesTruccion& o) {
+    if (o.pool < 0 || o.pool >= static_cast<int>(pools.size())) {
+        engine::log::error("object " + o.gameObject().path() + " names pool kind " + std::to_string(o.pool) +
+                           ", which does not exist");
+        return;
+    }
+    pools[static_cast<std::size_t>(o.pool)]->release(engine::Ref<AutodesTruccion>(&o));
+}
+
+}  // namespace gatefall
