@@ -9,31 +9,12 @@
 #include <string>
 
 #include "engine/object.hpp"
+#include "engine/color.hpp"
 #include "engine/reflection.hpp"
 
 namespace engine {
 
-// Linear RGBA, each channel normally 0..1 (values above 1 are allowed for glow).
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
 
-    constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr bool operator==(const Color&) const = default;
-
-    static constexpr Color white() { return {1, 1, 1, 1}; }
-    static constexpr Color black() { return {0, 0, 0, 1}; }
-    static constexpr Color clear() { return {0, 0, 0, 0}; }
-};
-
-// Data files write a colour as [r, g, b] (opaque) or [r, g, b, a]; it is written back as
-// [r, g, b, a].
-template <>
-struct FieldTraits<Color> : PlainFieldTraits<Color> {
-    static const char* name() { return "color"; }
-    static void read(const json::Value& v, Color& out, LoadContext&);
-    static json::Value write(Color c);
-};
 
 // What MeshRenderer and SkinnedMeshRenderer share: one material and its colour.
 class Renderer : public Component {

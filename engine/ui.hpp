@@ -40,17 +40,13 @@
 
 #include "engine/arg.hpp"
 #include "engine/object.hpp"
+#include "engine/color.hpp"
 #include "engine/reflection.hpp"
 
 namespace engine {
 
 class World;
 
-// A widget colour, components 0 to 1. White by default, which leaves a picture as drawn.
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    bool operator==(const Color&) const = default;
-};
 
 // One operation a button triggers: `operation` called with `arg` on the component of
 // type `component` of `target`, or on every component of `target` that has the
@@ -268,12 +264,6 @@ std::string dumpUi(const World& world);
 
 // ---- field types ----
 
-template <>
-struct FieldTraits<Color> : PlainFieldTraits<Color> {
-    static const char* name() { return "colour"; }
-    static void read(const json::Value& v, Color& out, LoadContext&);
-    static json::Value write(Color c);
-};
 
 template <>
 struct FieldTraits<LayoutDirection> : PlainFieldTraits<LayoutDirection> {

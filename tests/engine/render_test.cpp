@@ -164,10 +164,10 @@ TEST_P(BadRenderData, IsRejectedNamingFileObjectAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRenderData,
-    ::testing::Values(BadField{"MeshRenderer", "color", "[1, 0.5]", "array of 2"},
-                      BadField{"MeshRenderer", "color", "[1, 0.5, 0.2, 1, 1]", "array of 5"},
-                      BadField{"SkinnedMeshRenderer", "color", "\"red\"", "[r, g, b]"},
-                      BadField{"MeshRenderer", "color", "[1, \"x\", 0]", "element 1"},
+    ::testing::Values(BadField{"MeshRenderer", "color", "[1, 0.5]", "found 2 elements"},
+                      BadField{"MeshRenderer", "color", "[1, 0.5, 0.2, 1, 1]", "found 5 elements"},
+                      BadField{"SkinnedMeshRenderer", "color", "\"red\"", "found \"red\""},
+                      BadField{"MeshRenderer", "color", "[1, \"x\", 0]", "colour element 1"},
                       BadField{"MeshFilter", "mesh", "7", "expected a string"},
                       BadField{"CameraImpulseSource", "shape", "\"Boom\"", "\"Boom\""},
                       BadField{"CameraImpulseSource", "shape", "1", "\"Explosion\""},
