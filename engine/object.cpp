@@ -70,6 +70,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!owner_ || !owner_->activeInHierarchy()) return;
+    World::HookScope hooks(world());
     if (enabled) {
         if (!live_) {
             live_ = true;
@@ -82,6 +83,7 @@ void Component::setEnabled(bool enabled) {
         onDisable();
         stopAllRoutines();
     }
+    hooks.close();  // last: may free this component
 }
 
 RoutineId Component::startRoutine(Routine routine) {
@@ -129,6 +131,7 @@ void GameObject::setActive(bool active) {
 void GameObject::propagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroying_;
     if (now == activeInHierarchy_) return;
+    World::HookScope hooks(*world_);
     activeInHierarchy_ = now;
     // Handlers may add components or children; walk over copies.
     std::vector<Component*> comps;
@@ -157,6 +160,7 @@ void GameObject::propagateActive(bool parentActive) {
     kids.reserve(children_.size());
     for (auto& ch : children_) kids.push_back(ch.get());
     for (GameObject* ch : kids) ch->propagateActive(activeInHierarchy_);
+    hooks.close();  // last: may free this object
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
@@ -164,13 +168,15 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     c.owner_ = this;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
+        World::HookScope hooks(*world_);
         c.created_ = true;
         c.onCreate();
-        if (c.enabled_ && activeInHierarchy_ && !c.live_) {
+        if (c.enabled_ && activeInHierarchy_ && !c.live_ && !destroying_) {
             c.live_ = true;
             world_->componentBecameLive(c);
             c.onEnable();
         }
+        hooks.close();  // may free this object when its component destroyed it
     }
     return c;
 }

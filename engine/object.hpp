@@ -204,9 +204,14 @@ T* Component::getComponent() const {
     return owner_->getComponent<T>();
 }
 
+// Outside a frame, a component that destroys its own object in onCreate leaves the
+// returned reference dangling: the object is gone when this returns.
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
-    return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    addComponent(std::move(owned));
+    return ref;
 }
 
 template <class T>

@@ -180,7 +180,12 @@ void World::destroy(GameObject& object) {
     if (object.isTemplate()) throw std::logic_error("templates cannot be destroyed: " + object.path());
     markDestroying(object);
     toDestroy_.push_back(&object);
-    if (!inFrame_) flushDestroyed();
+    if (!inFrame_ && hookDepth_ == 0) flushDestroyed();
+}
+
+void World::HookScope::close() {
+    closed_ = true;
+    if (--w_.hookDepth_ == 0 && !w_.inFrame_) w_.flushDestroyed();
 }
 
 void World::finishDestroy(GameObject& object) {
@@ -215,7 +220,14 @@ void World::finishDestroy(GameObject& object) {
 }
 
 void World::flushDestroyed() {
-    // Destroy hooks may destroy more; keep going until none are left.
+    // Destroy hooks may destroy more; the flush under way picks those up, so a nested one
+    // cannot free an object that is halfway through being destroyed.
+    if (flushing_) return;
+    flushing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{flushing_};
     while (!toDestroy_.empty()) {
         std::vector<Ref<GameObject>> batch(toDestroy_.begin(), toDestroy_.end());
         toDestroy_.clear();
@@ -318,7 +330,9 @@ void World::applySceneLoad() {
     activeScene_->live_ = true;
     std::vector<GameObject*> roots;
     for (auto& r : activeScene_->roots_) roots.push_back(r.get());
+    HookScope hooks(*this);  // a root destroyed by an earlier root's hook stays valid until all are active
     for (GameObject* r : roots) r->propagateActive(true);
+    hooks.close();
     auto callbacks = sceneLoaded_;
     for (auto& [id, cb] : callbacks) cb(*activeScene_);
 }

@@ -161,6 +161,25 @@ public:
     void cancelInvokes(const Component& c);
     std::size_t liveComponentCount() const;
 
+    // Lifecycle hooks run inside a HookScope. An object destroyed outside a frame while a
+    // hook runs is freed when the outermost scope closes, not under the code that called
+    // the hook (which may be that very object's activation).
+    class HookScope {
+    public:
+        explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
+        ~HookScope() {
+            if (!closed_) --w_.hookDepth_;
+        }
+        HookScope(const HookScope&) = delete;
+        HookScope& operator=(const HookScope&) = delete;
+        // The normal end: frees what was destroyed meanwhile. May free the caller's object.
+        void close();
+
+    private:
+        World& w_;
+        bool closed_ = false;
+    };
+
 private:
     void applySceneLoad();
     void unloadScene(Scene& scene);
@@ -207,6 +226,8 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     bool inFrame_ = false;
+    int hookDepth_ = 0;
+    bool flushing_ = false;
     World* previous_ = nullptr;
 };
 

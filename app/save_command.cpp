@@ -1,0 +1,365 @@
+#include "app/save_command.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "engine/json.hpp"
+#include "game/saved/record_text.hpp"
+#include "game/saved/slot_info.hpp"
+
+namespace gatefall::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage = "usage: gatefall save show | export [FILE] | import FILE | reset --yes";
+
+// The record as the game holds it after loading: the values of a freshly created store
+// object, overwritten by whatever the text has.
+struct Registro {
+    int lenguaje = 0;
+    int mapas = 0;
+    int pocionHP = 0;
+    int vidas = 0;
+    float monedas = 0;
+    int idCasco = 0, idPecho = 0, idPants = 0, idGuantes = 0, idBotas = 0, idAnillo = 0, idCollar = 0, idArma = 0,
+        idCollarXolot = 0;
+    std::vector<std::string> listInventario;
+};
+
+Registro aplicar(const DatosLeidos& d) {
+    Registro r;
+    auto set = [](auto& field, const auto& value) {
+        if (value) field = *value;
+    };
+    set(r.lenguaje, d.lenguaje);
+    set(r.mapas, d.mapas);
+    set(r.pocionHP, d.pocionHP);
+    set(r.vidas, d.vidas);
+    set(r.monedas, d.monedas);
+    set(r.idCasco, d.idCasco);
+    set(r.idPecho, d.idPecho);
+    set(r.idPants, d.idPants);
+    set(r.idGuantes, d.idGuantes);
+    set(r.idBotas, d.idBotas);
+    set(r.idAnillo, d.idAnillo);
+    set(r.idCollar, d.idCollar);
+    set(r.idArma, d.idArma);
+    set(r.idCollarXolot, d.idCollarXolot);
+    set(r.listInventario, d.listInventario);
+    return r;
+}
+
+std::string numero(float f) {
+    std::string s;
+    engine::json::writeNumber(s, f);
+    return s;
+}
+
+// Columns line up by characters, not bytes: item names may carry accents.
+std::size_t anchura(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string idioma(int lenguaje) {
+    switch (lenguaje) {
+        case -1: return "not chosen";
+        case 0: return "English";
+        case 1: return "Spanish";
+        default: return "locale " + std::to_string(lenguaje) + " (unknown)";
+    }
+}
+
+struct Ranura {
+    const char* etiqueta;  // shown in the equipment list
+    const char* corto;     // shown in the inventory's equipped column
+    int Registro::*campo;
+};
+
+constexpr Ranura kRanuras[] = {
+    {"Weapon", "weapon", &Registro::idArma},         {"Helmet", "helmet", &Registro::idCasco},
+    {"Chest piece", "chest", &Registro::idPecho},    {"Trousers", "trousers", &Registro::idPants},
+    {"Gloves", "gloves", &Registro::idGuantes},      {"Boots", "boots", &Registro::idBotas},
+    {"Ring", "ring", &Registro::idAnillo},           {"Necklace", "necklace", &Registro::idCollar},
+    {"Dog collar", "dog collar", &Registro::idCollarXolot},
+};
+
+void tabla(std::ostream& out, const std::vector<std::vector<std::string>>& filas, const std::vector<bool>& derecha) {
+    std::vector<std::size_t> ancho(derecha.size(), 0);
+    for (auto& f : filas)
+        for (std::size_t c = 0; c < f.size(); ++c) ancho[c] = std::max(ancho[c], anchura(f[c]));
+    for (auto& f : filas) {
+        std::string line = "  ";
+        for (std::size_t c = 0; c < f.size(); ++c) {
+            std::string pad(ancho[c] - anchura(f[c]), ' ');
+            if (c) line += "  ";
+            line += derecha[c] ? pad + f[c] : f[c] + pad;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << '\n';
+    }
+}
+
+int show(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> text = store.get(kClaveDatos);
+    if (!text || text->empty()) {
+        out << "There is no saved game yet.\n";
+        return 0;
+    }
+    LecturaDatos lectura = LeerDatos(*text);
+    if (!lectura.ok()) {
+        err << "save show: the saved game cannot be read: " << lectura.error << '\n';
+        return 1;
+    }
+    const Registro r = aplicar(lectura.datos);
+
+    struct Item {
+        std::size_t entrada;
+        SlotInfo info;
+    };
+    std::vector<Item> items;
+    std::vector<std::string> malas;
+    for (std::size_t i = 0; i < r.listInventario.size(); ++i) {
+        std::string why;
+        if (auto s = SlotInfo::FromJson(std::string_view(r.listInventario[i]), &why))
+            items.push_back({i, std::move(*s)});
+        else
+            malas.push_back("  entry " + std::to_string(i) + " is not an item and is skipped: " + why);
+    }
+    // Ids are unique; were they not, the game would take the last entry with the id.
+    auto buscar = [&](int id) -> const SlotInfo* {
+        const SlotInfo* found = nullptr;
+        for (auto& it : items)
+            if (it.info.id == id) found = &it.info;
+        return found;
+    };
+
+    std::vector<std::vector<std::string>> resumen = {
+        {"Coins", numero(r.monedas)},
+        {"Potions", std::to_string(r.pocionHP)},
+        {"Lives", std::to_string(r.vidas)},
+        {"Highest map", std::to_string(r.mapas)},
+        {"Language", idioma(r.lenguaje)},
+    };
+    out << "Saved game\n";
+    tabla(out, resumen, {false, false});
+
+    std::vector<std::vector<std::string>> equipo;
+    for (const Ranura& ranura : kRanuras) {
+        const int id = r.*ranura.campo;
+        std::string valor;
+        if (id == -1) valor = "-";
+        else if (const SlotInfo* s = buscar(id)) valor = s->nombre + " (id " + std::to_string(id) + ")";
+        else valor = "id " + std::to_string(id) + ", not in the inventory";
+        equipo.push_back({ranura.etiqueta, valor});
+    }
+    out << "\nEquipped\n";
+    tabla(out, equipo, {false, false});
+
+    out << '\n';
+    if (items.empty()) {
+        out << "Inventory: empty (the game sets up a new game at its next start, keeping this record as a "
+               "backup)\n";
+    } else {
+        out << "Inventory: " << items.size() << (items.size() == 1 ? " item\n" : " items\n");
+        std::vector<std::vector<std::string>> filas = {
+            {"ID", "TYPE", "NAME", "LEVEL", "TIER", "STATS PER LEVEL", "EQUIPPED"}};
+        for (const Item& it : items) {
+            const SlotInfo& s = it.info;
+            std::string stats = s.stat1Name + " " + numero(s.stat1) + ", " + s.stat2Name + " " + numero(s.stat2);
+            std::string puesto;
+            // The game counts an item as worn through the equip ids alone, by the item
+            // the id finds: with duplicated ids only the last entry is worn.
+            if (buscar(s.id) == &s) {
+                for (const Ranura& ranura : kRanuras)
+                    if (r.*ranura.campo == s.id) puesto += (puesto.empty() ? "" : ", ") + std::string(ranura.corto);
+            }
+            filas.push_back({std::to_string(s.id), s.type, s.nombre, std::to_string(s.lvl), std::to_string(s.tier),
+                             stats, puesto});
+        }
+        tabla(out, filas, {true, false, false, true, true, false, false});
+    }
+    for (auto& m : malas) out << m << '\n';
+    return 0;
+}
+
+// Writes next to the target and renames over it, so FILE is either the old file or the
+// whole new text, never a part.
+bool escribirEntero(const fs::path& path, std::string_view text, std::string& error) {
+    const fs::path dir = path.parent_path();
+    std::string base = path.filename().string();
+    base.insert(0, 1, '.');  // built in place: GCC 12 misreports "." + string at -O3 (-Wrestrict)
+    base += ".tmp";
+    std::FILE* f = nullptr;
+    fs::path tmp;
+    for (int n = 0; n < 100 && !f; ++n) {
+        tmp = dir / (base + std::to_string(n));
+        errno = 0;
+        f = std::fopen(tmp.c_str(), "wbx");
+        if (!f && errno != EEXIST) break;
+    }
+    if (!f) {
+        error = std::string("cannot create a file in the folder of '") + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    const int code = errno;
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (!ok) {
+        error = "cannot write '" + tmp.string() + "': " + std::strerror(code);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot write '" + path.string() + "': " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> leerArchivo(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "cannot read '" + path.string() + "': it is a folder";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path.string() + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
+        return std::nullopt;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read '" + path.string() + "'";
+        return std::nullopt;
+    }
+    return std::move(buf).str();
+}
+
+int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out,
+             std::ostream& err) {
+    std::optional<std::string> text = store.get(kClaveDatos);
+    if (!text) {
+        err << "save export: there is no saved game to export\n";
+        return 1;
+    }
+    if (args.size() == 1) {
+        out << *text;
+        out.flush();
+        return 0;
+    }
+    std::string error;
+    if (!escribirEntero(args[1], *text, error)) {
+        err << "save export: " << error << '\n';
+        return 2;
+    }
+    out << "Exported the saved game (" << text->size() << " bytes) to " << args[1] << '\n';
+    return 0;
+}
+
+int importar(const std::string& file, engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<std::string> text = leerArchivo(file, error);
+    if (!text) {
+        err << "save import: " << error << '\n';
+        return 2;
+    }
+    if (std::optional<std::string> why = ValidarDatos(*text)) {
+        err << "save import: '" << file << "' is not a saved game, nothing was changed: " << *why << '\n';
+        return 2;
+    }
+    std::string previo;
+    if (std::optional<std::string> actual = store.get(kClaveDatos); actual && !actual->empty())
+        previo = GuardarBackup(store, *actual);
+    store.set(kClaveDatos, *text);
+    out << "Imported " << file << " as the saved game (" << text->size() << " bytes); ";
+    if (previo.empty()) out << "there was no saved game before.\n";
+    else out << "the saved game it replaced is kept under " << previo << ".\n";
+    return 0;
+}
+
+int reset(engine::KeyValueStore& store, std::ostream& out) {
+    const std::size_t n = store.keys().size();
+    store.removeAll();
+    out << "Deleted every key of the store (" << n << (n == 1 ? " key" : " keys")
+        << "), the saved game and its backups included.\n";
+    return 0;
+}
+
+int run(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "save: a subcommand is needed; " << kUsage << '\n';
+        return 2;
+    }
+    const std::string& sub = args[0];
+    auto extra = [&](std::size_t allowed) {
+        if (args.size() <= allowed) return false;
+        err << "save " << sub << ": unexpected argument '" << args[allowed] << "'; " << kUsage << '\n';
+        return true;
+    };
+    if (sub == "show") {
+        if (extra(1)) return 2;
+        return show(store, out, err);
+    }
+    if (sub == "export") {
+        if (extra(2)) return 2;
+        return exportar(args, store, out, err);
+    }
+    if (sub == "import") {
+        if (args.size() < 2) {
+            err << "save import: the file to import is missing; " << kUsage << '\n';
+            return 2;
+        }
+        if (extra(2)) return 2;
+        return importar(args[1], store, out, err);
+    }
+    if (sub == "reset") {
+        if (args.size() == 1) {
+            err << "save reset: this deletes the saved game and every backup; confirm with 'gatefall save reset "
+                   "--yes'\n";
+            return 2;
+        }
+        if (args[1] != "--yes") {
+            err << "save reset: unexpected argument '" << args[1] << "'; " << kUsage << '\n';
+            return 2;
+        }
+        if (extra(2)) return 2;
+        return reset(store, out);
+    }
+    err << "save: unknown subcommand '" << sub << "'; " << kUsage << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int runSaveCommand(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out,
+                   std::ostream& err) {
+    try {
+        return run(args, store, out, err);
+    } catch (const engine::StoreError& e) {
+        err << "save: the store failed: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace gatefall::cli

@@ -1,0 +1,312 @@
+#include "game/saved/guardar_y_cargar.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/json.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "game/saved/record_text.hpp"
+
+namespace gatefall {
+
+namespace json = engine::json;
+namespace log = engine::log;
+
+engine::Ref<GuardarYCargar> GuardarYCargar::Instance;
+
+void GuardarYCargar::onCreate() {
+    const bool segundo = Instance && Instance.get() != this;
+    if (!segundo) Instance = this;
+    CargarDatos();
+    // Last thing: outside a frame the object is freed at once.
+    if (segundo) world().destroy(gameObject());
+}
+
+void GuardarYCargar::onStart() {
+    if (listInventario.empty()) NuevoJuego();
+}
+
+void GuardarYCargar::NuevoJuego() {
+    SlotInfo espada(contId, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, iconEspada);
+    ++contId;
+    listInventario.push_back(espada.ToJson());
+    idArma = 0;
+    idCollarXolot = idCasco = idPecho = idPants = idGuantes = idBotas = idAnillo = idCollar = -1;
+    lenguaje = -1;
+    mapas = 1;
+    pocionHP = 2;
+    vidas = 2;
+    monedas = 100;
+
+    // An empty inventory may come from a text that could not be read; the player's
+    // progress is never written over without a copy to go back to.
+    engine::KeyValueStore& store = world().store();
+    if (std::optional<std::string> previo = store.get(kClaveDatos); previo && !previo->empty()) {
+        std::string key = GuardarBackup(store, *previo);
+        log::warning("starting a new game over the saved game; the previous text is kept under " + key);
+    }
+    GuardarDatos();
+}
+
+void GuardarYCargar::CargarDatos() {
+    std::optional<std::string> text = world().store().get(kClaveDatos);
+    if (!text || text->empty()) return;
+    LecturaDatos r = LeerDatos(*text);
+    if (!r.ok()) {
+        log::error("the saved game under \"datos\" cannot be read, nothing of it is loaded: " + r.error);
+        return;
+    }
+    DatosLeidos& d = r.datos;
+    auto apply = [](auto& field, auto& value) {
+        if (value) field = std::move(*value);
+    };
+    apply(lenguajeDefault, d.lenguajeDefault);
+    apply(lenguaje, d.lenguaje);
+    apply(mapas, d.mapas);
+    apply(pocionHP, d.pocionHP);
+    apply(vidas, d.vidas);
+    apply(monedas, d.monedas);
+    apply(lastAdTime, d.lastAdTime);
+    apply(idCasco, d.idCasco);
+    apply(idPecho, d.idPecho);
+    apply(idPants, d.idPants);
+    apply(idGuantes, d.idGuantes);
+    apply(idBotas, d.idBotas);
+    apply(idAnillo, d.idAnillo);
+    apply(idCollar, d.idCollar);
+    apply(idArma, d.idArma);
+    apply(idCollarXolot, d.idCollarXolot);
+    apply(contId, d.contId);
+    apply(listInventario, d.listInventario);
+    apply(iconEspada, d.iconEspada);
+}
+
+void GuardarYCargar::TextoDatos(std::string& out) const {
+    auto entero = [&out](const char* key, int v) {
+        out += key;
+        json::writeNumber(out, static_cast<std::int64_t>(v));
+    };
+    out += lenguajeDefault ? "{\"lenguajeDefault\":true" : "{\"lenguajeDefault\":false";
+    entero(",\"lenguaje\":", lenguaje);
+    entero(",\"mapas\":", mapas);
+    entero(",\"pocionHP\":", pocionHP);
+    entero(",\"vidas\":", vidas);
+    out += ",\"monedas\":";
+    json::writeNumber(out, monedas);
+    out += ",\"lastAdTime\":";
+    json::writeString(out, lastAdTime);
+    entero(",\"idCasco\":", idCasco);
+    entero(",\"idPecho\":", idPecho);
+    entero(",\"idPants\":", idPants);
+    entero(",\"idGuantes\":", idGuantes);
+    entero(",\"idBotas\":", idBotas);
+    entero(",\"idAnillo\":", idAnillo);
+    entero(",\"idCollar\":", idCollar);
+    entero(",\"idArma\":", idArma);
+    entero(",\"idCollarXolot\":", idCollarXolot);
+    entero(",\"contId\":", contId);
+    out += ",\"listInventario\":[";
+    for (std::size_t i = 0; i < listInventario.size(); ++i) {
+        if (i) out += ',';
+        json::writeString(out, listInventario[i]);
+    }
+    out += ']';
+    entero(",\"iconEspada\":", iconEspada);
+    out += '}';
+}
+
+std::string GuardarYCargar::TextoDatos() const {
+    std::string out;
+    TextoDatos(out);
+    return out;
+}
+
+void GuardarYCargar::GuardarDatos() {
+    buffer_.clear();
+    TextoDatos(buffer_);
+    world().store().set(kClaveDatos, buffer_);
+}
+
+void GuardarYCargar::MapaDesbloqueado(int nivel) {
+    if (mapas < nivel) {
+        mapas = nivel;
+        GuardarDatos();
+    }
+}
+
+void GuardarYCargar::IndiceLenguaje(int indice) {
+    lenguajeDefault = true;
+    lenguaje = indice;
+    GuardarDatos();
+}
+
+void GuardarYCargar::SetPocion(int n) {
+    pocionHP += n;
+    GuardarDatos();
+}
+
+void GuardarYCargar::GuardarPocion() {
+    pocionHP += 1;
+    GuardarDatos();
+}
+
+int GuardarYCargar::GetPocionHp() {
+    GuardarDatos();
+    return pocionHP;
+}
+
+void GuardarYCargar::UsarPocion() {
+    pocionHP -= 1;
+    GuardarDatos();
+}
+
+void GuardarYCargar::GuardarVida() {
+    vidas += 1;
+    GuardarDatos();
+}
+
+void GuardarYCargar::UsarVida() {
+    if (vidas > 0) {
+        vidas -= 1;
+        GuardarDatos();
+    }
+}
+
+void GuardarYCargar::addMonedas(float moneda) {
+    monedas += moneda;
+    GuardarDatos();
+}
+
+std::string GuardarYCargar::FormatoFecha(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    const auto secs = floor<seconds>(t);
+    const auto day = floor<days>(secs);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{secs - day};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()));
+    return buf;
+}
+
+void GuardarYCargar::ActualizarTimeAds(std::chrono::system_clock::time_point actualTime) {
+    lastAdTime = FormatoFecha(actualTime);
+    GuardarDatos();
+}
+
+void GuardarYCargar::BorrarTodo() { world().store().removeAll(); }
+
+template <class F>
+void GuardarYCargar::RecorrerInventario(F&& visit) {
+    cache_.Reserve(listInventario.size());
+    for (std::size_t i = 0; i < listInventario.size(); ++i) {
+        const std::string& text = listInventario[i];
+        const ItemTextCache::Entry& e = cache_.Get(text);
+        if (!e.item) {
+            log::warning("inventory entry " + std::to_string(i) + " is not an item text, skipped: " + e.error);
+            continue;
+        }
+        visit(text, *e.item);
+    }
+}
+
+std::optional<SlotInfo> GuardarYCargar::BuscarItem(int id) {
+    std::optional<SlotInfo> found;
+    RecorrerInventario([&](const std::string&, const SlotInfo& s) {
+        if (s.id == id) found = s;
+    });
+    return found;
+}
+
+std::vector<SlotInfo> GuardarYCargar::ItemsInventario() {
+    std::vector<SlotInfo> items;
+    items.reserve(listInventario.size());
+    RecorrerInventario([&](const std::string&, const SlotInfo& s) { items.push_back(s); });
+    return items;
+}
+
+void GuardarYCargar::GuardanItemInventario(const SlotInfo& itemNuevo) {
+    SlotInfo s(contId, itemNuevo.type, itemNuevo.nombre, itemNuevo.lvl, itemNuevo.tier, itemNuevo.stat1Name,
+               itemNuevo.stat1, itemNuevo.stat2Name, itemNuevo.stat2, itemNuevo.icon);
+    listInventario.insert(listInventario.begin(), s.ToJson());
+    ++contId;
+    GuardarDatos();
+}
+
+namespace {
+void quitarPrimero(std::vector<std::string>& list, const std::string& text) {
+    auto it = std::find(list.begin(), list.end(), text);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+void GuardarYCargar::PromoverItemInventario(int idPromo, int idRemove) {
+    std::optional<SlotInfo> promo;
+    std::string textoPromo;
+    std::optional<std::string> textoRemove;
+    RecorrerInventario([&](const std::string& text, const SlotInfo& s) {
+        if (s.id == idPromo) {
+            promo = s;
+            textoPromo = text;
+        }
+        if (s.id == idRemove) textoRemove = text;
+    });
+    if (!promo) {
+        // Merging into nothing would lose the other item; leave the inventory alone.
+        log::warning("no item " + std::to_string(idPromo) + " to promote; the inventory is unchanged");
+    } else {
+        quitarPrimero(listInventario, textoPromo);
+        if (textoRemove) quitarPrimero(listInventario, *textoRemove);
+        promo->lvl += 1;
+        listInventario.insert(listInventario.begin(), promo->ToJson());
+    }
+    GuardarDatos();
+}
+
+void GuardarYCargar::BorrarItem(int idRemove) {
+    std::optional<std::string> texto;
+    RecorrerInventario([&](const std::string& text, const SlotInfo& s) {
+        if (s.id == idRemove) texto = text;
+    });
+    if (texto) quitarPrimero(listInventario, *texto);
+    GuardarDatos();
+}
+
+void GuardarYCargar::EquiparItem(const std::string& type, int id) {
+    int GuardarYCargar::*campo = nullptr;
+    if (type == "Arma") campo = &GuardarYCargar::idArma;
+    else if (type == "Helm") campo = &GuardarYCargar::idCasco;
+    else if (type == "Pechera") campo = &GuardarYCargar::idPecho;
+    else if (type == "Pants") campo = &GuardarYCargar::idPants;
+    else if (type == "Guantes") campo = &GuardarYCargar::idGuantes;
+    else if (type == "Botas") campo = &GuardarYCargar::idBotas;
+    else if (type == "Anillo") campo = &GuardarYCargar::idAnillo;
+    else if (type == "Collar") campo = &GuardarYCargar::idCollar;
+    else if (type == "CollarXolot") campo = &GuardarYCargar::idCollarXolot;
+    if (campo) this->*campo = id;
+    GuardarDatos();
+}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::GuardarYCargar, "GuardarYCargar") {
+    using G = gatefall::GuardarYCargar;
+    t.field("iconEspada", &G::iconEspada);
+    t.op("CargarDatos", &G::CargarDatos);
+    t.op("GuardarDatos", &G::GuardarDatos);
+    t.op("MapaDesbloqueado", &G::MapaDesbloqueado);
+    t.op("Mapas", static_cast<void (G::*)(int)>(&G::Mapas));
+    t.op("IndiceLenguaje", &G::IndiceLenguaje);
+    t.op("SetPocion", &G::SetPocion);
+    t.op("GuardarPocion", &G::GuardarPocion);
+    t.op("GetPocionHp", &G::GetPocionHp);
+    t.op("UsarPocion", &G::UsarPocion);
+    t.op("GuardarVida", &G::GuardarVida);
+    t.op("UsarVida", &G::UsarVida);
+    t.op("addMonedas", &G::addMonedas);
+    t.op("BorrarTodo", &G::BorrarTodo);
+    t.op("BorrarItem", &G::BorrarItem);
+}
