@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     std::string out;
     std::string err;
@@ -40,7 +40,7 @@ protected:
     }
     ~CommandLine() override { fs::remove_all(dir); }
 
-    Run gatefall(const std::string& args) {
+    Outcome gatefall(const std::string& args) {
         fs::path out = dir / "stdout", err = dir / "stderr";
         std::string cmd = std::string(GATEFALL_EXE) + " " + args + " >" + quote(out.string()) + " 2>" +
                           quote(err.string()) + " </dev/null";
@@ -91,11 +91,11 @@ const std::string kNewGame =
     R"(\"empty\":false}"],"iconEspada":0})";
 
 TEST_F(CommandLine, FirstPlayStoresTheNewGameAndSaveCommandsRoundTripIt) {
-    Run play = gatefall("play --headless --frames 2 --data-dir " + data());
+    Outcome play = gatefall("play --headless --frames 2 --data-dir " + data());
     ASSERT_EQ(play.status, 0) << play.err;
     EXPECT_EQ(stored("datos"), kNewGame);
 
-    Run show = gatefall("save show --data-dir " + data());
+    Outcome show = gatefall("save show --data-dir " + data());
     EXPECT_EQ(show.status, 0) << show.err;
     EXPECT_NE(show.out.find("Macuahuitl"), std::string::npos);
     EXPECT_NE(show.out.find("100"), std::string::npos);
@@ -103,7 +103,7 @@ TEST_F(CommandLine, FirstPlayStoresTheNewGameAndSaveCommandsRoundTripIt) {
     fs::path exported = dir / "export.json";
     ASSERT_EQ(gatefall("save export " + quote(exported.string()) + " --data-dir " + data()).status, 0);
     EXPECT_EQ(readFile(exported), kNewGame);
-    Run imp = gatefall("save import " + quote(exported.string()) + " --data-dir " + data("other"));
+    Outcome imp = gatefall("save import " + quote(exported.string()) + " --data-dir " + data("other"));
     ASSERT_EQ(imp.status, 0) << imp.err;
     EXPECT_EQ(stored("datos", "other"), kNewGame);
 }
@@ -114,7 +114,7 @@ TEST_F(CommandLine, ImportRefusesBadSavesAndLeavesTheStoreAsItWas) {
     std::string mapasX = before;
     mapasX.replace(mapasX.find("\"mapas\":1"), 9, "\"mapas\":\"x\"");
     for (const std::string& text : {std::string("not json at all"), std::string("[1, 2, 3]"), mapasX}) {
-        Run r = gatefall("save import " + quote(write("bad.json", text).string()) + " --data-dir " + data());
+        Outcome r = gatefall("save import " + quote(write("bad.json", text).string()) + " --data-dir " + data());
         EXPECT_EQ(r.status, 2) << text;
         EXPECT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -149,7 +149,7 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
         "play --headless --scene nowhere --frames 1 --data-dir " + data(),
     };
     for (const std::string& args : bad) {
-        Run r = gatefall(args);
+        Outcome r = gatefall(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
@@ -167,7 +167,7 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
     };
     for (const Script& s : scripts) {
         fs::path file = write("script.txt", s.text);
-        Run r = gatefall("play --headless --scene arena --data-dir " + data() + " --input " + quote(file.string()));
+        Outcome r = gatefall("play --headless --scene arena --data-dir " + data() + " --input " + quote(file.string()));
         EXPECT_EQ(r.status, 2) << s.text;
         EXPECT_NE(r.err.find(file.string() + s.message), std::string::npos) << r.err;
     }
@@ -177,8 +177,8 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
 
 TEST_F(CommandLine, TheArenaTourPlaysTheSameTwiceAndShowsEveryMove) {
     const std::string tour = quote(std::string(GATEFALL_TEST_DIR) + "/scripts/arena-tour.txt");
-    Run a = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("a"));
-    Run b = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("b"));
+    Outcome a = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("a"));
+    Outcome b = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("b"));
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
