@@ -21,7 +21,7 @@ build: build/release/build.ninja
 # Until the levels arrive, play is the tour of the test arena, on a save of its own.
 play: build
 	rm -rf build/play-data
-	./build/release/gatefall play --headless --scene arena --seed 1 \
+	./build/release/gatefall play --headless --scene arena --seed 3 \
 	  --input tests/scripts/arena-tour.txt --data-dir build/play-data --show-save
 
 test-dev: build/dev/build.ninja

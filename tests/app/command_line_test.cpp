@@ -177,8 +177,8 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
 
 TEST_F(CommandLine, TheArenaTourPlaysTheSameTwiceAndShowsEveryMove) {
     const std::string tour = quote(std::string(GATEFALL_TEST_DIR) + "/scripts/arena-tour.txt");
-    Outcome a = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("a"));
-    Outcome b = gatefall("play --headless --scene arena --seed 7 --input " + tour + " --data-dir " + data("b"));
+    Outcome a = gatefall("play --headless --scene arena --seed 3 --input " + tour + " --data-dir " + data("a"));
+    Outcome b = gatefall("play --headless --scene arena --seed 3 --input " + tour + " --data-dir " + data("b"));
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
@@ -187,7 +187,7 @@ TEST_F(CommandLine, TheArenaTourPlaysTheSameTwiceAndShowsEveryMove) {
         "dash refused: recharging", "combo hit 1", "combo hit 2", "combo hit 3", "dummy takes", "skill Giro",
         "skill SlashProyectil", "skill AreaSol", "BtnCuadrado ready", "warrior takes", "warrior stunned",
         "potion: healed", "warrior rescued at 1 health", "warrior dies", "game over panel shown", "warrior revives",
-        "dash ready",
+        "dash ready", "critical text",
     };
     for (const char* line : lines) EXPECT_NE(a.out.find(line), std::string::npos) << "missing: " << line << "\n" << a.out;
     // Killed, revived, killed again: the panel is up at the end.
