@@ -42,7 +42,10 @@ std::string NumberFormat::Pattern(double value, std::string_view pattern) {
             wholeDigits.insert(0, static_cast<std::size_t>(minWholeDigits) - wholeDigits.size(), '0');
     }
     std::string out = wholeDigits;
-    if (!fracDigits.empty()) out += "." + fracDigits;
+    if (!fracDigits.empty()) {
+        out += '.';
+        out += fracDigits;
+    }
     if (value < 0 && rounded > 0) out.insert(0, "-");
     return out;
 }
