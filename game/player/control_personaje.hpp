@@ -95,6 +95,8 @@ public:
 
 private:
     engine::Routine recargaDash();
+    bool caminando_ = false;  // for narration: walking in the last physics step
+    bool girando_ = false;    // for narration: a turn is under way
 };
 
 }  // namespace gatefall

@@ -1,0 +1,180 @@
+#include "game/map/controlador_game.hpp"
+
+#include "engine/animator.hpp"
+#include "engine/camera.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "engine/world.hpp"
+#include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/skin_player.hpp"
+#include "game/map/up_down_for_spawn.hpp"
+#include "game/player/control_personaje.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
+#include "game/saved/slot_info.hpp"
+
+namespace gatefall {
+
+engine::Ref<ControladorGame> ControladorGame::Instance;
+
+namespace {
+constexpr float kPuertasDebajo = 6.0f;  // the gate set waits this far below its block
+
+void mostrar(const engine::Ref<engine::MeshRenderer>& arma, bool visible) {
+    if (arma) arma->gameObject().setActive(visible);
+}
+}  // namespace
+
+void ControladorGame::onCreate() {
+    if (Instance) {
+        world().destroy(gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void ControladorGame::onStart() {
+    ActualizarStatsPlayer();
+    PosicionarPlayer({0, 1, 0});
+}
+
+void ControladorGame::ActualizarStatsPlayer() {
+    atackMin = 10;
+    atackMax = 13;
+    dmgCrit = 100;
+    probCrit = 0;
+    hp = 50;
+    def = 0;
+    vel = 3.5f;
+
+    GuardarYCargar* save = GuardarYCargar::Instance.get();
+    ControlPersonaje* warrior = ControlPersonaje::Instance.get();
+    SkinPlayer* skin = warrior ? warrior->skinPlayer.get() : nullptr;
+    if (save) {
+        for (const SlotInfo& item : save->ItemsInventario()) {
+            const float s1 = item.stat1 * static_cast<float>(item.lvl);
+            const float s2 = item.stat2 * static_cast<float>(item.lvl);
+            // The equip field decides, by id alone; the first match in this order wins.
+            if (item.id == save->idCasco) {
+                if (skin) skin->ActualizarSkinCasco(item);
+                probCrit += s1;
+                hp += s2;
+            } else if (item.id == save->idPecho) {
+                if (skin) skin->ActualizarSkinPechera(item);
+                hp += s1;
+                def += s2;
+            } else if (item.id == save->idGuantes) {
+                if (skin) skin->ActualizarSkinGuantes(item);
+                probCrit += s1;
+                def += s2;
+            } else if (item.id == save->idPants) {
+                if (skin) skin->ActualizarSkinPants(item);
+                hp += s1;
+                def += s2;
+            } else if (item.id == save->idBotas) {
+                if (skin) skin->ActualizarSkinBotas(item);
+                vel += s1;
+                hp += s2;
+            } else if (item.id == save->idAnillo || item.id == save->idCollar) {
+                dmgCrit += s1;
+                atackMin += s2;
+            } else if (item.id == save->idArma) {
+                ActualizarArmaHabilidades(item);
+                atackMin += s1;
+                dmgCrit += s2;
+            }
+        }
+    }
+    atackMax = atackMin * 1.1f;
+    ActualizarAtaquesPlayer();
+    if (warrior) warrior->InicializarStatsPlayer();
+}
+
+void ControladorGame::ActualizarArmaHabilidades(const SlotInfo& arma) {
+    ControlPersonaje* warrior = ControlPersonaje::Instance.get();
+    if (!warrior) return;
+    mostrar(warrior->espadaObj, false);
+    mostrar(warrior->arcoObj, false);
+    mostrar(warrior->lanzaObj, false);
+    SkinPlayer* skin = warrior->skinPlayer.get();
+    auto usar = [&](const engine::Ref<engine::MeshRenderer>& obj,
+                    const std::shared_ptr<const engine::AnimatorController>& set) {
+        mostrar(obj, true);
+        if (warrior->animator && set) warrior->animator->setController(set);
+    };
+    const std::string& n = arma.nombre;
+    if (n == "Macuahuitl" || n == "Macuahuitl iztli") {
+        usar(warrior->espadaObj, controllerEspada);
+        if (skin) skin->ActualizarSkinEspada(arma);
+    } else if (n == "Tlahuitolli" || n == "Tlahuitolli iztli") {
+        usar(warrior->arcoObj, controllerArco);
+        if (skin) skin->ActualizarSkinArco(arma);
+    } else if (n == "Tepoztopilli" || n == "Tepoztopilli iztli") {
+        usar(warrior->lanzaObj, controllerLanza);
+        if (skin) skin->ActualizarSkinLanza(arma);
+    }
+}
+
+void ControladorGame::ActualizarAtaquesPlayer() {
+    ControlPersonaje* warrior = ControlPersonaje::Instance.get();
+    if (!warrior) return;
+    for (auto& ref : warrior->ataquesPlayer) {
+        if (!ref) continue;
+        ref->damage = atackMin;
+        ref->damageMax = atackMax;
+        ref->probCrit = probCrit;
+        ref->dmgCrit = dmgCrit;
+    }
+}
+
+namespace {
+DatosUnidad* buscar(const std::vector<engine::Ref<DatosUnidad>>& tabla, const std::string& name) {
+    DatosUnidad* found = nullptr;
+    for (auto& ref : tabla)
+        if (ref && ref->nombre == name) found = ref.get();  // the last match wins
+    return found;
+}
+}  // namespace
+
+DatosUnidad* ControladorGame::BuscarDatosUnidad(const std::string& name) const { return buscar(ataques, name); }
+
+DatosUnidad* ControladorGame::BuscarDatosPlayer(const std::string& name) const {
+    ControlPersonaje* warrior = ControlPersonaje::Instance.get();
+    return warrior ? buscar(warrior->ataquesPlayer, name) : nullptr;
+}
+
+void ControladorGame::PosicionarPlayer(engine::Vec3 coordenada) {
+    if (ControlPersonaje* warrior = ControlPersonaje::Instance.get()) warrior->transform().setPosition(coordenada);
+    if (puertas) puertas->transform().setPosition(coordenada - engine::Vec3{0, kPuertasDebajo, 0});
+}
+
+void ControladorGame::PuertasEnElBloque(engine::Vec3 posicion) {
+    if (!puertas) return;
+    puertas->transform().setPosition(posicion - engine::Vec3{0, kPuertasDebajo, 0});
+    puertas->startRoutine(puertas->UpForSpawn());
+}
+
+void ControladorGame::PuertasDown() {
+    if (puertas) puertas->startRoutine(puertas->DownForSpawn());
+}
+
+void ControladorGame::TemblorCam(float duracion, float duracionDecay, float amplitud, int tipe) {
+    if (!impulseSource) return;
+    impulseSource->setSustainTime(duracion);
+    impulseSource->setDecayTime(duracionDecay);
+    impulseSource->setShape(tipe == 1 ? engine::ImpulseShape::Explosion : engine::ImpulseShape::Bump);
+    impulseSource->setAmplitudeGain(amplitud);
+    impulseSource->generateImpulse();
+}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::ControladorGame, "ControladorGame") {
+    using G = gatefall::ControladorGame;
+    t.field("ataques", &G::ataques).field("controllerEspada", &G::controllerEspada);
+    t.field("controllerArco", &G::controllerArco).field("controllerLanza", &G::controllerLanza);
+    t.field("puertas", &G::puertas).field("camara", &G::camara).field("impulseSource", &G::impulseSource);
+    t.field("atackMin", &G::atackMin).field("atackMax", &G::atackMax).field("dmgCrit", &G::dmgCrit);
+    t.field("probCrit", &G::probCrit).field("hp", &G::hp).field("def", &G::def).field("vel", &G::vel);
+    t.op("ActualizarStatsPlayer", &G::ActualizarStatsPlayer).op("ActualizarAtaquesPlayer", &G::ActualizarAtaquesPlayer);
+    t.op("PuertasDown", &G::PuertasDown);
+}
