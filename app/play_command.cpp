@@ -108,6 +108,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
     out << "Played " << frames << " frames (" << world.time().unscaledTime << " s) in scene '"
         << world.activeScene().name() << "'.\n";
+    storeRef.flush();  // every save of the run is on disk (or the run fails) before we report
     if (o.dumpUi) out << engine::dumpUi(world);
     if (o.showSave) runSaveCommand({"show"}, storeRef, out, err);
     return 0;
