@@ -169,25 +169,6 @@ bool raySphere(Vec3 o, Vec3 d, Vec3 c, float r, float& t) {
 
 }  // namespace
 
-Aabb bounds(const Shape& s) {
-    if (s.kind == Shape::Kind::Box) {
-        const Box& b = s.box;
-        Vec3 e;
-        for (int i = 0; i < 3; ++i) {
-            float h = component(b.half, i);
-            e.x += std::fabs(b.axis[i].x) * h;
-            e.y += std::fabs(b.axis[i].y) * h;
-            e.z += std::fabs(b.axis[i].z) * h;
-        }
-        return {b.center - e, b.center + e};
-    }
-    const Rounded& r = s.rounded;
-    Vec3 rr{r.radius, r.radius, r.radius};
-    Vec3 lo{std::min(r.a.x, r.b.x), std::min(r.a.y, r.b.y), std::min(r.a.z, r.b.z)};
-    Vec3 hi{std::max(r.a.x, r.b.x), std::max(r.a.y, r.b.y), std::max(r.a.z, r.b.z)};
-    return {lo - rr, hi + rr};
-}
-
 bool penetrate(const Shape& first, const Shape& second, Penetration& out) {
     using K = Shape::Kind;
     if (first.kind == K::Rounded && second.kind == K::Rounded)

@@ -2,6 +2,7 @@
 // Shape arithmetic behind the physics world: world-space boxes and rounded segments
 // (spheres and capsules), their bounds, penetration, closest points and ray hits.
 // Plain value types with no knowledge of components, so they can be tested on their own.
+#include <cmath>
 #include <cstdint>
 
 #include "engine/math.hpp"
@@ -31,6 +32,7 @@ struct Rounded {
     float radius = 0;
 };
 
+// One or the other, as `kind` tells.
 struct Shape {
     enum class Kind : std::uint8_t { Box, Rounded };
     Kind kind = Kind::Rounded;
@@ -49,7 +51,19 @@ struct Shape {
     }
 };
 
-Aabb bounds(const Shape& s);
+inline Aabb bounds(const Shape& s) {
+    if (s.kind == Shape::Kind::Box) {
+        const Box& b = s.box;
+        const Vec3 e{std::fabs(b.axis[0].x) * b.half.x + std::fabs(b.axis[1].x) * b.half.y + std::fabs(b.axis[2].x) * b.half.z,
+                     std::fabs(b.axis[0].y) * b.half.x + std::fabs(b.axis[1].y) * b.half.y + std::fabs(b.axis[2].y) * b.half.z,
+                     std::fabs(b.axis[0].z) * b.half.x + std::fabs(b.axis[1].z) * b.half.y + std::fabs(b.axis[2].z) * b.half.z};
+        return {b.center - e, b.center + e};
+    }
+    const Rounded& r = s.rounded;
+    const Vec3 rr{r.radius, r.radius, r.radius};
+    return {Vec3{std::fmin(r.a.x, r.b.x), std::fmin(r.a.y, r.b.y), std::fmin(r.a.z, r.b.z)} - rr,
+            Vec3{std::fmax(r.a.x, r.b.x), std::fmax(r.a.y, r.b.y), std::fmax(r.a.z, r.b.z)} + rr};
+}
 
 // How to separate two overlapping shapes: moving the first one by normal * depth
 // (normal of unit length) makes them just touch.

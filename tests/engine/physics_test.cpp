@@ -113,6 +113,8 @@ using Log = std::vector<std::string>;
 
 TEST(PhysicsGeometry, PenetrationGivesTheShortestWayOut) {
     const geo::Box unit{{0, 0, 0}, {Vec3::right(), Vec3::up(), Vec3::forward()}, {1, 1, 1}};
+    const Quat turn = Quat::euler(0, 45, 0);
+    const geo::Box turned{{0, 0, 0}, {turn * Vec3::right(), turn * Vec3::up(), turn * Vec3::forward()}, {1, 1, 1}};
     struct Case {
         const char* what;
         geo::Shape first, second;
@@ -136,6 +138,10 @@ TEST(PhysicsGeometry, PenetrationGivesTheShortestWayOut) {
          geo::Shape::ofBox(unit), {0, 1, 0}, 0.1f},
         {"box pushed out of a sphere", geo::Shape::ofBox(unit), geo::Shape::ofRounded({{0, 1.4f, 0}, {0, 1.4f, 0}, 0.5f}),
          {0, -1, 0}, 0.1f},
+        {"sphere against a turned box's edge", geo::Shape::ofRounded({{1.6f, 0, 0}, {1.6f, 0, 0}, 0.5f}),
+         geo::Shape::ofBox(turned), {1, 0, 0}, 0.5f - (1.6f - std::sqrt(2.0f))},
+        {"sphere against a turned box's face", geo::Shape::ofRounded({{0.9f, 0, 0.9f}, {0.9f, 0, 0.9f}, 0.5f}),
+         geo::Shape::ofBox(turned), Vec3{1, 0, 1}.normalized(), 0.5f - (0.9f * std::sqrt(2.0f) - 1)},
         {"two spheres", geo::Shape::ofRounded({{0.8f, 0, 0}, {0.8f, 0, 0}, 0.5f}),
          geo::Shape::ofRounded({{0, 0, 0}, {0, 0, 0}, 0.5f}), {1, 0, 0}, 0.2f},
         {"crossed capsules", geo::Shape::ofRounded({{-2, 0.5f, 0}, {2, 0.5f, 0}, 0.3f}),
