@@ -18,8 +18,11 @@ build/%/build.ninja: CMakeLists.txt CMakePresets.json | $(DEPS_STAMP)
 build: build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 
+# Until the levels arrive, play is the tour of the test arena, on a save of its own.
 play: build
-	./build/release/gatefall play --headless --seconds 3 --show-save
+	rm -rf build/play-data
+	./build/release/gatefall play --headless --scene arena --seed 3 \
+	  --input tests/scripts/arena-tour.txt --data-dir build/play-data --show-save
 
 test-dev: build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS)

@@ -8,6 +8,7 @@
 #include "engine/kv_store.hpp"
 #include "engine/random.hpp"
 #include "engine/scene_file.hpp"
+#include "engine/ui.hpp"
 #include "engine/world.hpp"
 
 namespace gatefall::cli {
@@ -70,6 +71,21 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    // Script lines that need the scene: buttons must exist, and a joystick for joystick lines.
+    if (script) {
+        for (const engine::InputEvent& ev : script->events()) {
+            std::string problem;
+            if (ev.kind == engine::InputEvent::Kind::Click && !engine::isButtonPath(world, ev.name))
+                problem = "no button at '" + ev.name + "' in scene '" + world.activeScene().name() + "'";
+            if (ev.kind == engine::InputEvent::Kind::Joystick && !world.findObjectOfType<engine::Joystick>())
+                problem = "scene '" + world.activeScene().name() + "' has no on-screen joystick";
+            if (!problem.empty()) {
+                err << "gatefall: " << script->fileName() << ":" << ev.line << ": " << problem << "\n";
+                return 2;
+            }
+        }
+    }
+
     long frames;
     if (o.frames) frames = *o.frames;
     else {
@@ -78,6 +94,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     engine::InputScript::Handlers handlers;
+    handlers.click = [&world](const engine::InputEvent& ev) {
+        engine::ClickResult r = engine::clickPath(world, ev.name);
+        if (r != engine::ClickResult::Clicked) world.event("click " + ev.name + " ignored: " + engine::describe(r));
+    };
+    handlers.joystick = [&world](const engine::InputEvent& ev) {
+        if (auto* j = world.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
+    };
     for (long i = 0; i < frames; ++i) {
         if (script) script->applyDue(world, world.time().unscaledTime, handlers);
         world.step(kHeadlessFrame);
@@ -85,6 +108,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
     out << "Played " << frames << " frames (" << world.time().unscaledTime << " s) in scene '"
         << world.activeScene().name() << "'.\n";
+    storeRef.flush();  // every save of the run is on disk (or the run fails) before we report
+    if (o.dumpUi) out << engine::dumpUi(world);
     if (o.showSave) runSaveCommand({"show"}, storeRef, out, err);
     return 0;
 }

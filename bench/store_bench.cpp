@@ -100,6 +100,8 @@ std::uintmax_t walSize(const fs::path& db) {
     return ec ? 0 : size;
 }
 
+// One save as the game thread sees it: the text is queued and the call returns;
+// the writer thread commits it meanwhile.
 void BM_StoreSet(benchmark::State& state) {
     TempDir dir;
     const fs::path file = dir.path() / "save.db";
@@ -107,30 +109,56 @@ void BM_StoreSet(benchmark::State& state) {
     const std::string& text = savedGameText();
     std::int64_t i = 0;
     for (auto _ : state) store.set("datos", alternateSave(i++));
+    store.flush();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["value_bytes"] = static_cast<double>(text.size());
     state.counters["wal_bytes"] = static_cast<double>(walSize(file));
 }
 BENCHMARK(BM_StoreSet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Times each of `saves` saves, `pause` apart, and reports the distribution and
-// how large the write-ahead log grew.
-void measureSaves(benchmark::State& state, int saves, std::chrono::microseconds pause) {
+// One save committed: queued, then waited for. The rate at which saves can reach
+// the disk, checkpoints included.
+void BM_StoreSetCommitted(benchmark::State& state) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    engine::SqliteStore store(file);
+    const std::string& text = savedGameText();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        store.set("datos", alternateSave(i++));
+        store.flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["wal_bytes"] = static_cast<double>(walSize(file));
+}
+BENCHMARK(BM_StoreSetCommitted)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Times each of `saves` saves, `pause` apart, and reports the distribution, how
+// long the last flush waited and how large the write-ahead log grew. With
+// `backups`, each save is preceded by a backup under a key of its own, so no save
+// can take the place of a queued one and the queue fills up.
+void measureSaves(benchmark::State& state, int saves, std::chrono::microseconds pause, bool backups) {
     std::vector<double> micros(static_cast<std::size_t>(saves));
     std::uintmax_t walLargest = 0;
     std::uintmax_t walEnd = 0;
+    double flushMicros = 0;
     for (auto _ : state) {
         TempDir dir;
         const fs::path file = dir.path() / "save.db";
         engine::SqliteStore store(file);
         for (int i = 0; i < saves; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            if (backups) store.set("datos.backup", alternateSave(i + 1));
             store.set("datos", alternateSave(i));
             micros[static_cast<std::size_t>(i)] =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             if (i % 50 == 0) walLargest = std::max(walLargest, walSize(file));
             if (pause.count() > 0) std::this_thread::sleep_for(pause);
         }
+        const auto start = std::chrono::steady_clock::now();
+        store.flush();
+        flushMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         walEnd = walSize(file);
         walLargest = std::max(walLargest, walEnd);
     }
@@ -142,21 +170,31 @@ void measureSaves(benchmark::State& state, int saves, std::chrono::microseconds 
     state.counters["max_us"] = sorted.back();
     state.counters["over_1ms"] =
         static_cast<double>(std::count_if(sorted.begin(), sorted.end(), [](double us) { return us > 1000.0; }));
+    state.counters["flush_us"] = flushMicros;
     state.counters["wal_max_MB"] = static_cast<double>(walLargest) / (1 << 20);
-    state.counters["wal_end_MB"] = static_cast<double>(walEnd) / (1 << 20);
+    state.counters["wal_bytes"] = static_cast<double>(walEnd);
 }
 
 // The figure that matters for frame pacing: the slowest single save in a long run
-// of back-to-back saves, checkpoints included. No play saves like this; it is the
-// case where keeping the log bounded costs the writer a wait now and then.
-void BM_StoreSetWorstOf10000(benchmark::State& state) { measureSaves(state, 10000, std::chrono::microseconds(0)); }
+// of back-to-back saves. No play saves like this; it is the case that leaves the
+// writer thread no pause at all.
+void BM_StoreSetWorstOf10000(benchmark::State& state) {
+    measureSaves(state, 10000, std::chrono::microseconds(0), false);
+}
 BENCHMARK(BM_StoreSetWorstOf10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Saves a few milliseconds apart, as in a fight where every kill and pickup saves.
 void BM_StoreSetPacedWorstOf1000(benchmark::State& state) {
-    measureSaves(state, 1000, std::chrono::microseconds(2000));
+    measureSaves(state, 1000, std::chrono::microseconds(2000), false);
 }
 BENCHMARK(BM_StoreSetPacedWorstOf1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A backup and a save, back to back: nothing can be replaced in the queue, so the
+// game thread waits for room whenever the writer falls behind (a checkpoint).
+void BM_StoreBackupAndSetWorstOf10000(benchmark::State& state) {
+    measureSaves(state, 10000, std::chrono::microseconds(0), true);
+}
+BENCHMARK(BM_StoreBackupAndSetWorstOf10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_JsonWrite(benchmark::State& state) {
     const json::Value record = savedGame(100);

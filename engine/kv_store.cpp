@@ -1,13 +1,14 @@
 #include "engine/kv_store.hpp"
 
+#include "engine/log.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -65,30 +66,28 @@ std::vector<std::string> MemoryStore::keys() {
 // ---------------------------------------------------------------------------
 // SqliteStore
 //
-// A commit in WAL mode with synchronous=NORMAL only appends pages to the log; the
-// expensive part is the checkpoint that copies the log back into the database and
-// syncs it. SQLite would run that inside whichever commit crosses its threshold,
-// stalling the game thread for milliseconds, so the game connection never
-// checkpoints: a background thread does it on its own connection, without
-// stopping the writer.
+// A commit in WAL mode with synchronous=NORMAL only appends pages to the log and
+// costs tens of microseconds; the expensive part is the checkpoint that copies the
+// log back into the database and syncs it, for milliseconds. Both run on the
+// writer thread, which owns the only connection that writes, so neither holds the
+// game thread. Because the same thread checkpoints and writes, no write lands
+// while a checkpoint runs: each one copies the whole log (unless a read on the
+// game thread holds an older snapshot just then; the next one catches up), and the
+// next commit starts the log over from its beginning. The log then stays near
+// kCheckpointFrames pages, however closely the saves follow each other.
 //
-// The log starts over from its beginning only when a writer finds it copied whole.
-// Saves with any pause between them leave the checkpoint thread that moment. Saves
-// back to back never do: each pass ends with the saves made during it uncopied, and
-// the log would grow for as long as they go on. So once the log is large, the
-// checkpoint thread closes the write gate for one pass over the short remainder.
-// The game thread then waits about two disk syncs, once per few thousand log pages
-// of uninterrupted saving, instead of the log growing without end.
+// The game thread reads through a connection of its own; in WAL mode it reads
+// while the writer writes. A queued write stays at the front of the queue until it
+// is committed, so a read either finds it there or finds it in the database.
 
 namespace {
 
-// Log size (in pages) at which a commit wakes the checkpoint thread.
-constexpr int kCheckpointWakeFrames = 256;
-// Log size at which the checkpoint thread holds the writer for a final pass.
-constexpr int kCheckpointGateFrames = 4096;
-// Passive rounds run until no more than this many pages are left uncopied.
-constexpr int kCheckpointTailFrames = 32;
-constexpr int kMaxPassiveRounds = 4;
+// Log size (in pages) after which the writer copies the log into the database.
+constexpr int kCheckpointFrames = 1000;
+constexpr std::size_t kMaxQueuedWrites = 64;
+constexpr std::size_t kMaxQueuedBytes = std::size_t{16} << 20;
+// What a queued write costs besides its key and value.
+constexpr std::size_t kWriteOverheadBytes = 64;
 
 constexpr int kBusyTimeoutMs = 2000;
 
@@ -125,53 +124,80 @@ private:
     sqlite3_stmt* s_;
 };
 
+struct Write {
+    enum class Kind { Set, Remove, RemoveAll };
+    Kind kind = Kind::Set;
+    std::string key;
+    // Never changed once shared: the writer thread holds its own pointer to the text
+    // it commits while the game thread may replace the queued one.
+    std::shared_ptr<const std::string> value;
+
+    std::size_t bytes() const { return kWriteOverheadBytes + key.size() + (value ? value->size() : 0); }
+};
+
+// What the queue says about a key: not in it, or its newest state there.
+struct Pending {
+    bool queued = false;
+    std::shared_ptr<const std::string> value;  // null: removed
+};
+
 }  // namespace
 
 struct SqliteStore::Impl {
     std::filesystem::path path;
-    sqlite3* db = nullptr;
-    Statement getStmt, setStmt, hasStmt, removeStmt, removeAllStmt, keysStmt;
 
-    sqlite3* checkpointDb = nullptr;  // used only by the checkpoint thread once it runs
-    std::thread checkpointer;
+    // Game thread only.
+    sqlite3* readDb = nullptr;
+    Statement getStmt, hasStmt, keysStmt;
+    int maxLength = 0;  // SQLite's limit on one text, read at open
+
+    // Set up by the game thread in open(), then used only by the writer thread.
+    sqlite3* writeDb = nullptr;
+    Statement setStmt, removeStmt, removeAllStmt;
+    int logFrames = 0;  // log size after the writer's last commit
+    std::thread writer;
+
+    // Everything below is shared between the two threads and guarded by mutex.
     std::mutex mutex;
-    std::condition_variable wake;
-    bool wakeRequested = false;      // guarded by mutex
-    bool stopping = false;           // guarded by mutex
-    std::string checkpointError;     // guarded by mutex
-    std::atomic<bool> checkpointQueued{false};
-    std::atomic<int> logFrames{0};  // log size after the game connection's last commit
-
-    // Held by the game thread for each write, and by the checkpoint thread for a
-    // pass that must not race a writer. The flag keeps a game thread saving in a
-    // tight loop from taking the gate again before the waiting checkpointer does.
-    std::mutex writeGate;
-    std::atomic<bool> gateWanted{false};
-    std::condition_variable gateOpened;  // with mutex
+    std::condition_variable queued;    // the writer waits for work
+    std::condition_variable progress;  // the game thread waits for room, a drained queue or an error
+    std::deque<Write> queue;           // oldest first
+    std::size_t queuedBytes = 0;
+    bool frontInFlight = false;  // the writer is committing queue.front()
+    bool stopping = false;
+    std::string error;  // failures the game thread has not been told of
 
     explicit Impl(std::filesystem::path p) : path(std::move(p)) {}
 
     ~Impl() {
-        if (checkpointer.joinable()) {
+        if (writer.joinable()) {
+            try {
+                flush();
+            } catch (const std::exception& e) {
+                log::error(e.what());
+            }
             {
                 std::lock_guard lock(mutex);
                 stopping = true;
             }
-            wake.notify_one();
-            checkpointer.join();
+            queued.notify_one();
+            writer.join();
         }
-        sqlite3_close_v2(checkpointDb);
-        // Statements go before the connection; closing the last connection copies
+        // Statements go before their connection; closing the last connection copies
         // the log into the database and removes it.
-        for (Statement* s : {&getStmt, &setStmt, &hasStmt, &removeStmt, &removeAllStmt, &keysStmt}) s->finalize();
-        sqlite3_close_v2(db);
+        for (Statement* s : {&setStmt, &removeStmt, &removeAllStmt}) s->finalize();
+        sqlite3_close_v2(writeDb);
+        for (Statement* s : {&getStmt, &hasStmt, &keysStmt}) s->finalize();
+        sqlite3_close_v2(readDb);
     }
 
-    [[noreturn]] void fail(const std::string& action, sqlite3* conn) const {
+    std::string describe(const std::string& action, sqlite3* conn) const {
         std::string message = "save store " + path.string() + ": " + action;
         if (conn != nullptr) message += ": " + std::string(sqlite3_errmsg(conn));
-        throw StoreError(message);
+        return message;
     }
+
+    [[noreturn]] void fail(const std::string& action, sqlite3* conn) const { throw StoreError(describe(action, conn)); }
 
     void check(int rc, const std::string& action, sqlite3* conn) const {
         if (rc != SQLITE_OK) fail(action, conn);
@@ -195,11 +221,12 @@ struct SqliteStore::Impl {
         check(sqlite3_exec(conn, sql, nullptr, nullptr, nullptr), action, conn);
     }
 
-    void prepare(Statement& s, const char* sql) {
-        check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.handle(), nullptr),
-              std::string("cannot prepare \"") + sql + "\"", db);
+    void prepare(sqlite3* conn, Statement& s, const char* sql) {
+        check(sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.handle(), nullptr),
+              std::string("cannot prepare \"") + sql + "\"", conn);
     }
 
+    // Everything that can be refused is refused here, on the caller's thread.
     void open() {
         // Two threads use two connections; a library built without locking cannot.
         if (sqlite3_threadsafe() == 0) fail("cannot open database: SQLite was built without thread support", nullptr);
@@ -213,138 +240,229 @@ struct SqliteStore::Impl {
             }
         }
 
-        db = openConnection("database");
-        if (sqlite3_db_readonly(db, "main") == 1) fail("cannot open database: file is read-only", nullptr);
-        check(sqlite3_busy_timeout(db, kBusyTimeoutMs), "cannot set busy timeout", db);
+        writeDb = openConnection("database");
+        if (sqlite3_db_readonly(writeDb, "main") == 1) fail("cannot open database: file is read-only", nullptr);
+        check(sqlite3_busy_timeout(writeDb, kBusyTimeoutMs), "cannot set busy timeout", writeDb);
 
         // The first statement reads the file header, so a file that is not a
         // database is refused here, before anything writes to it.
         {
             Statement mode;
-            check(sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode.handle(), nullptr),
-                  "cannot open database", db);
+            check(sqlite3_prepare_v2(writeDb, "PRAGMA journal_mode=WAL", -1, &mode.handle(), nullptr),
+                  "cannot open database", writeDb);
             const int rc = sqlite3_step(mode.get());
-            if (rc != SQLITE_ROW) fail("cannot open database", db);
+            if (rc != SQLITE_ROW) fail("cannot open database", writeDb);
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
             const std::string got = text != nullptr ? text : "";
             if (sqlite3_stricmp(got.c_str(), "wal") != 0) {
                 fail("cannot switch to write-ahead logging (journal mode stays \"" + got + "\")", nullptr);
             }
         }
-        exec(db, "PRAGMA synchronous=NORMAL", "cannot set synchronous mode");
-        exec(db, "PRAGMA wal_autocheckpoint=0", "cannot turn off automatic checkpoints");
-        exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        exec(writeDb, "PRAGMA synchronous=NORMAL", "cannot set synchronous mode");
+        exec(writeDb, "PRAGMA wal_autocheckpoint=0", "cannot turn off automatic checkpoints");
+        exec(writeDb, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
              "cannot create table kv");
-
-        prepare(getStmt, "SELECT value FROM kv WHERE key = ?1");
-        prepare(setStmt,
+        prepare(writeDb, setStmt,
                 "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-        prepare(hasStmt, "SELECT 1 FROM kv WHERE key = ?1");
-        prepare(removeStmt, "DELETE FROM kv WHERE key = ?1");
-        prepare(removeAllStmt, "DELETE FROM kv");
-        prepare(keysStmt, "SELECT key FROM kv ORDER BY key");
+        prepare(writeDb, removeStmt, "DELETE FROM kv WHERE key = ?1");
+        prepare(writeDb, removeAllStmt, "DELETE FROM kv");
+        maxLength = sqlite3_limit(writeDb, SQLITE_LIMIT_LENGTH, -1);
 
-        checkpointDb = openConnection("checkpoint connection");
-        check(sqlite3_busy_timeout(checkpointDb, kBusyTimeoutMs), "cannot set busy timeout", checkpointDb);
-        exec(checkpointDb, "PRAGMA synchronous=NORMAL", "cannot set synchronous mode");
+        readDb = openConnection("read connection");
+        check(sqlite3_busy_timeout(readDb, kBusyTimeoutMs), "cannot set busy timeout", readDb);
+        prepare(readDb, getStmt, "SELECT value FROM kv WHERE key = ?1");
+        prepare(readDb, hasStmt, "SELECT 1 FROM kv WHERE key = ?1");
+        prepare(readDb, keysStmt, "SELECT key FROM kv ORDER BY key");
 
-        sqlite3_wal_hook(db, &Impl::onCommit, this);
-        checkpointer = std::thread([this] { runCheckpoints(); });
+        sqlite3_wal_hook(writeDb, &Impl::onCommit, this);
+        writer = std::thread([this] { runWriter(); });
     }
 
-    // Runs on the game thread after every commit, with the log size in pages.
-    static int onCommit(void* self, sqlite3*, const char*, int frames) {
-        auto* impl = static_cast<Impl*>(self);
-        impl->logFrames.store(frames);
-        if (frames >= kCheckpointWakeFrames && !impl->checkpointQueued.exchange(true)) {
-            {
-                std::lock_guard lock(impl->mutex);
-                impl->wakeRequested = true;
-            }
-            impl->wake.notify_one();
+    // ---- game thread
+
+    // Throws the failures the writer thread met since the last call that threw.
+    void throwIfFailed(std::unique_lock<std::mutex>& lock) {
+        if (error.empty()) return;
+        std::string message;
+        message.swap(error);
+        lock.unlock();
+        throw StoreError(message);
+    }
+
+    void throwIfFailed() {
+        std::unique_lock lock(mutex);
+        throwIfFailed(lock);
+    }
+
+    // A value SQLite would refuse is refused now, while the caller can still act on it.
+    void checkLength(std::string_view text, const char* what) const {
+        if (text.size() > static_cast<std::size_t>(maxLength)) {
+            fail("cannot write a " + std::string(what) + " of " + std::to_string(text.size()) +
+                     " bytes: the store takes at most " + std::to_string(maxLength),
+                 nullptr);
         }
-        return SQLITE_OK;
     }
 
-    void runCheckpoints() {
-        for (;;) {
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return wakeRequested || stopping; });
-                if (stopping) return;
-                wakeRequested = false;
-            }
-            checkpointQueued.store(false);
+    // The queued set a new set of `key` may replace: the newest write, if it is a
+    // set of that key the writer has not started on. Replacing any older one would
+    // move the new value ahead of writes made before it.
+    Write* replaceable(const Write& w) {
+        if (w.kind != Write::Kind::Set || queue.empty() || (queue.size() == 1 && frontInFlight)) return nullptr;
+        Write& last = queue.back();
+        return last.kind == Write::Kind::Set && last.key == w.key ? &last : nullptr;
+    }
 
-            // Passive rounds until what the writer added meanwhile is short (or
-            // nothing, when the writer paused and the log can start over).
-            int logSize = 0;
-            int copied = 0;
-            int left = 0;
-            int rc = SQLITE_OK;
-            for (int round = 0; round < kMaxPassiveRounds; ++round) {
-                rc = passiveCheckpoint(logSize, copied);
-                left = logFrames.load() - copied;
-                if (rc != SQLITE_OK || left <= kCheckpointTailFrames || logFrames.load() >= kCheckpointGateFrames) {
+    void enqueue(Write w) {
+        std::shared_ptr<const std::string> replaced;  // freed after the lock is released
+        bool appended = false;
+        {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                throwIfFailed(lock);
+                Write* target = replaceable(w);
+                const std::size_t count = queue.size() + (target != nullptr ? 0 : 1);
+                const std::size_t bytes = queuedBytes - (target != nullptr ? target->bytes() : 0) + w.bytes();
+                if (queue.empty() || (count <= kMaxQueuedWrites && bytes <= kMaxQueuedBytes)) {
+                    if (target != nullptr) {
+                        replaced = std::move(target->value);
+                        target->value = std::move(w.value);
+                    } else {
+                        queue.push_back(std::move(w));
+                        appended = true;
+                    }
+                    queuedBytes = bytes;
                     break;
                 }
-            }
-            if (rc == SQLITE_OK && left > 0 && logFrames.load() >= kCheckpointGateFrames) {
-                gateWanted.store(true);
-                {
-                    std::lock_guard gate(writeGate);
-                    rc = passiveCheckpoint(logSize, copied);
-                }
-                {
-                    std::lock_guard lock(mutex);
-                    gateWanted.store(false);
-                }
-                gateOpened.notify_all();
-            }
-            // Busy only means another checkpoint or a long write got in the way;
-            // the next wake tries again.
-            if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
-                std::lock_guard lock(mutex);
-                checkpointError = "checkpoint failed: " + std::string(sqlite3_errmsg(checkpointDb));
+                progress.wait(lock);
             }
         }
+        if (appended) queued.notify_one();
     }
 
-    int passiveCheckpoint(int& logSize, int& copied) {
-        return sqlite3_wal_checkpoint_v2(checkpointDb, "main", SQLITE_CHECKPOINT_PASSIVE, &logSize, &copied);
-    }
-
-    // Called by the game thread before each write.
-    std::unique_lock<std::mutex> enterWriteGate() {
-        if (gateWanted.load()) {
-            std::unique_lock lock(mutex);
-            gateOpened.wait(lock, [this] { return !gateWanted.load(); });
+    Pending lookup(std::string_view key) {
+        std::unique_lock lock(mutex);
+        throwIfFailed(lock);
+        for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+            if (it->kind == Write::Kind::RemoveAll) return {true, nullptr};
+            if (it->key == key) return {true, it->value};
         }
-        return std::unique_lock(writeGate);
+        return {};
     }
 
-    // A failing checkpoint loses nothing by itself, but the log then grows without
-    // end and the cause (a full or failing disk) will soon hit saves too.
-    void throwIfCheckpointFailed() {
-        std::string error;
-        {
-            std::lock_guard lock(mutex);
-            error.swap(checkpointError);
-        }
-        if (!error.empty()) throw StoreError("save store " + path.string() + ": " + error);
+    void flush() {
+        std::unique_lock lock(mutex);
+        progress.wait(lock, [this] { return queue.empty(); });
+        throwIfFailed(lock);
     }
 
-    void bind(sqlite3_stmt* s, int index, std::string_view text, const char* action) {
+    std::string bindText(sqlite3_stmt* s, int index, std::string_view text, sqlite3* conn, const char* action) {
         if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-            fail(std::string(action) + ": text of " + std::to_string(text.size()) + " bytes is too long", nullptr);
+            return describe(std::string(action) + ": text of " + std::to_string(text.size()) + " bytes is too long",
+                            nullptr);
         }
         // A null pointer would bind SQL NULL; an empty text must stay a text.
         const char* data = text.data() != nullptr ? text.data() : "";
-        check(sqlite3_bind_text(s, index, data, static_cast<int>(text.size()), SQLITE_STATIC), action, db);
+        if (sqlite3_bind_text(s, index, data, static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK) {
+            return describe(action, conn);
+        }
+        return {};
     }
 
-    void stepDone(sqlite3_stmt* s, const char* action) {
-        if (sqlite3_step(s) != SQLITE_DONE) fail(action, db);
+    void bind(sqlite3_stmt* s, int index, std::string_view text, const char* action) {
+        const std::string failure = bindText(s, index, text, readDb, action);
+        if (!failure.empty()) throw StoreError(failure);
+    }
+
+    // ---- writer thread
+
+    static int onCommit(void* self, sqlite3*, const char*, int frames) {
+        static_cast<Impl*>(self)->logFrames = frames;
+        return SQLITE_OK;
+    }
+
+    // With mutex held.
+    void addError(const std::string& message) {
+        if (!error.empty()) error += "; then ";
+        error += message;
+    }
+
+    // Commits one write in a transaction of its own. Returns what went wrong, if anything.
+    std::string commit(const Write& w) {
+        sqlite3_stmt* s = nullptr;
+        std::string action;
+        switch (w.kind) {
+            case Write::Kind::Set:
+                s = setStmt.get();
+                action = "cannot write key \"" + w.key + "\"";
+                break;
+            case Write::Kind::Remove:
+                s = removeStmt.get();
+                action = "cannot delete key \"" + w.key + "\"";
+                break;
+            case Write::Kind::RemoveAll:
+                s = removeAllStmt.get();
+                action = "cannot delete all keys";
+                break;
+        }
+        Use use(s);
+        std::string failure;
+        if (w.kind != Write::Kind::RemoveAll) failure = bindText(s, 1, w.key, writeDb, action.c_str());
+        if (failure.empty() && w.kind == Write::Kind::Set) {
+            failure = bindText(s, 2, *w.value, writeDb, action.c_str());
+        }
+        if (failure.empty() && sqlite3_step(s) != SQLITE_DONE) failure = describe(action, writeDb);
+        return failure;
+    }
+
+    void checkpoint() {
+        int logSize = 0;
+        int copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(writeDb, "main", SQLITE_CHECKPOINT_PASSIVE, &logSize, &copied);
+        // Busy means a reader or another process got in the way; the next commit
+        // tries again. Anything else loses nothing by itself, but the log then grows
+        // without end and the cause (a full or failing disk) will soon hit saves too.
+        if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
+            const std::string message = describe("checkpoint failed", writeDb);
+            std::lock_guard lock(mutex);
+            addError(message);
+        }
+    }
+
+    void runWriter() {
+        for (;;) {
+            Write w;
+            {
+                std::unique_lock lock(mutex);
+                queued.wait(lock, [this] { return !queue.empty() || stopping; });
+                if (queue.empty()) return;  // stopping, with everything committed
+                w = queue.front();
+                frontInFlight = true;
+            }
+            std::string failure;
+            try {
+                failure = commit(w);
+            } catch (const std::exception& e) {
+                failure = describe("cannot write: " + std::string(e.what()), nullptr);
+            }
+            {
+                std::lock_guard lock(mutex);
+                frontInFlight = false;
+                if (failure.empty()) {
+                    queuedBytes -= queue.front().bytes();
+                    queue.pop_front();
+                } else {
+                    // Later writes may depend on this one (a backup before the
+                    // save that overwrites it), so none of them is made.
+                    const std::size_t dropped = queue.size() - 1;
+                    queue.clear();
+                    queuedBytes = 0;
+                    if (dropped > 0) failure += " (" + std::to_string(dropped) + " later writes were not made)";
+                    addError(failure);
+                }
+            }
+            progress.notify_all();
+            if (failure.empty() && logFrames >= kCheckpointFrames) checkpoint();
+        }
     }
 };
 
@@ -357,67 +475,66 @@ SqliteStore::~SqliteStore() = default;
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
 
 std::optional<std::string> SqliteStore::get(std::string_view key) {
+    if (const Pending pending = impl_->lookup(key); pending.queued) {
+        return pending.value ? std::optional<std::string>(*pending.value) : std::nullopt;
+    }
     sqlite3_stmt* s = impl_->getStmt.get();
     Use use(s);
     impl_->bind(s, 1, key, "cannot read key");
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) impl_->fail("cannot read key \"" + std::string(key) + "\"", impl_->db);
+    if (rc != SQLITE_ROW) impl_->fail("cannot read key \"" + std::string(key) + "\"", impl_->readDb);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     const int bytes = sqlite3_column_bytes(s, 0);
     return text != nullptr ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
 void SqliteStore::set(std::string_view key, std::string_view value) {
-    impl_->throwIfCheckpointFailed();
-    const auto gate = impl_->enterWriteGate();
-    sqlite3_stmt* s = impl_->setStmt.get();
-    Use use(s);
-    impl_->bind(s, 1, key, "cannot write key");
-    impl_->bind(s, 2, value, "cannot write key");
-    impl_->stepDone(s, "cannot write key");
+    impl_->throwIfFailed();
+    impl_->checkLength(key, "key");
+    impl_->checkLength(value, "value");
+    impl_->enqueue({Write::Kind::Set, std::string(key), std::make_shared<const std::string>(value)});
 }
 
 bool SqliteStore::has(std::string_view key) {
+    if (const Pending pending = impl_->lookup(key); pending.queued) return pending.value != nullptr;
     sqlite3_stmt* s = impl_->hasStmt.get();
     Use use(s);
     impl_->bind(s, 1, key, "cannot look up key");
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) impl_->fail("cannot look up key", impl_->db);
+    if (rc != SQLITE_DONE) impl_->fail("cannot look up key", impl_->readDb);
     return false;
 }
 
 void SqliteStore::remove(std::string_view key) {
-    impl_->throwIfCheckpointFailed();
-    const auto gate = impl_->enterWriteGate();
-    sqlite3_stmt* s = impl_->removeStmt.get();
-    Use use(s);
-    impl_->bind(s, 1, key, "cannot delete key");
-    impl_->stepDone(s, "cannot delete key");
+    impl_->throwIfFailed();
+    impl_->checkLength(key, "key");
+    impl_->enqueue({Write::Kind::Remove, std::string(key), nullptr});
 }
 
+// Rare (the player deleting everything), so it simply waits for the deletion.
 void SqliteStore::removeAll() {
-    impl_->throwIfCheckpointFailed();
-    const auto gate = impl_->enterWriteGate();
-    sqlite3_stmt* s = impl_->removeAllStmt.get();
-    Use use(s);
-    impl_->stepDone(s, "cannot delete all keys");
+    impl_->enqueue({Write::Kind::RemoveAll, std::string(), nullptr});
+    impl_->flush();
 }
 
 std::vector<std::string> SqliteStore::keys() {
+    impl_->flush();
     sqlite3_stmt* s = impl_->keysStmt.get();
     Use use(s);
     std::vector<std::string> out;
     for (;;) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) impl_->fail("cannot list keys", impl_->db);
+        if (rc != SQLITE_ROW) impl_->fail("cannot list keys", impl_->readDb);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         out.emplace_back(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
     }
     return out;
 }
+
+void SqliteStore::flush() { impl_->flush(); }
 
 // ---------------------------------------------------------------------------
 

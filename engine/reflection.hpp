@@ -307,6 +307,10 @@ struct FieldTraits<std::vector<T>> {
 // References: a path from a root object of the same data file ("Player/Sword"), or
 // {"template": "name"} for the root of a template, or null.
 namespace detail {
+// Resolves a path or {"template": name} once every object of the file exists, then calls
+// `assign`; errors name `where`. Returns false when `v` is neither form.
+bool deferObjectLookup(LoadContext& ctx, const json::Value& v, const std::string& where,
+                       std::function<void(GameObject*)> assign);
 void deferObjectRef(LoadContext& ctx, const json::Value& v, std::function<void(GameObject*)> assign,
                     const std::string& wanted);
 std::string componentTypeName(std::type_index type);

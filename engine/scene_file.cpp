@@ -44,9 +44,8 @@ std::string componentTypeName(std::type_index type) {
     return info ? info->name : type.name();
 }
 
-void deferObjectRef(LoadContext& ctx, const json::Value& v, std::function<void(GameObject*)> assign,
-                    const std::string& wanted) {
-    std::string where = ctx.where();
+bool deferObjectLookup(LoadContext& ctx, const json::Value& v, const std::string& where,
+                       std::function<void(GameObject*)> assign) {
     auto apply = [where, assign = std::move(assign)](GameObject* o) {
         try {
             assign(o);
@@ -61,7 +60,7 @@ void deferObjectRef(LoadContext& ctx, const json::Value& v, std::function<void(G
             if (!o) throw LoadError(where + ": no object at path '" + path + "'");
             apply(o);
         });
-        return;
+        return true;
     }
     if (v.isObject() && v.size() == 1 && v.find("template") && v.find("template")->isString()) {
         std::string name = v.find("template")->asString();
@@ -75,10 +74,16 @@ void deferObjectRef(LoadContext& ctx, const json::Value& v, std::function<void(G
             }
             apply(t);
         });
-        return;
+        return true;
     }
-    throw FieldError("expected a path to " + (wanted.empty() ? std::string("an object") : "an object with " + wanted) +
-                     ", {\"template\": name} or null");
+    return false;
+}
+
+void deferObjectRef(LoadContext& ctx, const json::Value& v, std::function<void(GameObject*)> assign,
+                    const std::string& wanted) {
+    if (!deferObjectLookup(ctx, v, ctx.where(), std::move(assign)))
+        throw FieldError("expected a path to " + (wanted.empty() ? std::string("an object") : "an object with " + wanted) +
+                         ", {\"template\": name} or null");
 }
 
 }  // namespace detail

@@ -53,39 +53,9 @@ std::string givenText(ArgKind k) {
 void deferBindingRef(LoadContext& ctx, const json::Value& v, const std::string& label, const char* key,
                      std::function<void(GameObject&)> assign) {
     std::string where = ctx.where() + ": " + label + ": \"" + key + "\"";
-    auto apply = [where, assign = std::move(assign)](GameObject* o) {
-        try {
-            assign(*o);
-        } catch (const FieldError& e) {
-            throw LoadError(where + ": " + e.what());
-        }
-    };
-    if (v.isString()) {
-        std::string path = v.asString();
-        ctx.defer([&ctx, where, path, apply] {
-            GameObject* o = ctx.resolvePath(path);
-            if (!o) throw LoadError(where + ": no object at path '" + path + "'");
-            apply(o);
-        });
-        return;
-    }
-    const json::Value* templ = v.isObject() && v.size() == 1 ? v.find("template") : nullptr;
-    if (templ && templ->isString()) {
-        std::string name = templ->asString();
-        World& world = ctx.world();
-        ctx.defer([&world, where, name, apply] {
-            GameObject* t = nullptr;
-            try {
-                t = &world.assets().templateObject(name);
-            } catch (const LoadError& e) {
-                throw LoadError(where + ": template '" + name + "': " + e.what());
-            }
-            apply(t);
-        });
-        return;
-    }
-    throw FieldError(std::string("\"") + key + "\": expected a path to an object or {\"template\": name}, found " +
-                     json::typeName(v.type()));
+    if (!detail::deferObjectLookup(ctx, v, where, [assign = std::move(assign)](GameObject* o) { assign(*o); }))
+        throw FieldError(std::string("\"") + key + "\": expected a path to an object or {\"template\": name}, found " +
+                         json::typeName(v.type()));
 }
 
 void readArg(const json::Value& v, Binding& out, LoadContext& ctx, const std::string& label) {

@@ -25,6 +25,10 @@ public:
     void HabilidadSlashProyectil();
     void HabilidadAreaSol();
     void TemblorCam();
+
+private:
+    // The common start of a skill: false (and nothing done) while the warrior is dead.
+    bool Iniciar(const std::string& trigger, const char* nombre);
 };
 
 }  // namespace gatefall

@@ -23,7 +23,9 @@ public:
 
 private:
     GF_REFLECTED;
-    float cooldawnEnd = 0;
+    // Game time, in the engine's double precision: a float end time rounds onto frame
+    // times, and the counter then shows "0" where a whole second or the end falls.
+    double cooldawnEnd = 0;
     bool cooldawn = false;
 };
 

@@ -41,9 +41,13 @@ std::string NumberFormat::Pattern(double value, std::string_view pattern) {
         if (requiredWhole && static_cast<int>(wholeDigits.size()) < minWholeDigits)
             wholeDigits.insert(0, static_cast<std::size_t>(minWholeDigits) - wholeDigits.size(), '0');
     }
-    std::string out = wholeDigits;
-    if (!fracDigits.empty()) out += "." + fracDigits;
-    if (value < 0 && rounded > 0) out.insert(0, "-");
+    std::string out;
+    if (value < 0 && rounded > 0) out += '-';
+    out += wholeDigits;
+    if (!fracDigits.empty()) {
+        out += '.';
+        out += fracDigits;
+    }
     return out;
 }
 

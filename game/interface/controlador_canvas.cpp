@@ -1,0 +1,85 @@
+#include "game/interface/controlador_canvas.hpp"
+
+#include "engine/reflection.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "game/abilities/habilidades_player.hpp"
+#include "game/interface/consumibles_interfaz.hpp"
+#include "game/interface/cooldawn_ui.hpp"
+#include "game/player/combo_manager.hpp"
+#include "game/player/control_personaje.hpp"
+#include "game/player/logica_vida.hpp"
+
+namespace gatefall {
+
+engine::Ref<ControladorCanvas> ControladorCanvas::Instance;
+
+namespace {
+
+HabilidadesPlayer* Habilidades() {
+    ControlPersonaje* p = ControlPersonaje::Instance.get();
+    return p ? p->habilidadesPlayer.get() : nullptr;
+}
+
+}  // namespace
+
+void ControladorCanvas::onCreate() {
+    // A second screen stays as it is, but the warrior and the counters keep talking to
+    // the first.
+    if (!Instance) Instance = this;
+}
+
+void ControladorCanvas::BtnAtackBasic() {
+    if (ComboManager* combo = ComboManager::instance.get()) combo->AtaqueBasico();
+}
+
+void ControladorCanvas::BtnDashPj() {
+    if (ControlPersonaje* p = ControlPersonaje::Instance.get()) p->Dash();
+}
+
+void ControladorCanvas::BtnCuadrado() {
+    if (HabilidadesPlayer* h = Habilidades()) h->HabilidadGiro();
+}
+
+void ControladorCanvas::BtnTriangulo() {
+    if (HabilidadesPlayer* h = Habilidades()) h->HabilidadSlashProyectil();
+}
+
+void ControladorCanvas::BtnCirculo() {
+    if (HabilidadesPlayer* h = Habilidades()) h->HabilidadAreaSol();
+}
+
+void ControladorCanvas::BtnRevivir() {
+    if (ControlPersonaje* p = ControlPersonaje::Instance.get()) p->RevivirPlayer();
+}
+
+void ControladorCanvas::BtnPotion() {
+    ControlPersonaje* p = ControlPersonaje::Instance.get();
+    if (!p) return;
+    LogicaVida* vida = p->logicaVida ? p->logicaVida.get() : p->getComponent<LogicaVida>();
+    // At full health a potion would be wasted: the press does nothing at all.
+    if (!vida || !(vida->vida < vida->vidaMax)) return;
+    vida->healPocionHP();
+    if (pociones) pociones->ActulizarTxtPosion();
+}
+
+void ControladorCanvas::PausarGame() { world().setTimeScale(0); }
+
+void ControladorCanvas::QuitarPausaGame() { world().setTimeScale(1); }
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::ControladorCanvas, "ControladorCanvas") {
+    using C = gatefall::ControladorCanvas;
+    t.field("cooldawnDashUI", &C::cooldawnDashUI).field("cooldawnCuadradoUI", &C::cooldawnCuadradoUI);
+    t.field("cooldawnTrianguloUI", &C::cooldawnTrianguloUI).field("cooldawnCirculoUI", &C::cooldawnCirculoUI);
+    t.field("joystick", &C::joystick).field("txtNumVidas", &C::txtNumVidas).field("barraDeVida", &C::barraDeVida);
+    t.field("txtNumPociones", &C::txtNumPociones).field("btnPocionHP", &C::btnPocionHP);
+    t.field("pociones", &C::pociones).field("gameOver", &C::gameOver);
+    t.field("btnRevivir", &C::btnRevivir).field("btnAnuncio", &C::btnAnuncio);
+    t.field("inventarioGame", &C::inventarioGame).field("uiMonedas", &C::uiMonedas);
+    t.op("BtnAtackBasic", &C::BtnAtackBasic).op("BtnDashPj", &C::BtnDashPj);
+    t.op("BtnCuadrado", &C::BtnCuadrado).op("BtnTriangulo", &C::BtnTriangulo).op("BtnCirculo", &C::BtnCirculo);
+    t.op("BtnRevivir", &C::BtnRevivir).op("BtnPotion", &C::BtnPotion);
+    t.op("PausarGame", &C::PausarGame).op("QuitarPausaGame", &C::QuitarPausaGame);
+}

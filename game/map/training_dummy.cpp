@@ -1,0 +1,57 @@
+#include "game/map/training_dummy.hpp"
+
+#include "engine/physics.hpp"
+#include "engine/reflection.hpp"
+#include "engine/world.hpp"
+#include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/damage_roll.hpp"
+#include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/interface/number_format.hpp"
+#include "game/map/controlador_game.hpp"
+
+namespace gatefall {
+
+namespace {
+constexpr int kCriticoEnemigo = 6;  // effect-pool kind of the number above an enemy
+}
+
+void TrainingDummy::onEnable() {
+    if (ataque) ataque->setActive(false);
+    startRoutine(Golpear());
+}
+
+engine::Routine TrainingDummy::Golpear() {
+    co_await engine::waitSeconds(retrasoInicial);
+    for (;;) {
+        if (ataque) ataque->setActive(true);
+        co_await engine::waitSeconds(duracionGolpe);
+        if (ataque) ataque->setActive(false);
+        co_await engine::waitSeconds(intervalo - duracionGolpe);
+    }
+}
+
+void TrainingDummy::onTriggerEnter(engine::Collider& other) {
+    engine::GameObject& arma = other.gameObject();
+    if (!arma.compareTag(armaPlayer)) return;
+    ControladorGame* g = ControladorGame::Instance.get();
+    DatosUnidad* d = g ? g->BuscarDatosPlayer(arma.name()) : nullptr;
+    if (!d) return;
+    DamageRoll roll = TirarDamage(*d, 0);
+    const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
+    world().event("dummy takes " + texto + " from " + arma.name());
+    if (!roll.critico) return;
+    if (InstanciarObjPool* pool = InstanciarObjPool::Instance.get())
+        if (AutodesTruccion* label = pool->OnEnableObjReturn(kCriticoEnemigo, transform().position() + engine::Vec3{0, 2, 0},
+                                                             transform().rotation()))
+            label->TextFlotante(texto);
+    world().event("critical text " + texto + " above " + gameObject().name());
+}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::TrainingDummy, "TrainingDummy") {
+    using D = gatefall::TrainingDummy;
+    t.field("ataque", &D::ataque).field("armaPlayer", &D::armaPlayer).field("retrasoInicial", &D::retrasoInicial);
+    t.field("intervalo", &D::intervalo).field("duracionGolpe", &D::duracionGolpe);
+}

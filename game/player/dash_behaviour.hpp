@@ -1,0 +1,12 @@
+#pragma once
+// On the warrior's dash state: leaving it ends the dash.
+#include "engine/animator.hpp"
+
+namespace gatefall {
+
+class DashBehaviour : public engine::StateBehaviour {
+public:
+    void onStateExit(engine::Animator& animator) override;
+};
+
+}  // namespace gatefall

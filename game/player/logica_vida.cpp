@@ -1,0 +1,91 @@
+#include "game/player/logica_vida.hpp"
+
+#include "engine/effects.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "game/abilities/jugabilidad_por_vida.hpp"
+#include "game/interface/controlador_canvas.hpp"
+#include "game/interface/number_format.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
+
+namespace gatefall {
+
+namespace {
+// A potion gives back this share of the maximum health.
+constexpr float kCuracionPocion = 0.38f;
+}  // namespace
+
+void LogicaVida::onEnable() {
+    if (barraDeVida) barraDeVida->setFillAmount(1);
+}
+
+void LogicaVida::onDamage(float damage) {
+    vida = vida - damage <= 0 ? 0 : vida - damage;
+    ActualizarBarraVida();
+    PorcentajesDeVida();
+}
+
+void LogicaVida::onHeal(float heal) {
+    vida = vida + heal > vidaMax ? vidaMax : vida + heal;
+    ActualizarBarraVida();
+    PorcentajesDeVida();
+}
+
+void LogicaVida::healPocionHP() {
+    GuardarYCargar* datos = GuardarYCargar::Instance.get();
+    if (!datos) return;
+    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
+    const int pociones = datos->GetPocionHp();
+    if (pociones >= 1) {
+        const float curacion = vidaMax * kCuracionPocion;
+        onHeal(curacion);
+        datos->UsarPocion();
+        if (psHealing) psHealing->restart();
+        world().event("potion: healed " + NumberFormat::Pattern(curacion, "#.#") + " (potions left " +
+                      std::to_string(datos->pocionHP) + ")");
+        return;
+    }
+    if (canvas && canvas->txtNumPociones) canvas->txtNumPociones->setText(std::to_string(pociones));
+    if (canvas && canvas->btnPocionHP) canvas->btnPocionHP->setInteractable(pociones > 0);
+    world().event("potion refused: none left");
+}
+
+void LogicaVida::ActualizarBarraVida() {
+    engine::Image* barra = barraDeVida.get();
+    if (!barra) {
+        ControladorCanvas* canvas = ControladorCanvas::Instance.get();
+        if (canvas) barra = canvas->barraDeVida.get();
+    }
+    if (barra) barra->setFillAmount(vida / vidaMax);
+}
+
+void LogicaVida::PorcentajesDeVida() {
+    // The first threshold is worked out in double precision: the boss phases were
+    // balanced against that value (74.07 of 100).
+    if (static_cast<double>(vidaMax) / 1.35 >= static_cast<double>(vida) && powerUp) {
+        if (jugabilidadPorVida) jugabilidadPorVida->PowerUp1();
+        powerUp = false;
+    }
+    if (vida <= vidaMax / 3 && powerUp2 && !powerUp) {
+        if (jugabilidadPorVida) jugabilidadPorVida->PowerUp2();
+        powerUp2 = false;
+    }
+}
+
+void LogicaVida::MostrarGameOver() {
+    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
+    if (!canvas || !canvas->gameOver) return;
+    canvas->gameOver->setActive(true);
+    world().event("game over panel shown");
+}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::LogicaVida, "LogicaVida") {
+    using L = gatefall::LogicaVida;
+    t.field("barraDeVida", &L::barraDeVida).field("vida", &L::vida).field("vidaMax", &L::vidaMax);
+    t.field("jugabilidadPorVida", &L::jugabilidadPorVida).field("psHealing", &L::psHealing);
+    t.op("onDamage", &L::onDamage).op("onHeal", &L::onHeal).op("healPocionHP", &L::healPocionHP);
+    t.op("ActualizarBarraVida", &L::ActualizarBarraVida).op("PorcentajesDeVida", &L::PorcentajesDeVida);
+    t.op("MostrarGameOver", &L::MostrarGameOver);
+}
