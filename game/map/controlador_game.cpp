@@ -33,6 +33,8 @@ void ControladorGame::onCreate() {
 }
 
 void ControladorGame::onStart() {
+    // The stats come from the equipment of the new game when this is the first play.
+    if (GuardarYCargar* save = GuardarYCargar::Instance.get()) save->RevisarJuegoNuevo();
     ActualizarStatsPlayer();
     PosicionarPlayer({0, 1, 0});
 }

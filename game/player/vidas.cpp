@@ -8,7 +8,10 @@
 
 namespace gatefall {
 
-void Vidas::onStart() { actualizarVidas(); }
+void Vidas::onStart() {
+    if (GuardarYCargar* save = GuardarYCargar::Instance.get()) save->RevisarJuegoNuevo();
+    actualizarVidas();
+}
 
 void Vidas::actualizarVidas() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();

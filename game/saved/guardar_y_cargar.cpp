@@ -23,7 +23,11 @@ void GuardarYCargar::onCreate() {
     if (segundo) world().destroy(gameObject());
 }
 
-void GuardarYCargar::onStart() {
+void GuardarYCargar::onStart() { RevisarJuegoNuevo(); }
+
+void GuardarYCargar::RevisarJuegoNuevo() {
+    if (juegoRevisado_) return;
+    juegoRevisado_ = true;
     if (listInventario.empty()) NuevoJuego();
 }
 

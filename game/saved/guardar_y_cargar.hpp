@@ -75,7 +75,13 @@ public:
 
     static std::string FormatoFecha(std::chrono::system_clock::time_point t);
 
+    // The new-game check, once per store object, before the scene's first frame. Whoever
+    // reads the record in their own start (the level controller, the lives display) calls
+    // it first, so the order of objects in a scene does not matter.
+    void RevisarJuegoNuevo();
+
 private:
+    bool juegoRevisado_ = false;
     GF_REFLECTED;
     int iconEspada = 0;
 

@@ -18,6 +18,7 @@
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
+#include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
 
@@ -426,6 +427,24 @@ TEST_F(Level, ASecondControllerRemovesItsOwnObject) {
     world.step(kFrame);
     EXPECT_FALSE(ref);
     EXPECT_EQ(game, ControladorGame::Instance.get());
+}
+
+TEST(StartOrder, TheNewGameComesFirstWhereverTheStoreStandsInTheScene) {
+    engine::World world;
+    world.setStore(std::make_unique<engine::MemoryStore>());
+    GameObject& p = world.createObject("Player");
+    auto& warrior = p.addComponent<ControlPersonaje>();
+    auto& vida = p.addComponent<gatefall::LogicaVida>();
+    auto& vidas = p.addComponent<gatefall::Vidas>();
+    warrior.logicaVida = &vida;
+    warrior.vidas = &vidas;
+    auto& game = world.createObject("ControladorGame").addComponent<ControladorGame>();
+    world.createObject("GuardarYCargar").addComponent<GuardarYCargar>();  // last
+    world.step(kFrame);
+    expectStats(kNewGame, statsOf(game));
+    EXPECT_FLOAT_EQ(vida.vidaMax, 50);
+    EXPECT_EQ(vidas.NumeroDeVidas(), 2);
+    EXPECT_EQ(GuardarYCargar::Instance->listInventario.size(), 1u);
 }
 
 }  // namespace statstest
