@@ -432,13 +432,13 @@ TEST_F(Level, ASecondControllerRemovesItsOwnObject) {
 TEST(StartOrder, TheNewGameComesFirstWhereverTheStoreStandsInTheScene) {
     engine::World world;
     world.setStore(std::make_unique<engine::MemoryStore>());
+    auto& game = world.createObject("ControladorGame").addComponent<ControladorGame>();
     GameObject& p = world.createObject("Player");
     auto& warrior = p.addComponent<ControlPersonaje>();
     auto& vida = p.addComponent<gatefall::LogicaVida>();
     auto& vidas = p.addComponent<gatefall::Vidas>();
     warrior.logicaVida = &vida;
     warrior.vidas = &vidas;
-    auto& game = world.createObject("ControladorGame").addComponent<ControladorGame>();
     world.createObject("GuardarYCargar").addComponent<GuardarYCargar>();  // last
     world.step(kFrame);
     expectStats(kNewGame, statsOf(game));
