@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  make g++ cmake ninja-build pkg-config
   libsqlite3-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
