@@ -131,6 +131,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (const engine::LoadError& e) {
         err << "gatefall: content: " << e.what() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        // A fault of the game itself: say what it was rather than dying without a word.
+        err << "gatefall: stopped by an internal error: " << e.what() << "\n";
+        return 1;
     }
 }
 
