@@ -361,7 +361,6 @@ void World::componentStoppedLive(Component& c) {
         ++deadSlots_;
     }
     c.slot_ = -1;
-    std::replace(toStart_.begin(), toStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 std::size_t World::liveComponentCount() const { return live_.size() - deadSlots_; }
@@ -379,10 +378,10 @@ void World::compactLive() {
 }
 
 void World::runStarts() {
-    std::vector<Component*> batch;
+    std::vector<Ref<Component>> batch;
     batch.swap(toStart_);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-        Component* c = batch[i];
+        Component* c = batch[i].get();
         // A start handler may switch others off: check again. Nothing is freed mid-frame.
         if (!c || !c->live_ || c->started_) continue;
         c->started_ = true;

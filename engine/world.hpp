@@ -212,7 +212,8 @@ private:
     int nextCallbackId_ = 1;
 
     std::vector<Component*> live_;       // enabled components of active objects
-    std::vector<Component*> toStart_;    // live but not yet started
+    // Live but not yet started. Weak, so a component freed before its start is skipped.
+    std::vector<Ref<Component>> toStart_;
     std::size_t deadSlots_ = 0;
     std::vector<GameObject*> toDestroy_;
 
