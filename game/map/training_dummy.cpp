@@ -41,11 +41,13 @@ void TrainingDummy::onTriggerEnter(engine::Collider& other) {
     const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
     world().event("dummy takes " + texto + " from " + arma.name());
     if (!roll.critico) return;
-    if (InstanciarObjPool* pool = InstanciarObjPool::Instance.get())
-        if (AutodesTruccion* label = pool->OnEnableObjReturn(kCriticoEnemigo, transform().position() + engine::Vec3{0, 2, 0},
-                                                             transform().rotation()))
-            label->TextFlotante(texto);
-    world().event("critical text " + texto + " above " + gameObject().name());
+    InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
+    if (!pool) return;
+    if (AutodesTruccion* label =
+            pool->OnEnableObjReturn(kCriticoEnemigo, transform().position() + engine::Vec3{0, 2, 0}, transform().rotation())) {
+        label->TextFlotante(texto);
+        world().event("critical text " + texto + " above " + gameObject().name());
+    }
 }
 
 }  // namespace gatefall

@@ -169,9 +169,11 @@ float ControlPersonaje::CacularDamage(const DatosUnidad& datosAtack) {
         if (InstanciarObjPool* pool = InstanciarObjPool::Instance.get()) {
             AutodesTruccion* label =
                 pool->OnEnableObjReturn(kCriticoJugador, transform().position(), transform().rotation());
-            if (label) label->TextFlotante(texto);
+            if (label) {
+                label->TextFlotante(texto);
+                world().event("critical text " + texto + " above the warrior");
+            }
         }
-        world().event("critical text " + texto + " above the warrior");
     }
     return roll.amount;
 }
