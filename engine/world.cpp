@@ -398,13 +398,16 @@ void World::cancelInvokes(const Component& c) {
 }
 
 void World::runDelayedCalls() {
+    // Every frame passes here: leave the list alone unless a call is due.
+    auto isDue = [this](const DelayedCall& d) { return time_.time >= d.due && time_.frameCount > d.frame; };
+    if (std::none_of(delayed_.begin(), delayed_.end(), isDue)) return;
     const std::size_t n = delayed_.size();
     std::vector<DelayedCall> due;
     std::vector<DelayedCall> keep;
     for (std::size_t i = 0; i < n; ++i) {
         DelayedCall& d = delayed_[i];
         if (!d.target) continue;
-        if (time_.time >= d.due && time_.frameCount > d.frame) due.push_back(std::move(d));
+        if (isDue(d)) due.push_back(std::move(d));
         else keep.push_back(std::move(d));
     }
     for (std::size_t i = n; i < delayed_.size(); ++i) keep.push_back(std::move(delayed_[i]));
