@@ -6,8 +6,9 @@
 
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
-#include "engine/kv_store.hpp"
-#include "engine/scene_file.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "app/data_dir.hpp"
 
 #ifndef GATEFALL_VERSION
 #define GATEFALL_VERSION "dev"
@@ -49,7 +50,7 @@ T parseNumber(const std::string& flag, const std::string& text) {
 
 std::filesystem::path dataDirFrom(const std::optional<std::string>& flag) {
     if (flag) return *flag;
-    return engine::defaultDataDir();
+    return defaultDataDir();
 }
 
 int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "app/save_command.hpp"
-#include "engine/input_script.hpp"
-#include "engine/kv_store.hpp"
-#include "engine/random.hpp"
-#include "engine/scene_file.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/scene/input_script.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "engine/core/random.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "app/data_dir.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 
 namespace gatefall::cli {
 
@@ -42,7 +43,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
 
-    std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : engine::defaultDataDir();
+    std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     auto store = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
     engine::KeyValueStore& storeRef = *store;
 

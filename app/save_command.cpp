@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "engine/json.hpp"
+#include "engine/core/json.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kv_store.hpp"
+#include "engine/storage/kv_store.hpp"
 
 namespace gatefall::cli {
 

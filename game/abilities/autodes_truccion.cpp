@@ -1,7 +1,7 @@
 #include "game/abilities/autodes_truccion.hpp"
 
-#include "engine/log.hpp"
-#include "engine/reflection.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/reflection.hpp"
 #include "game/interface/text_flotante.hpp"
 
 namespace gatefall {

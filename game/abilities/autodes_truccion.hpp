@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace gatefall {
 

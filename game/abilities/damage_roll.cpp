@@ -1,6 +1,6 @@
 #include "game/abilities/damage_roll.hpp"
 
-#include "engine/random.hpp"
+#include "engine/core/random.hpp"
 #include "game/abilities/datos_unidad.hpp"
 
 namespace gatefall {

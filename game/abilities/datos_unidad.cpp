@@ -1,6 +1,6 @@
 #include "game/abilities/datos_unidad.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace gatefall {
 

@@ -3,8 +3,8 @@
 // after `nombre`; whoever it touches looks the record up by that name.
 #include <string>
 
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace gatefall {
 

@@ -1,8 +1,8 @@
 #include "game/abilities/habilidades_player.hpp"
 
-#include "engine/animator.hpp"
-#include "engine/reflection.hpp"
-#include "engine/world.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/cooldawn_ui.hpp"
 #include "game/map/controlador_game.hpp"

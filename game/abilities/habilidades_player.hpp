@@ -3,7 +3,7 @@
 // its button. What a skill does in the world comes from the weapon's animation set.
 #include <string>
 
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace engine {
 class Animator;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/object_pool.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/core/object_pool.hpp"
 #include "game/abilities/pool_por_tipo.hpp"
 
 namespace gatefall {

@@ -1,6 +1,6 @@
 #include "game/abilities/instanciar_pool_enemies.hpp"
 
-#include "engine/reflection.hpp"
+#include "engine/scene/reflection.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 
 namespace gatefall {

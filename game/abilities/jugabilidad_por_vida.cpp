@@ -1,6 +1,6 @@
 #include "game/abilities/jugabilidad_por_vida.hpp"
 
-#include "engine/reflection.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace gatefall {
 

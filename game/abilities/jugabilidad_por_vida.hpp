@@ -2,7 +2,7 @@
 // A boss's health phases. Its health bar calls PowerUp1 and PowerUp2 as health falls.
 // What a phase does to the boss (faster attacks and turns, unlocked abilities) arrives
 // with the enemies; until then the phases only count.
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace gatefall {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 
 namespace gatefall {

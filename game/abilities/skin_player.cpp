@@ -1,7 +1,7 @@
 #include "game/abilities/skin_player.hpp"
 
-#include "engine/reflection.hpp"
-#include "engine/render.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/render/render.hpp"
 #include "game/saved/slot_info.hpp"
 
 namespace gatefall {

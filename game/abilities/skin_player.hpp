@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace engine {
 class SkinnedMeshRenderer;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ui.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {

@@ -1,7 +1,7 @@
 #pragma once
 // The potion and lives counters of the game screen.
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace engine {
 class Text;

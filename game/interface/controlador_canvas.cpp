@@ -1,8 +1,8 @@
 #include "game/interface/controlador_canvas.hpp"
 
-#include "engine/reflection.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 #include "game/abilities/habilidades_player.hpp"
 #include "game/interface/consumibles_interfaz.hpp"
 #include "game/interface/cooldawn_ui.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The game screen of a level: joystick, attack, dash and skill buttons, health bar,
 // potion and lives counters, game-over panel, pause.
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace engine {
 class Button;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 #include "game/interface/number_format.hpp"
 
 namespace gatefall {

@@ -1,8 +1,8 @@
 #pragma once
 // A button's cooldown: the button stays unclickable and counts down over it, in whole
 // seconds and then in tenths for the last second.
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace engine {
 class Button;

@@ -1,9 +1,9 @@
 #include "game/interface/text_flotante.hpp"
 
-#include "engine/random.hpp"
-#include "engine/reflection.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/core/random.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 
 namespace gatefall {
 

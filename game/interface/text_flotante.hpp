@@ -3,7 +3,7 @@
 // slant, for critical hits and coin rewards.
 #include <string>
 
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace engine {
 class TextLabel3D;

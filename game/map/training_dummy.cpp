@@ -1,8 +1,8 @@
 #include "game/map/training_dummy.hpp"
 
-#include "engine/physics.hpp"
-#include "engine/reflection.hpp"
-#include "engine/world.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"

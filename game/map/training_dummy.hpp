@@ -4,8 +4,8 @@
 // be played; it reports the warrior's hits on it as an enemy would feel them.
 #include <string>
 
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/core/routine.hpp"
 
 namespace gatefall {
 

@@ -1,6 +1,6 @@
 #include "game/map/up_down_for_spawn.hpp"
 
-#include "engine/reflection.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace gatefall {
 

@@ -2,8 +2,8 @@
 // The level's gate set: moved under the block being fought, raised to shut the warrior
 // in and lowered once the block is cleared. The movement itself comes with the level's
 // barriers; the level controller only needs to start and stop it.
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/core/routine.hpp"
 
 namespace gatefall {
 

@@ -1,6 +1,6 @@
 #pragma once
 // On each attack state of the warrior: it does not walk while the hit plays.
-#include "engine/animator.hpp"
+#include "engine/animation/animator.hpp"
 
 namespace gatefall {
 

@@ -1,6 +1,6 @@
 #include "game/player/camara_seguir.hpp"
 
-#include "engine/reflection.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace gatefall {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps a camera rig above its target, at the rig's own height.
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace gatefall {
 

@@ -1,7 +1,7 @@
 #include "game/player/combo_manager.hpp"
 
-#include "engine/reflection.hpp"
-#include "engine/world.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {

@@ -1,6 +1,6 @@
 #pragma once
 // The three-hit combo's input latch, read by the hooks on the warrior's animation states.
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace gatefall {
 

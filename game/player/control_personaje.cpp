@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/animator.hpp"
-#include "engine/effects.hpp"
-#include "engine/physics.hpp"
-#include "engine/render.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/render/effects.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"

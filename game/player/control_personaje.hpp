@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace engine {
 class Animator;

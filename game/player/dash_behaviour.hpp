@@ -1,6 +1,6 @@
 #pragma once
 // On the warrior's dash state: leaving it ends the dash.
-#include "engine/animator.hpp"
+#include "engine/animation/animator.hpp"
 
 namespace gatefall {
 

@@ -1,7 +1,7 @@
 #pragma once
 // On the warrior's idle state: the combo starts over here, and a latched press starts
 // the first hit.
-#include "engine/animator.hpp"
+#include "engine/animation/animator.hpp"
 
 namespace gatefall {
 

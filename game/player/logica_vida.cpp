@@ -1,8 +1,8 @@
 #include "game/player/logica_vida.hpp"
 
-#include "engine/effects.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "engine/render/effects.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/scene/world.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/number_format.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The health of one unit and its bar: the warrior's, an enemy's or the dog's.
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace engine {
 class Image;

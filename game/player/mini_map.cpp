@@ -1,7 +1,7 @@
 #include "game/player/mini_map.hpp"
 
-#include "engine/reflection.hpp"
-#include "engine/world.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
 
 namespace gatefall {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the minimap camera above the warrior.
-#include "engine/object.hpp"
+#include "engine/scene/object.hpp"
 
 namespace gatefall {
 

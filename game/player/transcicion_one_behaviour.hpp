@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/animator.hpp"
+#include "engine/animation/animator.hpp"
 
 namespace gatefall {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The warrior's spare lives, mirrored from the saved game, and the revive and advert
 // buttons that depend on them.
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 
 namespace gatefall {
 

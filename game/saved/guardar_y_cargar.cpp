@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/json.hpp"
-#include "engine/log.hpp"
-#include "engine/world.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
 #include "game/saved/record_text.hpp"
 
 namespace gatefall {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/reflection.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
 #include "game/saved/slot_info.hpp"
 
 namespace gatefall {

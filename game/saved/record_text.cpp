@@ -1,6 +1,6 @@
 #include "game/saved/record_text.hpp"
 
-#include "engine/json.hpp"
+#include "engine/core/json.hpp"
 #include "game/saved/slot_info.hpp"
 
 namespace gatefall {

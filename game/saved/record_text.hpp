@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/kv_store.hpp"
+#include "engine/storage/kv_store.hpp"
 
 namespace gatefall {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/json.hpp"
+#include "engine/core/json.hpp"
 
 namespace gatefall {
 

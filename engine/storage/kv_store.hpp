@@ -1,0 +1,88 @@
+#pragma once
+// The persistent key-value store of strings that holds the player's progress.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Raised when the store cannot be opened, read or written. Never swallowed by the
+// engine: losing a save silently is worse than stopping with a clear message.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    // Reads see every earlier write of the caller at once, committed or not.
+    virtual std::optional<std::string> get(std::string_view key) = 0;
+    // Writes reach the storage in the order they were made, each as its own
+    // transaction. A store may commit them after they return; flush() waits.
+    virtual void set(std::string_view key, std::string_view value) = 0;
+    virtual bool has(std::string_view key) = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual void removeAll() = 0;
+    virtual std::vector<std::string> keys() = 0;  // sorted
+    // Returns once every earlier write is committed. Throws StoreError if one failed.
+    virtual void flush() {}
+};
+
+class MemoryStore final : public KeyValueStore {
+public:
+    std::optional<std::string> get(std::string_view key) override;
+    void set(std::string_view key, std::string_view value) override;
+    bool has(std::string_view key) override;
+    void remove(std::string_view key) override;
+    void removeAll() override;
+    std::vector<std::string> keys() override;
+
+private:
+    std::vector<std::pair<std::string, std::string>> items_;  // sorted by key
+};
+
+// SQLite database with one table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL) in WAL mode.
+//
+// Writes are committed by a thread of the store's own, so a save never holds the
+// game thread for a disk write. set() and remove() queue the write and return;
+// get() and has() answer from the queue first. A set of a key replaces the value
+// of a queued set of the same key when that is the newest write in the queue.
+// The queue holds at most 64 writes or 16 MB; a write that finds it full waits for
+// room (a single larger value waits until the queue is empty). keys(),
+// removeAll() and flush() wait until the queue is committed.
+//
+// A write that fails is not retried, and the writes queued after it are dropped
+// (making them could store a save without the backup written before it). The
+// next call of any method but path() throws StoreError with the cause. The
+// destructor flushes and logs an error it cannot throw.
+//
+// Use a store from one thread at a time.
+class SqliteStore final : public KeyValueStore {
+public:
+    // Creates the file (and its folder) if needed. Throws StoreError naming the path.
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;  // waits for queued writes
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<std::string> get(std::string_view key) override;
+    void set(std::string_view key, std::string_view value) override;
+    bool has(std::string_view key) override;
+    void remove(std::string_view key) override;
+    void removeAll() override;
+    std::vector<std::string> keys() override;
+    void flush() override;
+
+    const std::filesystem::path& path() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

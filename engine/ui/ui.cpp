@@ -1,0 +1,159 @@
+#include "engine/ui/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+// ---- Button ----
+
+bool Button::click() {
+    if (!interactable_ || !isActiveAndEnabled()) return false;
+    // A handler may change this list, destroy the button or load another scene (outside
+    // a frame that happens at once): run over a copy, whose references go empty safely.
+    std::vector<Binding> bindings = onClick_;
+    for (const Binding& b : bindings) b.invoke();
+    return true;
+}
+
+// ---- Image ----
+
+float Image::fillAmount() const { return std::isnan(fillAmount_) ? 0.0f : std::clamp(fillAmount_, 0.0f, 1.0f); }
+
+void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+
+// ---- LayoutGroup ----
+
+const char* layoutDirectionName(LayoutDirection d) {
+    switch (d) {
+        case LayoutDirection::Horizontal: return "horizontal";
+        case LayoutDirection::Vertical: return "vertical";
+        case LayoutDirection::Grid: return "grid";
+    }
+    return "?";
+}
+
+void LayoutGroup::arrange() {
+    std::vector<LayoutRect*> items;
+    for (auto& child : gameObject().children())
+        if (child->activeInHierarchy())
+            if (auto* r = child->getComponent<LayoutRect>()) items.push_back(r);
+
+    switch (direction_) {
+        case LayoutDirection::Horizontal: {
+            float x = 0;
+            for (LayoutRect* r : items) {
+                r->setAnchoredPosition(x, 0);
+                x += r->width() + spacing_;
+            }
+            break;
+        }
+        case LayoutDirection::Vertical: {
+            float y = 0;
+            for (LayoutRect* r : items) {
+                r->setAnchoredPosition(0, y);
+                y -= r->height() + spacing_;
+            }
+            break;
+        }
+        case LayoutDirection::Grid: {
+            int columns = columns_;
+            if (columns <= 0) {
+                const LayoutRect* own = getComponent<LayoutRect>();
+                float pitch = cellWidth_ + spacing_;
+                columns = own && pitch > 0 ? static_cast<int>(std::floor((own->width() + spacing_) / pitch)) : 1;
+                columns = std::max(columns, 1);
+            }
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                int col = static_cast<int>(i) % columns;
+                int row = static_cast<int>(i) / columns;
+                items[i]->setSize(cellWidth_, cellHeight_);
+                items[i]->setAnchoredPosition(col * (cellWidth_ + spacing_), -row * (cellHeight_ + spacing_));
+            }
+            break;
+        }
+    }
+}
+
+// ---- Joystick ----
+
+void Joystick::setInput(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
+    float length = std::hypot(x, y);
+    if (length > 1) {
+        x /= length;
+        y /= length;
+    }
+    x_ = x;
+    y_ = y;
+}
+
+bool Joystick::inDeadZone() const { return std::hypot(x_, y_) < deadZone_; }
+
+float Joystick::horizontal() const { return inDeadZone() ? 0.0f : x_; }
+
+float Joystick::vertical() const { return inDeadZone() ? 0.0f : y_; }
+
+// ---- ClickResult ----
+
+const char* describe(ClickResult r) {
+    switch (r) {
+        case ClickResult::Clicked: return "clicked";
+        case ClickResult::NoObject: return "no object at that path";
+        case ClickResult::NoButton: return "the object has no button";
+        case ClickResult::NotInteractable: return "the button is not interactable";
+        case ClickResult::NotActive: return "the button is not shown";
+    }
+    return "?";
+}
+
+}  // namespace engine
+
+GF_REGISTER_COMPONENT(engine::Canvas, "Canvas") { t.field("sortOrder", &engine::Canvas::sortOrder_); }
+
+GF_REGISTER_COMPONENT(engine::Button, "Button") {
+    t.field("interactable", &engine::Button::interactable_);
+    t.field("onClick", &engine::Button::onClick_);
+    t.op("setInteractable", &engine::Button::setInteractable);
+}
+
+GF_REGISTER_COMPONENT(engine::Image, "Image") {
+    t.field("sprite", &engine::Image::sprite_);
+    t.field("fillAmount", &engine::Image::fillAmount_);
+    t.field("color", &engine::Image::color_);
+    t.op("setSprite", &engine::Image::setSprite);
+    t.op("setFillAmount", &engine::Image::setFillAmount);
+}
+
+GF_REGISTER_COMPONENT(engine::Text, "Text") {
+    t.field("text", &engine::Text::text_);
+    t.field("color", &engine::Text::color_);
+    t.field("fontSize", &engine::Text::fontSize_);
+    t.op("setText", &engine::Text::setText);
+}
+
+GF_REGISTER_COMPONENT(engine::TextLabel3D, "TextLabel3D") {
+    t.field("text", &engine::TextLabel3D::text_);
+    t.field("color", &engine::TextLabel3D::color_);
+    t.field("fontSize", &engine::TextLabel3D::fontSize_);
+    t.op("setText", &engine::TextLabel3D::setText);
+}
+
+GF_REGISTER_COMPONENT(engine::LayoutRect, "LayoutRect") {
+    t.field("x", &engine::LayoutRect::x_);
+    t.field("y", &engine::LayoutRect::y_);
+    t.field("width", &engine::LayoutRect::width_);
+    t.field("height", &engine::LayoutRect::height_);
+}
+
+GF_REGISTER_COMPONENT(engine::LayoutGroup, "LayoutGroup") {
+    t.field("direction", &engine::LayoutGroup::direction_);
+    t.field("spacing", &engine::LayoutGroup::spacing_);
+    t.field("cellWidth", &engine::LayoutGroup::cellWidth_);
+    t.field("cellHeight", &engine::LayoutGroup::cellHeight_);
+    t.field("columns", &engine::LayoutGroup::columns_);
+}
+
+GF_REGISTER_COMPONENT(engine::Joystick, "Joystick") { t.field("deadZone", &engine::Joystick::deadZone_); }

@@ -1,0 +1,283 @@
+#pragma once
+// Screen widgets: the components a game screen is built from, and the bindings that
+// connect a button to the operations it triggers.
+//
+// The engine is headless: widgets hold plain state (texts, fill amounts, flags, layout
+// rectangles) that a renderer reads and that the command line prints with dumpUi().
+//
+// A screen is an object tree whose root carries a Canvas. An object is shown when it is
+// active in the hierarchy; a widget component that is switched off (setEnabled(false))
+// is not drawn and, for a button, cannot be clicked.
+//
+// Data-file forms (inside a component's "fields"):
+//   Button:      {"interactable": true,
+//                 "onClick": [BINDING, ...]}
+//   BINDING:     {"target": "Canvas/Controller", "component": "ControladorCanvas",
+//                 "operation": "BtnDashPj", "arg": 3}
+//                "target"     a path from a root object of the same file, or
+//                             {"template": "name"} for a template's root (required);
+//                "component"  a component type name (optional: without it the operation
+//                             goes to every component of the target that has it);
+//                "operation"  a reflected operation name (required);
+//                "arg"        optional: a whole number (int), a number with a fraction or
+//                             exponent (float), a string, a bool, or {"object": path}.
+//                A binding is checked when the file loads: the component type must exist
+//                and have the operation, the operation must take the argument given, and
+//                the target must carry the component (or, without "component", at least
+//                one component with the operation, each taking the argument given).
+//   Image:       {"sprite": "barra_vida", "fillAmount": 0.5, "color": COLOR}
+//   Text:        {"text": "3", "color": COLOR, "fontSize": 14}
+//   TextLabel3D: {"text": "Boss", "color": COLOR, "fontSize": 4.5}
+//   LayoutGroup: {"direction": "horizontal" | "vertical" | "grid", "spacing": 8,
+//                 "cellWidth": 100, "cellHeight": 100, "columns": 4}
+//   LayoutRect:  {"x": 0, "y": 0, "width": 100, "height": 40}
+//   Joystick:    {"deadZone": 0.1}
+//   Canvas:      {"sortOrder": 0}
+//   COLOR:       [r, g, b] or [r, g, b, a], each 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/arg.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/color.hpp"
+#include "engine/scene/reflection.hpp"
+
+namespace engine {
+
+class World;
+
+
+// One operation a button triggers: `operation` called with `arg` on the component of
+// type `component` of `target`, or on every component of `target` that has the
+// operation when `component` is empty.
+struct Binding {
+    Ref<GameObject> target;
+    std::string component;
+    std::string operation;
+    Arg arg;
+
+    // Returns whether at least one component ran the operation. A target that is gone,
+    // a missing component or a refused call is logged, never thrown: a click must not
+    // bring the game down.
+    bool invoke() const;
+};
+
+// Marks the root of a screen.
+class Canvas : public Component {
+public:
+    // Screens with a higher order are drawn over those with a lower one.
+    int sortOrder() const { return sortOrder_; }
+    void setSortOrder(int order) { sortOrder_ = order; }
+
+private:
+    GF_REFLECTED;
+    int sortOrder_ = 0;
+};
+
+class Button : public Component {
+public:
+    // A button that is not interactable is drawn (greyed out) but ignores clicks.
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool interactable) { interactable_ = interactable; }
+
+    std::vector<Binding>& onClick() { return onClick_; }
+    const std::vector<Binding>& onClick() const { return onClick_; }
+
+    // A press: runs every binding in order, if the button is interactable and live
+    // (its object active in the hierarchy, the component enabled). Returns whether it
+    // was pressed. Bindings run even when a binding before them failed.
+    bool click();
+
+private:
+    GF_REFLECTED;
+    bool interactable_ = true;
+    std::vector<Binding> onClick_;
+};
+
+class Image : public Component {
+public:
+    const std::string& sprite() const { return sprite_; }
+    void setSprite(std::string sprite) { sprite_ = std::move(sprite); }
+
+    // The drawn part of the picture, 0 (none) to 1 (all): health bars are images whose
+    // fill is a ratio. Values outside are clamped; a ratio that is not a number (0 / 0)
+    // draws nothing. Out-of-range values from a data file read clamped too.
+    float fillAmount() const;
+    void setFillAmount(float amount);
+
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+
+private:
+    GF_REFLECTED;
+    std::string sprite_;
+    float fillAmount_ = 1;
+    Color color_;
+};
+
+// A text widget on a screen.
+class Text : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size) { fontSize_ = size; }
+
+private:
+    GF_REFLECTED;
+    std::string text_;
+    Color color_;
+    int fontSize_ = 14;
+};
+
+// A text placed in the world (damage numbers, names over heads), not on a screen.
+class TextLabel3D : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    // In world units.
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size) { fontSize_ = size; }
+
+private:
+    GF_REFLECTED;
+    std::string text_;
+    Color color_;
+    float fontSize_ = 4;
+};
+
+// A movable layout rectangle. (x, y) is the anchored position: the rectangle's top-left
+// corner relative to its parent's top-left corner, x to the right and y up (so rows
+// further down have a negative y).
+class LayoutRect : public Component {
+public:
+    float x() const { return x_; }
+    float y() const { return y_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
+    void setAnchoredPosition(float x, float y) { x_ = x; y_ = y; }
+    void setSize(float width, float height) { width_ = width; height_ = height; }
+
+private:
+    GF_REFLECTED;
+    float x_ = 0, y_ = 0;
+    float width_ = 100, height_ = 100;
+};
+
+enum class LayoutDirection { Horizontal, Vertical, Grid };
+const char* layoutDirectionName(LayoutDirection d);
+
+// A layout container: places the rectangles of its shown children in child order.
+//   horizontal: left to right, each child keeping its width, `spacing` apart;
+//   vertical:   top to bottom, each child keeping its height, `spacing` apart;
+//   grid:       cells of cellWidth x cellHeight (children are resized to the cell),
+//               `columns` per row, or as many as fit the group's own rectangle when
+//               columns is 0 (at least one), rows top to bottom, `spacing` apart.
+// Hidden children and children without a LayoutRect take no place, and keep their own
+// position. The layout is applied every frame, so added, removed or shown children find
+// their place by the next frame; arrange() applies it at once.
+class LayoutGroup : public Component {
+public:
+    LayoutDirection direction() const { return direction_; }
+    void setDirection(LayoutDirection d) { direction_ = d; }
+    float spacing() const { return spacing_; }
+    void setSpacing(float s) { spacing_ = s; }
+    float cellWidth() const { return cellWidth_; }
+    float cellHeight() const { return cellHeight_; }
+    void setCellSize(float width, float height) { cellWidth_ = width; cellHeight_ = height; }
+    int columns() const { return columns_; }
+    void setColumns(int columns) { columns_ = columns; }
+
+    void arrange();
+
+    void onUpdate() override { arrange(); }
+
+private:
+    GF_REFLECTED;
+    LayoutDirection direction_ = LayoutDirection::Vertical;
+    float spacing_ = 0;
+    float cellWidth_ = 100, cellHeight_ = 100;
+    int columns_ = 0;
+};
+
+// The on-screen joystick. The host feeds the handle's offset from the centre with
+// setInput, in units of the base's radius. The handle cannot leave its round base: an
+// offset longer than 1 is shortened to length 1 in the same direction, so each axis
+// stays within -1..1 (a diagonal push reads about 0.71 on both axes, not 1). While the
+// offset is shorter than deadZone both axes read 0, so a resting thumb does not walk the
+// character; above it the values are reported as they are, not rescaled. A joystick
+// that is switched off or hidden lets go of its handle (reads 0 afterwards).
+class Joystick : public Component {
+public:
+    float horizontal() const;
+    float vertical() const;
+    // Offsets that are not numbers count as 0.
+    void setInput(float x, float y);
+
+    float deadZone() const { return deadZone_; }
+    void setDeadZone(float d) { deadZone_ = d; }
+
+    void onDisable() override { x_ = y_ = 0; }
+
+private:
+    GF_REFLECTED;
+    bool inDeadZone() const;
+    float deadZone_ = 0;
+    float x_ = 0, y_ = 0;
+};
+
+// ---- headless helpers for the command line and tests ----
+
+enum class ClickResult { Clicked, NoObject, NoButton, NotInteractable, NotActive };
+// "clicked", "no object at that path", ...: for messages.
+const char* describe(ClickResult r);
+
+// Clicks the button of the object at `path` (World::find: the active scene, then the
+// objects kept across scenes). A button that is both hidden and not interactable
+// reports NotActive.
+ClickResult clickPath(World& world, std::string_view path);
+
+// Whether `path` names an object with a button, shown or not: input scripts are checked
+// with it before play, when panels such as game over are still hidden.
+bool isButtonPath(World& world, std::string_view path);
+
+// The widget trees of every screen (each Canvas that is not inside another one, in
+// scene order), one line per object, two spaces of indent per level:
+//   Canvas [shown] canvas
+//     Vida [shown] image("barra", fill 0.75)
+//     BtnDash [shown] button(not interactable)
+//       Cooldown [shown] text("3")
+//     Stick [shown] joystick(0.5, -0.25)
+//     GameOver [hidden]
+// The screen's root line shows its full path. Widgets of an object follow its name in
+// component order: canvas, button(interactable | not interactable), image("sprite", fill
+// F), text("..."), label3d("..."), joystick(H, V) with the values the game reads; a
+// widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
+// quoted with \" \\ \n \r \t escapes. Layout groups and rectangles are not shown. Empty when
+// there is no screen.
+std::string dumpUi(const World& world);
+
+// ---- field types ----
+
+
+template <>
+struct FieldTraits<LayoutDirection> : PlainFieldTraits<LayoutDirection> {
+    static const char* name() { return "layout direction"; }
+    static void read(const json::Value& v, LayoutDirection& out, LoadContext&);
+    static json::Value write(LayoutDirection d) { return layoutDirectionName(d); }
+};
+
+template <>
+struct FieldTraits<Binding> {
+    static const char* name() { return "binding"; }
+    static void read(const json::Value& v, Binding& out, LoadContext& ctx);
+    static void copy(const Binding& from, Binding& to, const CopyMap& map);
+    static json::Value write(const Binding& b);
+};
+
+}  // namespace engine

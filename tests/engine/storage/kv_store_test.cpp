@@ -1,0 +1,608 @@
+#include "engine/storage/kv_store.hpp"
+
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+namespace json = engine::json;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "gatefall-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Asks SQLite itself, on a connection of its own, about a store's file.
+std::string pragma(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// One behaviour suite for every store.
+
+struct MemoryMaker {
+    static std::unique_ptr<engine::KeyValueStore> make(const fs::path&) {
+        return std::make_unique<engine::MemoryStore>();
+    }
+};
+
+struct SqliteMaker {
+    static std::unique_ptr<engine::KeyValueStore> make(const fs::path& dir) {
+        return std::make_unique<engine::SqliteStore>(dir / "store.db");
+    }
+};
+
+template <typename Maker>
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    std::unique_ptr<engine::KeyValueStore> store_ = Maker::make(dir_.path());
+};
+
+struct MakerNames {
+    template <typename T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, MemoryMaker> ? "Memory" : "Sqlite";
+    }
+};
+
+using Makers = ::testing::Types<MemoryMaker, SqliteMaker>;
+TYPED_TEST_SUITE(KeyValueStoreTest, Makers, MakerNames);
+
+TYPED_TEST(KeyValueStoreTest, EmptyStoreHasNothing) {
+    auto& store = *this->store_;
+    EXPECT_EQ(store.get("datos"), std::nullopt);
+    EXPECT_FALSE(store.has("datos"));
+    EXPECT_TRUE(store.keys().empty());
+    store.remove("datos");  // removing what is not there is not an error
+    store.removeAll();
+    EXPECT_TRUE(store.keys().empty());
+}
+
+TYPED_TEST(KeyValueStoreTest, StoresAnyTextExactly) {
+    auto& store = *this->store_;
+    const std::pair<std::string, std::string> items[] = {
+        {"datos", R"({"monedas":100,"listInventario":["{\"id\":1,\"nombre\":\"Espada\"}"]})"},
+        {"", "value under the empty key"},
+        {"empty value", ""},
+        {std::string("nul\0key", 7), std::string("nul\0value\0", 10)},
+        {"ñandú", "€ 😀 línea\nsegunda\ttab"},
+        {"big", std::string(1 << 20, 'z')},
+    };
+    for (const auto& [key, value] : items) store.set(key, value);
+    for (const auto& [key, value] : items) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store.has(key));
+        EXPECT_EQ(store.get(key), value);
+    }
+    EXPECT_FALSE(store.has(std::string_view("nul", 3)));  // keys are not cut at a NUL byte
+
+    store.set("datos", "second");
+    EXPECT_EQ(store.get("datos"), "second");
+    EXPECT_EQ(store.keys().size(), std::size(items));
+}
+
+TYPED_TEST(KeyValueStoreTest, KeysAreSortedByteWise) {
+    auto& store = *this->store_;
+    std::vector<std::string> keys = {"b", "a", "B", "ñ", "z", std::string("a\0b", 3), "", "aa", "A~", "~"};
+    for (const std::string& k : keys) store.set(k, "v");
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(store.keys(), keys);
+}
+
+// Random operations checked step by step against a std::map.
+TYPED_TEST(KeyValueStoreTest, BehavesLikeAMap) {
+    auto& store = *this->store_;
+    std::map<std::string, std::string> model;
+    std::mt19937 rng(1234);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const std::string key = "k" + std::to_string(pick(25));
+        const int op = pick(100);
+        if (op < 40) {
+            const std::string value(static_cast<std::size_t>(pick(300)), static_cast<char>('a' + pick(26)));
+            store.set(key, value);
+            model[key] = value;
+        } else if (op < 55) {
+            store.remove(key);
+            model.erase(key);
+        } else if (op < 56) {
+            store.removeAll();
+            model.clear();
+        } else if (op < 80) {
+            const auto it = model.find(key);
+            ASSERT_EQ(store.get(key), it == model.end() ? std::nullopt : std::optional(it->second));
+        } else if (op < 95) {
+            ASSERT_EQ(store.has(key), model.count(key) == 1);
+        } else {
+            std::vector<std::string> expected;
+            for (const auto& kv : model) expected.push_back(kv.first);
+            ASSERT_EQ(store.keys(), expected);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// SqliteStore on disk
+
+TEST(SqliteStore, KeepsDataAcrossReopenInWalMode) {
+    TempDir dir;
+    const fs::path file = dir.path() / "new" / "folder" / "save.db";
+    {
+        engine::SqliteStore store(file);
+        EXPECT_EQ(store.path(), file);
+        store.set("datos", "first");
+        store.set("datos", "second");
+        store.set("other", "x");
+        store.set("gone", "y");
+        store.remove("gone");
+    }
+    EXPECT_EQ(pragma(file, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), "ok");
+    engine::SqliteStore store(file);
+    EXPECT_EQ(store.get("datos"), "second");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"datos", "other"}));
+    store.removeAll();
+    EXPECT_TRUE(store.keys().empty());
+}
+
+TEST(SqliteStore, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    const std::string content = "{\"monedas\":100} -- not a database, but someone's data all the same\n" +
+                                std::string(4096, '#');
+    std::ofstream(file, std::ios::binary) << content;
+    try {
+        engine::SqliteStore store(file);
+        FAIL() << "opened a file that is not a database";
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(file), content);
+}
+
+TEST(SqliteStore, RefusesPathsItCannotWrite) {
+    TempDir dir;
+    std::ofstream(dir.path() / "a-file") << "x";
+    fs::create_directory(dir.path() / "a-folder");
+    const fs::path cases[] = {
+        dir.path() / "a-file" / "sub" / "save.db",  // the folder cannot be created
+        dir.path() / "a-folder",                    // the database path is a folder
+    };
+    for (const fs::path& file : cases) {
+        SCOPED_TRACE(file);
+        try {
+            engine::SqliteStore store(file);
+            ADD_FAILURE() << "opened " << file;
+        } catch (const engine::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SqliteStore, RefusesAReadOnlyFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    TempDir dir;
+    const fs::path folder = dir.path() / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(engine::SqliteStore(folder / "save.db"), engine::StoreError);
+}
+
+// Saves arriving back to back leave the writer no pause; the log must still start
+// over instead of growing with every save. A backup before each save keeps the
+// queue from folding saves together, so every one of them is committed.
+TEST(SqliteStore, LogStaysBoundedUnderBackToBackSaves) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    engine::SqliteStore store(file);
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Every page of the value changes: SQLite skips rewriting unchanged ones.
+        store.set("datos.backup", std::string(20000, static_cast<char>('A' + i % 26)));
+        store.set("datos", std::string(20000, static_cast<char>('a' + i % 26)));
+        if (i % 50 == 0) largest = std::max(largest, fs::file_size(file.string() + "-wal"));
+    }
+    store.flush();
+    largest = std::max(largest, fs::file_size(file.string() + "-wal"));
+    // 6000 saves write about 150 MB of log pages in all.
+    EXPECT_LT(largest, 64u << 20);
+    EXPECT_EQ(store.get("datos"), std::string(20000, static_cast<char>('a' + 2999 % 26)));
+}
+
+// A save interrupted at any point (the game killed, the phone switched off) leaves
+// the previous record or the new one, whole, and every write made before it: the
+// writer's child saves a backup of the previous record before each new one.
+TEST(SqliteStore, KilledWriterLeavesACompleteRecordAndEveryEarlierWrite) {
+    auto record = [](std::int64_t n) {
+        json::Value r = json::Value::object();
+        r["n"] = n;
+        r["pad"] = std::string(static_cast<std::size_t>(2000 + (n * 997) % 6000), 'x');
+        r["end"] = true;
+        return json::write(r);
+    };
+    auto backupKey = [](std::int64_t n) { return "datos.backup." + std::to_string(n); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        const fs::path file = dir.path() / "save.db";
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            try {
+                engine::SqliteStore store(file);
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                for (std::int64_t n = 1; std::chrono::steady_clock::now() < giveUp; ++n) {
+                    store.set(backupKey(n), n > 1 ? record(n - 1) : std::string());
+                    store.set("datos", record(n));
+                }
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(3);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 37 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself, status " << status;
+
+        engine::SqliteStore store(file);
+        const std::optional<std::string> text = store.get("datos");
+        ASSERT_TRUE(text.has_value());
+        const json::Value saved = json::parse(*text);
+        ASSERT_TRUE(saved.find("n") && saved.find("n")->isIntegral());
+        const auto n = static_cast<std::int64_t>(saved.find("n")->asNumber());
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(*text, record(n));
+
+        // Round n's backup and every one before it, and at most the next round's.
+        const std::vector<std::string> keys = store.keys();
+        const bool nextBackupMade = store.has(backupKey(n + 1));
+        EXPECT_EQ(keys.size(), static_cast<std::size_t>(n) + (nextBackupMade ? 2 : 1));
+        for (std::int64_t k = 1; k <= n + (nextBackupMade ? 1 : 0); ++k) {
+            const std::optional<std::string> backup = store.get(backupKey(k));
+            ASSERT_TRUE(backup.has_value()) << "missing " << backupKey(k) << " with datos at round " << n;
+            ASSERT_EQ(*backup, k > 1 ? record(k - 1) : std::string()) << backupKey(k);
+        }
+        EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), "ok");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// SqliteStore's queue of writes not yet committed
+
+// Runs statements on a connection of its own, failing the test on an error.
+class Connection {
+public:
+    explicit Connection(const fs::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close_v2(db_); }
+
+    void exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (message ? message : "?");
+        }
+        sqlite3_free(message);
+    }
+
+    // Each row's columns joined by '|'.
+    std::vector<std::string> rows(const std::string& sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+            return out;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                if (c > 0) row += '|';
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                row += text != nullptr ? text : "NULL";
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A store over a database whose triggers write down every change made to kv, in
+// order; and a second connection that can hold the write lock, so the store's
+// writes stay queued for as long as a test needs to look at them.
+class SqliteStoreQueue : public ::testing::Test {
+protected:
+    SqliteStoreQueue() {
+        // Long values are written down by their length, to keep failures readable.
+        const std::string shown = "iif(length(NEW.value) > 40, length(NEW.value) || ' bytes', NEW.value)";
+        Connection setup(file_);
+        setup.exec(
+            "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+            "CREATE TABLE changes(seq INTEGER PRIMARY KEY, change TEXT NOT NULL);"
+            "CREATE TRIGGER kv_insert AFTER INSERT ON kv BEGIN"
+            "  INSERT INTO changes(change) VALUES('set ' || NEW.key || '=' || " + shown + "); END;"
+            "CREATE TRIGGER kv_update AFTER UPDATE ON kv BEGIN"
+            "  INSERT INTO changes(change) VALUES('set ' || NEW.key || '=' || " + shown + "); END;"
+            "CREATE TRIGGER kv_delete AFTER DELETE ON kv BEGIN"
+            "  INSERT INTO changes(change) VALUES('remove ' || OLD.key); END;"
+            // The failure a full disk or a broken file would bring, on demand.
+            "CREATE TRIGGER kv_refuse_insert BEFORE INSERT ON kv WHEN NEW.value = 'poison' BEGIN"
+            "  SELECT RAISE(ABORT, 'disk refused the write'); END;"
+            "CREATE TRIGGER kv_refuse_update BEFORE UPDATE ON kv WHEN NEW.value = 'poison' BEGIN"
+            "  SELECT RAISE(ABORT, 'disk refused the write'); END;");
+        store_ = std::make_unique<engine::SqliteStore>(file_);
+    }
+
+    // What reached the database, oldest first; forgets it for the next call.
+    std::vector<std::string> takeChanges() {
+        std::vector<std::string> out = other_.rows("SELECT change FROM changes ORDER BY seq");
+        other_.exec("DELETE FROM changes");
+        return out;
+    }
+
+    void holdWriteLock() { other_.exec("BEGIN IMMEDIATE"); }
+    void releaseWriteLock() { other_.exec("COMMIT"); }
+
+    TempDir dir_;
+    fs::path file_ = dir_.path() / "save.db";
+    std::unique_ptr<engine::SqliteStore> store_;
+    Connection other_{file_};
+};
+
+TEST_F(SqliteStoreQueue, ReadsSeeWritesStillQueued) {
+    auto& store = *store_;
+    store.set("datos", "old");
+    store.set("keep", "k");
+    store.set("gone", "g");
+    store.flush();
+    takeChanges();
+
+    holdWriteLock();
+    store.set("datos.backup.1", "old");
+    // Lets the writer start on the backup and wait for the lock: a write being
+    // committed must stay readable too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    store.set("datos", "new");
+    store.set("datos", "newer");
+    store.remove("gone");
+    store.set("fresh", "1");
+    store.remove("fresh");
+    store.set("fresh", "2");
+    store.remove("never");
+
+    EXPECT_EQ(store.get("datos"), "newer");
+    EXPECT_EQ(store.get("datos.backup.1"), "old");
+    EXPECT_EQ(store.get("keep"), "k");  // only in the database
+    EXPECT_EQ(store.get("gone"), std::nullopt);
+    EXPECT_FALSE(store.has("gone"));
+    EXPECT_EQ(store.get("fresh"), "2");
+    EXPECT_TRUE(store.has("fresh"));
+    EXPECT_FALSE(store.has("never"));
+    // ...while none of it is in the database yet.
+    EXPECT_EQ(other_.rows("SELECT key, value FROM kv ORDER BY key"),
+              (std::vector<std::string>{"datos|old", "gone|g", "keep|k"}));
+    releaseWriteLock();
+
+    store.flush();
+    EXPECT_EQ(other_.rows("SELECT key, value FROM kv ORDER BY key"),
+              (std::vector<std::string>{"datos|newer", "datos.backup.1|old", "fresh|2", "keep|k"}));
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"datos", "datos.backup.1", "fresh", "keep"}));
+}
+
+// A set may take the place of a queued set of its key only when nothing was
+// queued after that one; a backup must reach the disk before the save after it.
+TEST_F(SqliteStoreQueue, CommitsWritesInTheOrderTheyWereMade) {
+    auto& store = *store_;
+    holdWriteLock();
+    store.set("first", "1");
+    store.set("datos.backup.1", "a0");
+    store.set("datos", "a1");
+    store.set("datos", "a2");  // replaces a1
+    store.set("datos", "a3");  // replaces a2
+    store.remove("datos.backup.1");
+    store.set("datos", "a4");
+    store.set("other", "x");
+    store.set("datos", "a5");
+    store.remove("datos");
+    store.set("datos", "a6");
+    releaseWriteLock();
+    store.flush();
+    EXPECT_EQ(takeChanges(), (std::vector<std::string>{
+                                 "set first=1",
+                                 "set datos.backup.1=a0",
+                                 "set datos=a3",
+                                 "remove datos.backup.1",
+                                 "set datos=a4",
+                                 "set other=x",
+                                 "set datos=a5",
+                                 "remove datos",
+                                 "set datos=a6",
+                             }));
+}
+
+// Saves back to back: most arrive while the writer commits the one before, which
+// they must not replace, or they would be dropped with it once it is committed.
+TEST_F(SqliteStoreQueue, SavesArrivingWhileTheirKeyIsBeingWrittenAreKept) {
+    auto& store = *store_;
+    for (int i = 1; i <= 3000; ++i) {
+        store.set("datos", std::to_string(i));
+        if (i % 500 == 0) {
+            store.flush();
+            ASSERT_EQ(other_.rows("SELECT value FROM kv WHERE key = 'datos'"),
+                      std::vector<std::string>{std::to_string(i)});
+        }
+    }
+}
+
+// Far more writes than the queue holds, none of which may replace another: the
+// game thread waits for room, and every write still lands, in order.
+TEST_F(SqliteStoreQueue, KeepsOrderWhileTheQueueIsFull) {
+    auto& store = *store_;
+    std::vector<std::string> expected;
+    std::set<std::string> stored;  // deleting a missing key changes nothing to write down
+    const std::string big(300000, 'b');  // a few of these fill the queue's bytes
+    for (int i = 0; i < 600; ++i) {
+        const std::string key = "k" + std::to_string(i % 7);
+        if (i % 5 == 4) {
+            store.remove(key);
+            if (stored.erase(key) == 1) expected.push_back("remove " + key);
+        } else {
+            stored.insert(key);
+            const std::string value = i % 50 == 0 ? big : std::to_string(i);
+            store.set(key, value);
+            expected.push_back("set " + key + "=" + (i % 50 == 0 ? std::to_string(big.size()) + " bytes" : value));
+        }
+    }
+    store.flush();
+    EXPECT_EQ(takeChanges(), expected);
+}
+
+TEST_F(SqliteStoreQueue, FailedWriteIsReportedAndTheWritesAfterItAreNotMade) {
+    auto& store = *store_;
+    holdWriteLock();
+    store.set("a", "1");
+    store.set("bad", "poison");
+    store.set("c", "3");
+    store.remove("a");
+    releaseWriteLock();
+    try {
+        store.flush();
+        FAIL() << "a failed write went unreported";
+    } catch (const engine::StoreError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file_.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("\"bad\""), std::string::npos) << message;
+        EXPECT_NE(message.find("disk refused the write"), std::string::npos) << message;
+        EXPECT_NE(message.find("2 later writes were not made"), std::string::npos) << message;
+    }
+    EXPECT_EQ(takeChanges(), (std::vector<std::string>{"set a=1"}));
+    // Reported once; the store goes on with what the disk holds.
+    EXPECT_EQ(store.get("a"), "1");
+    EXPECT_FALSE(store.has("bad"));
+    EXPECT_FALSE(store.has("c"));
+    store.set("d", "4");
+    store.flush();
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "d"}));
+}
+
+// Whichever call comes next after the writer fails reports it.
+TEST_F(SqliteStoreQueue, EveryMethodReportsAFailedWrite) {
+    auto& store = *store_;
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"get", [&] { store.get("x"); }},
+        {"has", [&] { store.has("x"); }},
+        {"set", [&] { store.set("x", "1"); }},
+        {"remove", [&] { store.remove("x"); }},
+        {"keys", [&] { store.keys(); }},
+        {"removeAll", [&] { store.removeAll(); }},
+        {"flush", [&] { store.flush(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        store.set("bad", "poison");
+        // The writer fails in its own time; until then the call may well succeed.
+        bool reported = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!reported && std::chrono::steady_clock::now() < giveUp) {
+            try {
+                call();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } catch (const engine::StoreError& e) {
+                reported = true;
+                EXPECT_NE(std::string(e.what()).find("disk refused the write"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_TRUE(reported);
+        EXPECT_NO_THROW(store.flush());
+    }
+}
+
+TEST_F(SqliteStoreQueue, DestructorLogsAFailedWriteItCannotThrow) {
+    engine::LogCapture log;
+    store_->set("bad", "poison");
+    store_.reset();
+    ASSERT_EQ(log.count(engine::LogLevel::Error), 1u);
+    EXPECT_NE(log.lines()[0].text.find("disk refused the write"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find(file_.string()), std::string::npos) << log.lines()[0].text;
+}
+
+TEST(SqliteStore, DestructorCommitsWhatIsQueued) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    {
+        engine::SqliteStore store(file);
+        for (int i = 0; i < 200; ++i) store.set("k" + std::to_string(i), std::string(5000, 'v'));
+    }
+    engine::SqliteStore store(file);
+    EXPECT_EQ(store.keys().size(), 200u);
+    EXPECT_EQ(store.get("k199"), std::string(5000, 'v'));
+}
+
+// ---------------------------------------------------------------------------
+
+
+}  // namespace
