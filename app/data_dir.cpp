@@ -26,4 +26,9 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::path(home) / ".local" / "share" / "gatefall";
 }
 
+std::filesystem::path defaultContentDir() {
+    if (const char* env = std::getenv("GATEFALL_CONTENT_DIR"); env != nullptr && *env != '\0') return env;
+    return GATEFALL_CONTENT_DIR;
+}
+
 }  // namespace gatefall::cli

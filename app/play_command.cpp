@@ -48,6 +48,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     engine::KeyValueStore& storeRef = *store;
 
     engine::World world;
+    world.setContentDir(defaultContentDir());
     world.setStore(std::move(store));
     if (o.seed) engine::random().seed(*o.seed);
     world.events().setKeep(false);

@@ -13,15 +13,15 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 
-std::filesystem::path defaultContentDir() {
-    if (const char* env = std::getenv("GATEFALL_CONTENT_DIR"); env && *env) return env;
-#ifdef GATEFALL_CONTENT_DIR
-    return GATEFALL_CONTENT_DIR;
-#else
-    return "content";
-#endif
+// Where worlds made from now on look for their data files. The engine knows no
+// product's folders: the program (or a test runner) says where its content is.
+std::filesystem::path& defaultContentDir() {
+    static std::filesystem::path dir = "content";
+    return dir;
 }
 }  // namespace
+
+void World::setDefaultContentDir(std::filesystem::path dir) { defaultContentDir() = std::move(dir); }
 
 GameObject* Scene::find(std::string_view path) const {
     auto slash = path.find('/');

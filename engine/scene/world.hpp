@@ -108,6 +108,8 @@ public:
     Assets& assets();
     const std::filesystem::path& contentDir() const { return contentDir_; }
     void setContentDir(std::filesystem::path dir);
+    // The content folder of worlds created after the call ("content" until then).
+    static void setDefaultContentDir(std::filesystem::path dir);
 
     template <class S>
     S& system();
