@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics/physics_state.hpp"
+#include "internal/physics_state.hpp"
 
 namespace engine {
 

@@ -253,7 +253,7 @@ public:
     std::vector<Rigidbody*> bodies() const;
 
 private:
-    struct State;  // the step's working data, in physics_state.hpp
+    struct State;  // the step's working data, in internal/physics_state.hpp, private to the library
     friend class Collider;
     friend class Rigidbody;
     void add(Collider& c);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/physics/physics.hpp"
-#include "engine/physics/physics_state.hpp"
+#include "internal/physics_state.hpp"
 
 namespace engine {
 
