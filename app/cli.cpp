@@ -23,6 +23,7 @@ constexpr const char* kUsage = R"(usage: gatefall <command> [options]
 commands:
   play [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]
        [--input FILE] [--scene NAME] [--dump-ui] [--show-save]
+       [--narrate CATEGORY[,CATEGORY]]
                           play the game from the first scene (or NAME)
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
@@ -68,6 +69,7 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         else if (a == "--data-dir") o.dataDir = value();
         else if (a == "--input") o.inputFile = value();
         else if (a == "--scene") o.scene = value();
+        else if (a == "--narrate") o.narrate = value();
         else if (a == "--frames") {
             long n = parseNumber<long>(a, value());
             if (n < 0) throw UsageError{"--frames cannot be negative"};

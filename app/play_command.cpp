@@ -33,6 +33,13 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.headless) out << "gatefall: there is no window yet; playing headless.\n";
 
     // Everything that can be refused is checked before the game starts.
+    std::vector<std::string> shown{std::string(engine::kNarration)};
+    try {
+        if (o.narrate) shown = engine::EventCategories::parseList(*o.narrate);
+    } catch (const std::invalid_argument& e) {
+        err << "gatefall: --narrate: " << e.what() << "\n";
+        return 2;
+    }
     std::optional<engine::InputScript> script;
     if (o.inputFile) {
         try {
@@ -52,7 +59,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     world.setStore(std::move(store));
     if (o.seed) engine::random().seed(*o.seed);
     world.events().setKeep(false);
-    world.events().setSink([&out](const engine::GameEvent& e) { out << stamp(e.time) << e.text << "\n"; });
+    world.events().setSink([&out, shown](const engine::GameEvent& e) {
+        if (std::find(shown.begin(), shown.end(), e.category) != shown.end()) out << stamp(e.time) << e.text << "\n";
+    });
 
     try {
         engine::loadSceneList(world);
@@ -108,6 +117,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         world.step(kHeadlessFrame);
     }
 
+    world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run
     out << "Played " << frames << " frames (" << world.time().unscaledTime << " s) in scene '"
         << world.activeScene().name() << "'.\n";
     storeRef.flush();  // every save of the run is on disk (or the run fails) before we report

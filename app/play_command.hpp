@@ -16,6 +16,7 @@ struct PlayOptions {
     std::optional<std::string> scene;
     bool dumpUi = false;
     bool showSave = false;
+    std::optional<std::string> narrate;  // event categories to print, "game,sound"; "game" if unset
 };
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

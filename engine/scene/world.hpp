@@ -102,6 +102,10 @@ public:
     EventLog& events() { return events_; }
     // Narrates something a player would notice, stamped with the game time.
     void event(std::string text) { events_.emit(time_.time, std::move(text)); }
+    // The same under a category of its own (see event_log.hpp).
+    void event(std::string text, std::string category) {
+        events_.emit(time_.time, std::move(text), std::move(category));
+    }
     Scheduler& scheduler() { return scheduler_; }
     KeyValueStore& store();
     void setStore(std::unique_ptr<KeyValueStore> store);

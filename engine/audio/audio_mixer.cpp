@@ -1,0 +1,272 @@
+#include "engine/audio/audio_mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+
+namespace engine {
+
+namespace {
+
+[[maybe_unused]] const bool kSoundDeclared = EventCategories::declare(kSoundEvents);
+
+// Clip seconds short of the end that already count as the end, so that a clip does not
+// miss the frame it ends in by the rounding of summed frame times.
+constexpr double kEndSlack = 1e-6;
+
+}  // namespace
+
+namespace detail {
+std::string soundNumber(float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", static_cast<double>(value));
+    return buf;
+}
+}  // namespace detail
+
+AudioMixer::AudioMixer(World& world)
+    : world_(world), device_(std::make_unique<HeadlessAudioDevice>()), lastTimeScale_(world.time().timeScale) {}
+
+AudioMixer::~AudioMixer() {
+    for (auto& v : voices_) device_->stop(v.id);
+}
+
+void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
+    if (!device) device = std::make_unique<HeadlessAudioDevice>();
+    catchUp();
+    for (auto& v : voices_) device_->stop(v.id);
+    device_ = std::move(device);
+    for (auto& v : voices_) {
+        VoiceStart s;
+        s.id = v.id;
+        s.clip = v.clip;
+        const double pos = positionOf(v);
+        s.offset = static_cast<float>(v.loop ? std::fmod(pos, static_cast<double>(v.clip->length())) : pos);
+        s.volume = v.toldVolume;
+        s.pitch = v.toldPitch;
+        s.loop = v.toldLoop;
+        s.paused = v.toldPaused;
+        device_->start(s);
+    }
+}
+
+// ---- time ----
+
+double AudioMixer::clockOf(const Voice& v) const {
+    return v.ignorePause ? world_.time().unscaledTime : world_.time().time;
+}
+
+double AudioMixer::positionOf(const Voice& v) const {
+    return v.anchorPos + (clockOf(v) - v.anchorClock) * static_cast<double>(v.rate);
+}
+
+bool AudioMixer::ended(const Voice& v) const {
+    return !v.loop && positionOf(v) >= static_cast<double>(v.clip->length()) - kEndSlack;
+}
+
+double AudioMixer::endsAt(const Voice& v) const {
+    if (v.loop || !(v.rate > 0)) return std::numeric_limits<double>::infinity();
+    return v.anchorClock + (static_cast<double>(v.clip->length()) - v.anchorPos) / static_cast<double>(v.rate);
+}
+
+float AudioMixer::heardPitch(const Voice& v) const {
+    return v.ignorePause ? v.rate : v.rate * world_.time().timeScale;
+}
+
+// ---- the device and the log ----
+
+void AudioMixer::tell(Voice& v) {
+    const AudioSource* s = v.source.get();
+    const float volume = s ? std::clamp(s->volume() * v.volumeScale, 0.0f, 1.0f) : v.toldVolume;
+    const float pitch = heardPitch(v);
+    const bool paused = !(pitch > 0);
+    if (paused && !v.toldPaused) {
+        device_->pause(v.id);
+        v.toldPaused = true;
+    }
+    if (!paused && pitch != v.toldPitch) {
+        device_->setPitch(v.id, pitch);
+        v.toldPitch = pitch;
+    }
+    if (volume != v.toldVolume) {
+        device_->setVolume(v.id, volume);
+        v.toldVolume = volume;
+    }
+    if (v.loop != v.toldLoop) {
+        device_->setLoop(v.id, v.loop);
+        v.toldLoop = v.loop;
+    }
+    if (!paused && v.toldPaused) {
+        device_->resume(v.id);
+        v.toldPaused = false;
+    }
+}
+
+void AudioMixer::say(std::string text) { world_.event(std::move(text), std::string(kSoundEvents)); }
+
+void AudioMixer::finish(Voice& v) {
+    if (v.source && ended(v)) say(v.clip->name() + " ends on " + v.sourceName);
+    else say(v.sourceName + " stops " + v.clip->name());
+    device_->stop(v.id);
+}
+
+void AudioMixer::catchUp() {
+    const float scale = world_.time().timeScale;
+    if (scale != lastTimeScale_) {
+        const bool heldByGame = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) {
+            return !v.ignorePause && v.rate > 0;
+        });
+        if (heldByGame && lastTimeScale_ > 0 && !(scale > 0)) say("sounds pause with the game");
+        if (heldByGame && !(lastTimeScale_ > 0) && scale > 0) say("sounds resume with the game");
+        lastTimeScale_ = scale;
+        for (auto& v : voices_) tell(v);
+    }
+    // Ended voices go in start order; the narration may reach code that reads the mixer,
+    // so each is taken out before it is told about.
+    for (std::size_t i = 0; i < voices_.size();) {
+        if (voices_[i].source && !ended(voices_[i])) {
+            ++i;
+            continue;
+        }
+        Voice done = std::move(voices_[i]);
+        voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+        finish(done);
+    }
+}
+
+void AudioMixer::lateUpdate() { catchUp(); }
+
+// ---- what sources ask for ----
+
+void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale) {
+    catchUp();
+    if (!oneShot) stopVoices(source, true);
+    Voice v;
+    v.id = nextId_++;
+    v.source = &source;
+    v.owner = &source;
+    v.sourceName = source.gameObject().name();
+    v.clip = std::move(clip);
+    v.oneShot = oneShot;
+    v.volumeScale = std::isnan(volumeScale) ? 1.0f : std::clamp(volumeScale, 0.0f, 1.0f);
+    v.loop = !oneShot && source.loop();
+    v.ignorePause = source.ignorePause();
+    v.rate = source.isPaused() ? 0 : source.pitch();
+    v.anchorClock = clockOf(v);
+    v.anchorPos = 0;
+
+    VoiceStart s;
+    s.id = v.id;
+    s.clip = v.clip;
+    s.volume = std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f);
+    const float heard = heardPitch(v);
+    s.paused = !(heard > 0);
+    s.pitch = heard > 0 ? heard : (v.rate > 0 ? v.rate : 1.0f);
+    s.loop = v.loop;
+    v.toldVolume = s.volume;
+    v.toldPitch = s.pitch;
+    v.toldPaused = s.paused;
+    v.toldLoop = s.loop;
+
+    say(v.sourceName + " plays " + v.clip->name() + (oneShot ? " once" : "") + " (volume " +
+        detail::soundNumber(s.volume) + ", pitch " + detail::soundNumber(source.pitch()) + (v.loop ? ", looping)" : ")"));
+    voices_.push_back(std::move(v));
+    device_->start(s);
+}
+
+void AudioMixer::stopVoices(const AudioSource& source, bool mainOnly) {
+    for (std::size_t i = 0; i < voices_.size();) {
+        Voice& v = voices_[i];
+        if (v.owner != &source || (mainOnly && v.oneShot)) {
+            ++i;
+            continue;
+        }
+        Voice done = std::move(v);
+        voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+        finish(done);
+    }
+}
+
+void AudioMixer::beforeChange(const AudioSource& source) {
+    catchUp();
+    for (auto& v : voices_)
+        if (v.owner == &source) {
+            v.anchorPos = positionOf(v);
+            v.anchorClock = clockOf(v);
+        }
+}
+
+void AudioMixer::afterChange(const AudioSource& source) {
+    for (auto& v : voices_) {
+        if (v.owner != &source) continue;
+        const bool loop = !v.oneShot && source.loop();
+        // A loop switched off finishes the pass it is in.
+        if (v.loop && !loop) v.anchorPos = std::fmod(v.anchorPos, static_cast<double>(v.clip->length()));
+        v.loop = loop;
+        v.ignorePause = source.ignorePause();
+        v.anchorClock = clockOf(v);
+        v.rate = source.isPaused() ? 0 : source.pitch();
+        tell(v);
+    }
+}
+
+bool AudioMixer::sounding(const AudioSource& source) const {
+    if (source.isPaused()) return false;
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.owner == &source && v.source && !ended(v); });
+}
+
+bool AudioMixer::hasVoices(const AudioSource& source) const {
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.owner == &source && v.source && !ended(v); });
+}
+
+float AudioMixer::mainTime(const AudioSource& source) const {
+    for (const auto& v : voices_)
+        if (v.owner == &source && !v.oneShot && v.source && !ended(v)) {
+            const double pos = positionOf(v);
+            return static_cast<float>(v.loop ? std::fmod(pos, static_cast<double>(v.clip->length())) : pos);
+        }
+    return 0;
+}
+
+// ---- queries ----
+
+std::vector<AudioMixer::PlayingVoice> AudioMixer::playing() const {
+    std::vector<PlayingVoice> out;
+    for (const auto& v : voices_) {
+        const AudioSource* s = v.source.get();
+        if (!s || ended(v)) continue;
+        PlayingVoice p;
+        p.id = v.id;
+        p.clip = v.clip->name();
+        p.source = v.sourceName;
+        p.owner = s;
+        p.oneShot = v.oneShot;
+        p.loop = v.loop;
+        p.paused = s->isPaused();
+        const double pos = positionOf(v);
+        p.position = static_cast<float>(v.loop ? std::fmod(pos, static_cast<double>(v.clip->length())) : pos);
+        p.volume = std::clamp(s->volume() * v.volumeScale, 0.0f, 1.0f);
+        p.pitch = s->pitch();
+        p.endsAt = endsAt(v);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::size_t AudioMixer::voiceCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source && !ended(v); }));
+}
+
+bool AudioMixer::isPlaying(std::string_view clipName) const {
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+        return v.clip->name() == clipName && v.source && !v.source->isPaused() && !ended(v);
+    });
+}
+
+}  // namespace engine

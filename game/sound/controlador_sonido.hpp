@@ -1,0 +1,39 @@
+#pragma once
+// The sound service of a scene: one source for sound effects, which may overlap, and one
+// for the music of fights, one track at a time. Whatever makes a sound hands its clip here.
+#include <memory>
+
+#include "engine/scene/object.hpp"
+#include "engine/scene/reflection.hpp"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+namespace gatefall {
+
+class ControladorSonido : public engine::Component {
+public:
+    static engine::Ref<ControladorSonido> Instance;
+
+    // Sets the effects source's volume and pitch, then plays `sonido` once over whatever
+    // is still sounding on it.
+    void EjecutarSonido(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch);
+    // A fight starts: the music gets 0.1 louder than it stands (at most 1) and `pista`
+    // plays from its beginning.
+    void CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista);
+    // A fight is won: the music goes silent but runs on.
+    void MuteAmbiente();
+    void PausarMusica();
+    void PlayMusica();
+
+    void onCreate() override;
+
+private:
+    GF_REFLECTED;
+    engine::Ref<engine::AudioSource> audioSourceEfectos;
+    engine::Ref<engine::AudioSource> audioSourceAmbiente;
+};
+
+}  // namespace gatefall
