@@ -163,8 +163,11 @@ std::string excerpt(std::string_view text, std::size_t maxChars) {
 
 std::string quoted(std::string_view text, std::size_t maxChars) {
     const std::size_t end = cutAt(text, maxChars);
-    std::string shown = "'" + std::string(text.substr(0, end)) + "'";
-    return end == text.size() ? shown : shown + cutNote(text);
+    std::string shown;
+    shown.reserve(end + 2);
+    shown.append(1, '\'').append(text.substr(0, end)).append(1, '\'');
+    if (end != text.size()) shown += cutNote(text);
+    return shown;
 }
 
 InputScript InputScript::parse(std::string_view text, const std::string& fileName) {
