@@ -4,11 +4,13 @@
 #include <cmath>
 #include <memory>
 
+#include "app/data_dir.hpp"
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
-#include "engine/storage/kv_store.hpp"
+#include "app/save_lock.hpp"
+#include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
-#include "app/data_dir.hpp"
+#include "engine/storage/kv_store.hpp"
 
 #ifndef GATEFALL_VERSION
 #define GATEFALL_VERSION "dev"
@@ -24,7 +26,8 @@ commands:
   play [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]
        [--input FILE] [--scene NAME] [--dump-ui] [--show-save]
        [--narrate CATEGORY[,CATEGORY]]
-                          play the game from the first scene (or NAME)
+                          play the game from the first scene (or NAME), for at
+                          most a day of game time (5184000 frames, 86400 s)
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
@@ -33,7 +36,8 @@ commands:
   --help, --version
 
 The saved game lives in DIR/save.db; DIR is --data-dir, else $GATEFALL_DATA_DIR,
-else $XDG_DATA_HOME/gatefall, else ~/.local/share/gatefall.
+else $XDG_DATA_HOME/gatefall, else ~/.local/share/gatefall. One game at a time per
+folder: while one runs there, another play, save import or save reset is refused.
 )";
 
 struct UsageError {
@@ -44,9 +48,16 @@ template <class T>
 T parseNumber(const std::string& flag, const std::string& text) {
     T value{};
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || p != text.data() + text.size())
-        throw UsageError{flag + " expects a number, got '" + text + "'"};
+    if (p != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        throw UsageError{flag + " expects a number, got " + engine::quoted(text)};
+    if (ec != std::errc()) throw UsageError{flag + " " + engine::excerpt(text) + " is out of range"};
     return value;
+}
+
+// An empty folder name would put the save in whatever folder the command runs from.
+std::string dataDirValue(const std::string& text) {
+    if (text.empty()) throw UsageError{"--data-dir needs a folder, not an empty name"};
+    return text;
 }
 
 std::filesystem::path dataDirFrom(const std::optional<std::string>& flag) {
@@ -66,19 +77,26 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         else if (a == "--dump-ui") o.dumpUi = true;
         else if (a == "--show-save") o.showSave = true;
         else if (a == "--seed") o.seed = parseNumber<std::uint64_t>(a, value());
-        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--data-dir") o.dataDir = dataDirValue(value());
         else if (a == "--input") o.inputFile = value();
         else if (a == "--scene") o.scene = value();
         else if (a == "--narrate") o.narrate = value();
         else if (a == "--frames") {
             long n = parseNumber<long>(a, value());
             if (n < 0) throw UsageError{"--frames cannot be negative"};
+            if (n > kLongestPlayFrames)
+                throw UsageError{"--frames " + std::to_string(n) + " is more than a day of game time; at most " +
+                                 std::to_string(kLongestPlayFrames)};
             o.frames = n;
         } else if (a == "--seconds") {
-            double s = parseNumber<double>(a, value());
+            const std::string& text = value();
+            double s = parseNumber<double>(a, text);
             if (!(s >= 0) || !std::isfinite(s)) throw UsageError{"--seconds must be a number of seconds, 0 or more"};
+            if (s > kLongestPlaySeconds)
+                throw UsageError{"--seconds " + engine::excerpt(text) + " is more than a day of game time; at most " +
+                                 std::to_string(static_cast<long>(kLongestPlaySeconds))};
             o.seconds = s;
-        } else throw UsageError{"play: unknown option '" + a + "'"};
+        } else throw UsageError{"play: unknown option " + engine::quoted(a)};
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot be used together"};
     return runPlay(o, out, err);
@@ -90,12 +108,15 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--data-dir") {
             if (i + 1 >= args.size()) throw UsageError{"--data-dir needs a value"};
-            dataDir = args[++i];
+            dataDir = dataDirValue(args[++i]);
         } else {
             rest.push_back(args[i]);
         }
     }
     auto dir = dataDirFrom(dataDir);
+    // Those that write take the folder's lock, like a game; those that read need not.
+    std::optional<SaveLock> lock;
+    if (!rest.empty() && (rest[0] == "import" || rest[0] == "reset")) lock.emplace(dir);
     engine::SqliteStore store(dir / "save.db");
     int status = runSaveCommand(rest, store, out, err);
     store.flush();  // a write that fails on the way to the disk is an error, not a quiet loss
@@ -124,10 +145,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         if (cmd == "play") return play(rest, out, err);
         if (cmd == "save") return save(rest, out, err);
-        throw UsageError{"unknown command '" + cmd + "'"};
+        throw UsageError{"unknown command " + engine::quoted(cmd)};
     } catch (const UsageError& e) {
         err << "gatefall: " << e.message << " (see gatefall --help)\n";
         return 2;
+    } catch (const SaveInUse& e) {
+        err << "gatefall: " << e.what() << "\n";
+        return 1;
     } catch (const engine::StoreError& e) {
         err << "gatefall: saved game store: " << e.what() << "\n";
         return 1;

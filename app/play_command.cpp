@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/save_command.hpp"
+#include "app/save_lock.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/core/random.hpp"
@@ -16,7 +17,10 @@ namespace gatefall::cli {
 
 namespace {
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr float kHeadlessFrame = 1.0f / kHeadlessFramesPerSecond;
+// A script's last event may come at the very end of the longest run, and play goes on a
+// little after it; either way the frame count stays far inside a long.
+static_assert(engine::InputScript::kLongestTime <= kLongestPlaySeconds);
 constexpr double kDefaultSeconds = 10.0;
 // With a script and no length given, play on a little after its last event.
 constexpr double kAfterScript = 2.0;
@@ -51,6 +55,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
+    // Held until the run ends, after the store (which the world owns) has written its last save.
+    SaveLock lock(dataDir);
     auto store = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
     engine::KeyValueStore& storeRef = *store;
 
@@ -69,7 +75,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         if (o.scene) {
             auto& list = world.sceneList();
             if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
-                err << "gatefall: no scene named '" << *o.scene << "'; scenes:";
+                err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
                 for (auto& s : list) err << " " << s;
                 err << "\n";
                 return 2;
@@ -87,7 +93,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         for (const engine::InputEvent& ev : script->events()) {
             std::string problem;
             if (ev.kind == engine::InputEvent::Kind::Click && !engine::isButtonPath(world, ev.name))
-                problem = "no button at '" + ev.name + "' in scene '" + world.activeScene().name() + "'";
+                problem = "no button at " + engine::quoted(ev.name) + " in scene '" + world.activeScene().name() + "'";
             if (ev.kind == engine::InputEvent::Kind::Joystick && !world.findObjectOfType<engine::Joystick>())
                 problem = "scene '" + world.activeScene().name() + "' has no on-screen joystick";
             if (!problem.empty()) {

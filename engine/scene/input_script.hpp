@@ -9,7 +9,10 @@
 //   2     click Canvas/BtnDash   click the button at an object path
 //   2.5   joystick 0 1           hold the on-screen joystick at (x, y), each in -1..1
 //
-// Times never go backwards. A malformed script is refused as a whole before play.
+// Times never go backwards and end at kLongestTime. The text is UTF-8 (a byte-order mark
+// at the start is skipped); before a `#` only plain ASCII, so a look-alike such as a
+// no-break space is refused by name rather than read as part of a word. A malformed
+// script is refused as a whole before play.
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -35,8 +38,16 @@ struct InputEvent {
     int line = 0;
 };
 
+// Outside text as a message shows it: whole when short, else its first `maxChars`
+// characters, "..." and its size. `quoted` puts the text in single quotes.
+std::string excerpt(std::string_view text, std::size_t maxChars = 40);
+std::string quoted(std::string_view text, std::size_t maxChars = 40);
+
 class InputScript {
 public:
+    // A day of play: far past any replay, and near enough that a frame count from it is exact.
+    static constexpr double kLongestTime = 86400.0;
+
     // Throws InputScriptError naming the file and line.
     static InputScript parse(std::string_view text, const std::string& fileName);
     static InputScript load(const std::filesystem::path& file);

@@ -1,14 +1,21 @@
 // End to end: the gatefall executable as a player or a script runs it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -40,10 +47,12 @@ protected:
     }
     ~CommandLine() override { fs::remove_all(dir); }
 
-    Outcome gatefall(const std::string& args) {
+    // A run that hangs is stopped and fails with status 124 rather than holding up the suite.
+    Outcome gatefall(const std::string& args, const fs::path& cwd = {}, int timeoutSeconds = 300) {
         fs::path out = dir / "stdout", err = dir / "stderr";
-        std::string cmd = std::string(GATEFALL_EXE) + " " + args + " >" + quote(out.string()) + " 2>" +
-                          quote(err.string()) + " </dev/null";
+        std::string cmd = (cwd.empty() ? "" : "cd " + quote(cwd.string()) + " && ") + "timeout -k 5 " +
+                          std::to_string(timeoutSeconds) + " " + GATEFALL_EXE + " " + args + " >" +
+                          quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
         int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
     }
@@ -81,6 +90,61 @@ protected:
     }
 
     fs::path dir;
+};
+
+bool oneLine(const std::string& text) { return !text.empty() && std::count(text.begin(), text.end(), '\n') == 1 && text.back() == '\n'; }
+
+// The data folder's lock, held the way a running game holds it.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& folder) {
+        fs::create_directories(folder);
+        fd_ = ::open((folder / "save.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// A gatefall run in the background, killed when the test leaves.
+class Background {
+public:
+    explicit Background(std::vector<std::string> args) {
+        args.insert(args.begin(), GATEFALL_EXE);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Background() { kill(); }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    bool running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
 };
 
 const std::string kNewGame =
@@ -173,6 +237,134 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
     }
     EXPECT_EQ(gatefall("--help").status, 0);
     EXPECT_EQ(gatefall("--version").status, 0);
+}
+
+TEST_F(CommandLine, LengthsAndScriptTimesBeyondADayAreRefusedBeforePlay) {
+    const std::string tooLong[] = {
+        "--frames 9223372036854775807", "--frames 5184001", "--frames 99999999999999999999",
+        "--seconds 1e300",              "--seconds 1.5e17", "--seconds 86400.5",
+    };
+    for (const std::string& length : tooLong) {
+        Outcome r = gatefall("play --headless --scene arena " + length + " --data-dir " + data(), {}, 30);
+        EXPECT_EQ(r.status, 2) << length << ": " << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << length << ": " << r.err;
+        EXPECT_NE(r.err.find(length.substr(0, length.find(' '))), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Played"), std::string::npos) << length << ": " << r.out;
+    }
+    for (const std::string time : {"1e300", "5e15", "86401"}) {
+        fs::path file = write("long.txt", "0 press Fire1\n" + time + " press Jump\n");
+        Outcome r = gatefall("play --headless --scene arena --data-dir " + data() + " --input " + quote(file.string()),
+                             {}, 30);
+        EXPECT_EQ(r.status, 2) << time << ": " << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(file.string() + ":2: time " + time + " is past"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandLine, AnInputThatIsNoReadableFileIsRefused) {
+    fs::create_directories(dir / "scripts");
+    for (const fs::path& input : {dir / "scripts", dir / "missing.txt"}) {
+        Outcome r = gatefall("play --headless --scene arena --data-dir " + data() + " --input " + quote(input.string()));
+        EXPECT_EQ(r.status, 2) << input << ": " << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(input.string()), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data" / "save.db")) << "refused before the save is touched";
+}
+
+TEST_F(CommandLine, AnEmptyDataDirIsRefusedAndNothingIsWrittenHere) {
+    const fs::path here = dir / "here";
+    fs::create_directories(here);
+    const std::string save = quote(write("save.json", kNewGame).string());
+    const std::string commands[] = {"play --headless --frames 2 --data-dir ''", "save show --data-dir ''",
+                                    "save export --data-dir ''", "save import " + save + " --data-dir ''",
+                                    "save reset --yes --data-dir ''"};
+    for (const std::string& args : commands) {
+        Outcome r = gatefall(args, here);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(here)) << args;
+    }
+}
+
+TEST_F(CommandLine, ScriptTextIsCheckedAndEchoedTextStaysShort) {
+    const std::string tour = readFile(std::string(GATEFALL_TEST_DIR) + "/scripts/arena-tour.txt");
+    Outcome marked = gatefall("play --headless --scene arena --frames 30 --data-dir " + data() + " --input " +
+                              quote(write("bom.txt", "\xEF\xBB\xBF" + tour).string()));
+    EXPECT_EQ(marked.status, 0) << marked.err;
+
+    struct Script {
+        std::string text;
+        std::string message;
+    };
+    const Script scripts[] = {
+        {"0 press Fire1\n0.5\xC2\xA0joystick 0 1\n", ":2: column 4: U+00A0 NO-BREAK SPACE is not allowed"},
+        {"0 press Fire1\n" + std::string(3, '\0'), ":2: column 1: a NUL byte"},
+        {"0 press \xFF\n", ":1: column 9: byte 0xFF is not UTF-8"},
+        {"0 click Canvas/" + std::string(1 << 20, 'x') + "\n", ":1: no button at 'Canvas/xxx"},
+        {std::string(1 << 20, '9') + "x press Fire1\n", ":1: expected a time in seconds, found '999"},
+    };
+    for (const Script& s : scripts) {
+        fs::path file = write("script.txt", s.text);
+        Outcome r = gatefall("play --headless --scene arena --data-dir " + data() + " --input " + quote(file.string()));
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), file.string().size() + 160) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(file.string() + s.message), std::string::npos) << r.err.substr(0, 300);
+    }
+    Outcome option = gatefall("play --" + std::string(1 << 16, 'w'));
+    EXPECT_EQ(option.status, 2);
+    EXPECT_LT(option.err.size(), 160u) << option.err.substr(0, 300);
+}
+
+TEST_F(CommandLine, WhileAGameRunsASecondGameAndTheWritingSaveCommandsAreRefused) {
+    ASSERT_EQ(gatefall("play --headless --frames 2 --data-dir " + data()).status, 0);
+    const std::string before = *stored("datos");
+    const std::string other = quote(write("other.json", kNewGame).string());
+    {
+        HeldLock game(dir / "data");
+        ASSERT_TRUE(game.held());
+        const std::string writers[] = {"play --headless --frames 2", "save import " + other, "save reset --yes"};
+        for (const std::string& args : writers) {
+            Outcome r = gatefall(args + " --data-dir " + data());
+            EXPECT_EQ(r.status, 1) << args << ": " << r.out;
+            EXPECT_TRUE(oneLine(r.err)) << args << ": " << r.err;
+            EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find((dir / "data").string()), std::string::npos) << r.err;
+            EXPECT_EQ(stored("datos"), before) << args;
+            EXPECT_FALSE(stored("datos.backup.1")) << args;
+        }
+        // Reading is fine while a game runs.
+        Outcome show = gatefall("save show --data-dir " + data());
+        EXPECT_EQ(show.status, 0) << show.err;
+        Outcome exported = gatefall("save export --data-dir " + data());
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(exported.out, before);
+    }
+    Outcome reset = gatefall("save reset --yes --data-dir " + data());
+    EXPECT_EQ(reset.status, 0) << reset.err;
+    EXPECT_FALSE(stored("datos"));
+}
+
+TEST_F(CommandLine, OneGameAFolderAndAKilledGameLeavesNoStaleLock) {
+    Background first({"play", "--headless", "--seconds", "86400", "--data-dir", (dir / "data").string()});
+    // The store opens once the lock is taken, so the save file's arrival says the game holds it.
+    for (int i = 0; i < 600 && !fs::exists(dir / "data" / "save.db"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(first.running());
+    ASSERT_TRUE(fs::exists(dir / "data" / "save.db"));
+
+    Outcome second = gatefall("play --headless --frames 2 --data-dir " + data());
+    EXPECT_EQ(second.status, 1) << second.out;
+    EXPECT_TRUE(oneLine(second.err)) << second.err;
+    EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
+    EXPECT_TRUE(first.running());
+
+    first.kill();
+    Outcome after = gatefall("play --headless --frames 2 --data-dir " + data());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(stored("datos"), kNewGame);
 }
 
 TEST_F(CommandLine, TheArenaTourPlaysTheSameTwiceAndShowsEveryMove) {
