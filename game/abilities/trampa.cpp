@@ -1,0 +1,70 @@
+#include "game/abilities/trampa.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
+#include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/map/auto_desactivar.hpp"
+#include "game/player/control_personaje.hpp"
+
+namespace gatefall {
+
+void Trampa::onTriggerEnter(engine::Collider& other) {
+    if (std::find(capasIgnoradas.begin(), capasIgnoradas.end(), other.layer()) != capasIgnoradas.end()) return;
+    // One unit walking in is one entry, however many colliders it has.
+    if (!entradas_.Primera(other, world().time().fixedTime)) return;
+    world().event(gameObject().name() + " set off by " + EntradaPorCuerpo::Duenio(other).name());
+
+    if (segundoObj) Sacar(tipoObj2, Punto(posicionPlayer2, posicionYAddPlayer2));
+    // Taken now: a delayed hazard lands where the warrior stood when the trap went off.
+    const engine::Vec3 p = Punto(posicionPlayer, posicionYAddPlayer);
+    if (delaySpawn) startRoutine(SpawnDelay(tipoObj, p));
+    else SpawnObj(tipoObj, p);
+}
+
+engine::Routine Trampa::SpawnDelay(int tipo, engine::Vec3 posicion) {
+    co_await engine::waitSeconds(timeDelay);
+    SpawnObj(tipo, posicion);
+}
+
+void Trampa::SpawnObj(int tipo, engine::Vec3 posicion) {
+    if (!audioC.empty()) {
+        engine::log::debug("23");
+        Sonar();
+    }
+    Sacar(tipo, posicion);
+    if (autoDesactivar) autoDesactivar->DesactivarObj();
+}
+
+engine::Vec3 Trampa::Punto(bool enPlayer, float altura) const {
+    ControlPersonaje* p = ControlPersonaje::Instance.get();
+    if (enPlayer && p) return p->transform().position() + engine::Vec3{0, altura, 0};
+    return transform().position();
+}
+
+void Trampa::Sacar(int tipo, engine::Vec3 posicion) {
+    InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
+    if (!pool) return;
+    if (AutodesTruccion* h = pool->OnEnableObjReturn(tipo, posicion, transform().rotation()))
+        world().event(gameObject().name() + " fires " + h->gameObject().name());
+}
+
+// SOUND HOOK: ControladorSonido.Instance.EjecutarSonido(audioC, 1, 1) goes here once the
+// scene's sound service exists.
+void Trampa::Sonar() {}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::Trampa, "Trampa") {
+    using T = gatefall::Trampa;
+    t.field("audioC", &T::audioC).field("tipoObj", &T::tipoObj).field("delaySpawn", &T::delaySpawn);
+    t.field("timeDelay", &T::timeDelay).field("posicionPlayer", &T::posicionPlayer);
+    t.field("posicionYAddPlayer", &T::posicionYAddPlayer).field("segundoObj", &T::segundoObj);
+    t.field("tipoObj2", &T::tipoObj2).field("posicionPlayer2", &T::posicionPlayer2);
+    t.field("posicionYAddPlayer2", &T::posicionYAddPlayer2).field("autoDesactivar", &T::autoDesactivar);
+    t.field("capasIgnoradas", &T::capasIgnoradas);
+}

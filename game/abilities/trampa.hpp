@@ -1,0 +1,46 @@
+#pragma once
+// A trap volume: whatever walks into it sets off a pooled hazard (and possibly a second
+// one at once), at the trap or where the warrior stands, possibly after a delay. A trap
+// with its own switch-off fires once and goes out; any other fires on every entry.
+#include <string>
+#include <vector>
+
+#include "engine/scene/object.hpp"
+#include "engine/core/routine.hpp"
+#include "game/abilities/entrada_por_cuerpo.hpp"
+
+namespace gatefall {
+
+class AutoDesactivar;
+
+class Trampa : public engine::Component {
+public:
+    std::string audioC;  // sound clip; empty for none
+    int tipoObj = 0;
+    bool delaySpawn = false;
+    float timeDelay = 0.1f;
+    bool posicionPlayer = false;
+    float posicionYAddPlayer = 0;
+    bool segundoObj = false;
+    int tipoObj2 = 0;
+    bool posicionPlayer2 = false;
+    float posicionYAddPlayer2 = 0;
+    engine::Ref<AutoDesactivar> autoDesactivar;
+    // Layers whose colliders do not set the trap off (the trap's own hazards, projectiles):
+    // the engine has no table of layers that may touch, so each trap names its own.
+    std::vector<int> capasIgnoradas;
+
+    void SpawnObj(int tipo, engine::Vec3 posicion);
+    engine::Routine SpawnDelay(int tipo, engine::Vec3 posicion);
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onDisable() override { entradas_.Olvidar(); }
+
+private:
+    engine::Vec3 Punto(bool enPlayer, float altura) const;
+    void Sacar(int tipo, engine::Vec3 posicion);
+    void Sonar();
+    EntradaPorCuerpo entradas_;
+};
+
+}  // namespace gatefall
