@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -23,42 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage = "usage: gatefall save show | export [FILE] | import FILE | reset --yes";
-
-// The record as the game holds it after loading: the values of a freshly created store
-// object, overwritten by whatever the text has.
-struct Registro {
-    int lenguaje = 0;
-    int mapas = 0;
-    int pocionHP = 0;
-    int vidas = 0;
-    float monedas = 0;
-    int idCasco = 0, idPecho = 0, idPants = 0, idGuantes = 0, idBotas = 0, idAnillo = 0, idCollar = 0, idArma = 0,
-        idCollarXolot = 0;
-    std::vector<std::string> listInventario;
-};
-
-Registro aplicar(const DatosLeidos& d) {
-    Registro r;
-    auto set = [](auto& field, const auto& value) {
-        if (value) field = *value;
-    };
-    set(r.lenguaje, d.lenguaje);
-    set(r.mapas, d.mapas);
-    set(r.pocionHP, d.pocionHP);
-    set(r.vidas, d.vidas);
-    set(r.monedas, d.monedas);
-    set(r.idCasco, d.idCasco);
-    set(r.idPecho, d.idPecho);
-    set(r.idPants, d.idPants);
-    set(r.idGuantes, d.idGuantes);
-    set(r.idBotas, d.idBotas);
-    set(r.idAnillo, d.idAnillo);
-    set(r.idCollar, d.idCollar);
-    set(r.idArma, d.idArma);
-    set(r.idCollarXolot, d.idCollarXolot);
-    set(r.listInventario, d.listInventario);
-    return r;
-}
 
 std::string numero(float f) {
     std::string s;
@@ -86,15 +51,15 @@ std::string idioma(int lenguaje) {
 struct Ranura {
     const char* etiqueta;  // shown in the equipment list
     const char* corto;     // shown in the inventory's equipped column
-    int Registro::*campo;
+    int DatosGuardados::*campo;
 };
 
 constexpr Ranura kRanuras[] = {
-    {"Weapon", "weapon", &Registro::idArma},         {"Helmet", "helmet", &Registro::idCasco},
-    {"Chest piece", "chest", &Registro::idPecho},    {"Trousers", "trousers", &Registro::idPants},
-    {"Gloves", "gloves", &Registro::idGuantes},      {"Boots", "boots", &Registro::idBotas},
-    {"Ring", "ring", &Registro::idAnillo},           {"Necklace", "necklace", &Registro::idCollar},
-    {"Dog collar", "dog collar", &Registro::idCollarXolot},
+    {"Weapon", "weapon", &DatosGuardados::idArma},         {"Helmet", "helmet", &DatosGuardados::idCasco},
+    {"Chest piece", "chest", &DatosGuardados::idPecho},    {"Trousers", "trousers", &DatosGuardados::idPants},
+    {"Gloves", "gloves", &DatosGuardados::idGuantes},      {"Boots", "boots", &DatosGuardados::idBotas},
+    {"Ring", "ring", &DatosGuardados::idAnillo},           {"Necklace", "necklace", &DatosGuardados::idCollar},
+    {"Dog collar", "dog collar", &DatosGuardados::idCollarXolot},
 };
 
 void tabla(std::ostream& out, const std::vector<std::vector<std::string>>& filas, const std::vector<bool>& derecha) {
@@ -124,7 +89,9 @@ int show(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
         err << "save show: the saved game cannot be read: " << lectura.error << '\n';
         return 1;
     }
-    const Registro r = aplicar(lectura.datos);
+    // The record as the game holds it after loading: a freshly made store object's
+    // values, overwritten by whatever the text has.
+    const DatosGuardados& r = lectura.datos;
 
     struct Item {
         std::size_t entrada;
@@ -140,11 +107,12 @@ int show(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
             malas.push_back("  entry " + std::to_string(i) + " is not an item and is skipped: " + why);
     }
     // Ids are unique; were they not, the game would take the last entry with the id.
+    std::unordered_map<int, const SlotInfo*> porId;
+    porId.reserve(items.size());
+    for (const Item& it : items) porId[it.info.id] = &it.info;
     auto buscar = [&](int id) -> const SlotInfo* {
-        const SlotInfo* found = nullptr;
-        for (auto& it : items)
-            if (it.info.id == id) found = &it.info;
-        return found;
+        auto found = porId.find(id);
+        return found == porId.end() ? nullptr : found->second;
     };
 
     std::vector<std::vector<std::string>> resumen = {

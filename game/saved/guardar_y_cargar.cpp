@@ -1,6 +1,8 @@
 #include "game/saved/guardar_y_cargar.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/json.hpp"
@@ -14,6 +16,15 @@ namespace json = engine::json;
 namespace log = engine::log;
 
 engine::Ref<GuardarYCargar> GuardarYCargar::Instance;
+
+namespace {
+// Bounds the operations keep to, as the tables give them.
+constexpr auto kContId = campos::entero(kCamposDatos, &DatosGuardados::contId);
+constexpr auto kPociones = campos::entero(kCamposDatos, &DatosGuardados::pocionHP);
+constexpr auto kVidas = campos::entero(kCamposDatos, &DatosGuardados::vidas);
+constexpr auto kIdItem = campos::entero(kCamposSlotInfo, &SlotInfo::id);
+constexpr auto kNivelItem = campos::entero(kCamposSlotInfo, &SlotInfo::lvl);
+}  // namespace
 
 void GuardarYCargar::onCreate() {
     const bool segundo = Instance && Instance.get() != this;
@@ -32,11 +43,14 @@ void GuardarYCargar::RevisarJuegoNuevo() {
 }
 
 void GuardarYCargar::NuevoJuego() {
-    SlotInfo espada(contId, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, iconEspada);
-    ++contId;
-    listInventario.push_back(espada.ToJson());
-    idArma = 0;
+    // With the inventory empty and the equip fields cleared no id is in use, so the sword
+    // takes contId even at its top (see IdItemNuevo), and is worn by that id.
     idCollarXolot = idCasco = idPecho = idPants = idGuantes = idBotas = idAnillo = idCollar = -1;
+    const int id = std::max(contId, kIdItem.min);
+    SlotInfo espada(id, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, iconEspada);
+    contId = kContId.acotar(std::int64_t{id} + 1);
+    listInventario.push_back(espada.ToJson());
+    idArma = id;
     lenguaje = -1;
     mapas = 1;
     pocionHP = 2;
@@ -56,69 +70,15 @@ void GuardarYCargar::NuevoJuego() {
 void GuardarYCargar::CargarDatos() {
     std::optional<std::string> text = world().store().get(kClaveDatos);
     if (!text || text->empty()) return;
-    LecturaDatos r = LeerDatos(*text);
+    LecturaDatos r = LeerDatos(*text, *this);
     if (!r.ok()) {
         log::error("the saved game under \"datos\" cannot be read, nothing of it is loaded: " + r.error);
         return;
     }
-    DatosLeidos& d = r.datos;
-    auto apply = [](auto& field, auto& value) {
-        if (value) field = std::move(*value);
-    };
-    apply(lenguajeDefault, d.lenguajeDefault);
-    apply(lenguaje, d.lenguaje);
-    apply(mapas, d.mapas);
-    apply(pocionHP, d.pocionHP);
-    apply(vidas, d.vidas);
-    apply(monedas, d.monedas);
-    apply(lastAdTime, d.lastAdTime);
-    apply(idCasco, d.idCasco);
-    apply(idPecho, d.idPecho);
-    apply(idPants, d.idPants);
-    apply(idGuantes, d.idGuantes);
-    apply(idBotas, d.idBotas);
-    apply(idAnillo, d.idAnillo);
-    apply(idCollar, d.idCollar);
-    apply(idArma, d.idArma);
-    apply(idCollarXolot, d.idCollarXolot);
-    apply(contId, d.contId);
-    apply(listInventario, d.listInventario);
-    apply(iconEspada, d.iconEspada);
+    static_cast<DatosGuardados&>(*this) = std::move(r.datos);
 }
 
-void GuardarYCargar::TextoDatos(std::string& out) const {
-    auto entero = [&out](const char* key, int v) {
-        out += key;
-        json::writeNumber(out, static_cast<std::int64_t>(v));
-    };
-    out += lenguajeDefault ? "{\"lenguajeDefault\":true" : "{\"lenguajeDefault\":false";
-    entero(",\"lenguaje\":", lenguaje);
-    entero(",\"mapas\":", mapas);
-    entero(",\"pocionHP\":", pocionHP);
-    entero(",\"vidas\":", vidas);
-    out += ",\"monedas\":";
-    json::writeNumber(out, monedas);
-    out += ",\"lastAdTime\":";
-    json::writeString(out, lastAdTime);
-    entero(",\"idCasco\":", idCasco);
-    entero(",\"idPecho\":", idPecho);
-    entero(",\"idPants\":", idPants);
-    entero(",\"idGuantes\":", idGuantes);
-    entero(",\"idBotas\":", idBotas);
-    entero(",\"idAnillo\":", idAnillo);
-    entero(",\"idCollar\":", idCollar);
-    entero(",\"idArma\":", idArma);
-    entero(",\"idCollarXolot\":", idCollarXolot);
-    entero(",\"contId\":", contId);
-    out += ",\"listInventario\":[";
-    for (std::size_t i = 0; i < listInventario.size(); ++i) {
-        if (i) out += ',';
-        json::writeString(out, listInventario[i]);
-    }
-    out += ']';
-    entero(",\"iconEspada\":", iconEspada);
-    out += '}';
-}
+void GuardarYCargar::TextoDatos(std::string& out) const { gatefall::TextoDatos(*this, out); }
 
 std::string GuardarYCargar::TextoDatos() const {
     std::string out;
@@ -146,12 +106,12 @@ void GuardarYCargar::IndiceLenguaje(int indice) {
 }
 
 void GuardarYCargar::SetPocion(int n) {
-    pocionHP += n;
+    pocionHP = kPociones.acotar(std::int64_t{pocionHP} + n);
     GuardarDatos();
 }
 
 void GuardarYCargar::GuardarPocion() {
-    pocionHP += 1;
+    pocionHP = kPociones.acotar(std::int64_t{pocionHP} + 1);
     GuardarDatos();
 }
 
@@ -161,12 +121,12 @@ int GuardarYCargar::GetPocionHp() {
 }
 
 void GuardarYCargar::UsarPocion() {
-    pocionHP -= 1;
+    pocionHP = kPociones.acotar(std::int64_t{pocionHP} - 1);
     GuardarDatos();
 }
 
 void GuardarYCargar::GuardarVida() {
-    vidas += 1;
+    vidas = kVidas.acotar(std::int64_t{vidas} + 1);
     GuardarDatos();
 }
 
@@ -178,7 +138,10 @@ void GuardarYCargar::UsarVida() {
 }
 
 void GuardarYCargar::addMonedas(float moneda) {
-    monedas += moneda;
+    if (!std::isfinite(moneda))
+        log::warning("addMonedas was given an amount that is not a finite number; the coins are unchanged");
+    else
+        monedas = campos::acotar(monedas + moneda);
     GuardarDatos();
 }
 
@@ -232,11 +195,29 @@ std::vector<SlotInfo> GuardarYCargar::ItemsInventario() {
     return items;
 }
 
+std::optional<int> GuardarYCargar::IdItemNuevo() {
+    std::int64_t siguiente = std::max(contId, kIdItem.min);
+    RecorrerInventario([&](const std::string&, const SlotInfo& s) {
+        siguiente = std::max(siguiente, std::int64_t{s.id} + 1);
+    });
+    if (siguiente >= kContId.max) {
+        log::warning("no free item id is left (contId is at its top); the item is not added");
+        return std::nullopt;
+    }
+    return static_cast<int>(siguiente);
+}
+
 void GuardarYCargar::GuardanItemInventario(const SlotInfo& itemNuevo) {
-    SlotInfo s(contId, itemNuevo.type, itemNuevo.nombre, itemNuevo.lvl, itemNuevo.tier, itemNuevo.stat1Name,
+    SlotInfo s(kIdItem.min, itemNuevo.type, itemNuevo.nombre, itemNuevo.lvl, itemNuevo.tier, itemNuevo.stat1Name,
                itemNuevo.stat1, itemNuevo.stat2Name, itemNuevo.stat2, itemNuevo.icon);
-    listInventario.insert(listInventario.begin(), s.ToJson());
-    ++contId;
+    // An item the reader would refuse would vanish from the inventory at the next load.
+    if (std::optional<std::string> why = campos::Revisar(s, kCamposSlotInfo)) {
+        log::warning("the item is not added, it could not be read back: " + *why);
+    } else if (std::optional<int> id = IdItemNuevo()) {
+        s.id = *id;
+        listInventario.insert(listInventario.begin(), s.ToJson());
+        contId = kContId.acotar(std::int64_t{*id} + 1);
+    }
     GuardarDatos();
 }
 
@@ -261,6 +242,10 @@ void GuardarYCargar::PromoverItemInventario(int idPromo, int idRemove) {
     if (!promo) {
         // Merging into nothing would lose the other item; leave the inventory alone.
         log::warning("no item " + std::to_string(idPromo) + " to promote; the inventory is unchanged");
+    } else if (promo->lvl >= kNivelItem.max) {
+        // Likewise when the level cannot rise.
+        log::warning("item " + std::to_string(idPromo) + " is at the top level and cannot be promoted; the "
+                     "inventory is unchanged");
     } else {
         quitarPrimero(listInventario, textoPromo);
         if (textoRemove) quitarPrimero(listInventario, *textoRemove);

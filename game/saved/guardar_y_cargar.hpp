@@ -10,33 +10,17 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 
 namespace gatefall {
 
-class GuardarYCargar : public engine::Component {
+// The record's fields (lenguajeDefault ... listInventario) are DatosGuardados' public
+// members; iconEspada is private here.
+class GuardarYCargar : public engine::Component, public DatosGuardados {
 public:
     // The store of the current scene; reads null once its scene is unloaded.
     static engine::Ref<GuardarYCargar> Instance;
-
-    bool lenguajeDefault = false;
-    int lenguaje = 0;
-    int mapas = 0;
-    int pocionHP = 0;
-    int vidas = 0;
-    float monedas = 0;
-    std::string lastAdTime;
-    int idCasco = 0;
-    int idPecho = 0;
-    int idPants = 0;
-    int idGuantes = 0;
-    int idBotas = 0;
-    int idAnillo = 0;
-    int idCollar = 0;
-    int idArma = 0;
-    int idCollarXolot = 0;
-    int contId = 0;
-    std::vector<std::string> listInventario;  // item texts, newest first
 
     void onCreate() override;
     void onStart() override;
@@ -47,6 +31,8 @@ public:
     int Mapas() const { return mapas; }
     void Mapas(int value) { mapas = value; }
     void IndiceLenguaje(int indice);
+    // Counters saturate at the bounds of their field instead of wrapping, and coins stay
+    // finite (a non-finite amount is refused), so the record always reads back.
     void SetPocion(int n);
     void GuardarPocion();
     int GetPocionHp();
@@ -58,7 +44,11 @@ public:
     void ActualizarTimeAds(std::chrono::system_clock::time_point actualTime);
     void BorrarTodo();
 
+    // Refused, with a log line and the inventory unchanged, when no item id is free (see
+    // IdItemNuevo) or the widget's item could not be read back (a value outside its
+    // field's bounds, such as a level below 1).
     void GuardanItemInventario(const SlotInfo& itemNuevo);
+    // Refused in the same way when the promoted item is at the top level.
     void PromoverItemInventario(int idPromo, int idRemove);
     void BorrarItem(int idRemove);
     void EquiparItem(const std::string& type, int id);
@@ -83,9 +73,22 @@ public:
 private:
     bool juegoRevisado_ = false;
     GF_REFLECTED;
-    int iconEspada = 0;
+    using DatosGuardados::iconEspada;
 
     void NuevoJuego();
+    // The id for an item being added, or nullopt (logged) when none is free.
+    //
+    // contId is the next id to hand out; it only grows and never wraps. It stops at
+    // INT_MAX, which means every id is used up: an added item never takes INT_MAX, so
+    // adding is then refused. Selling an item gives no id back, since an equip field may
+    // still name it. An id an inventory entry already holds is never handed out again
+    // either: should the counter lag behind the items (a record the game did not write),
+    // the next id is one past the highest held.
+    //
+    // The starting sword of a new game is the one exception: it takes contId even at
+    // INT_MAX, because the new game has emptied the inventory and cleared the equip
+    // fields, so no id is in use. A new game therefore always has its weapon.
+    std::optional<int> IdItemNuevo();
     template <class F>
     void RecorrerInventario(F&& visit);
 

@@ -1,7 +1,5 @@
 #include "game/saved/slot_info.hpp"
 
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace gatefall {
@@ -22,29 +20,7 @@ SlotInfo::SlotInfo(int id, std::string type, std::string nombre, int lvl, int ti
       icon(icon),
       empty(false) {}
 
-void SlotInfo::ToJson(std::string& out) const {
-    out += "{\"id\":";
-    json::writeNumber(out, static_cast<std::int64_t>(id));
-    out += ",\"type\":";
-    json::writeString(out, type);
-    out += ",\"nombre\":";
-    json::writeString(out, nombre);
-    out += ",\"lvl\":";
-    json::writeNumber(out, static_cast<std::int64_t>(lvl));
-    out += ",\"tier\":";
-    json::writeNumber(out, static_cast<std::int64_t>(tier));
-    out += ",\"stat1Name\":";
-    json::writeString(out, stat1Name);
-    out += ",\"stat1\":";
-    json::writeNumber(out, stat1);
-    out += ",\"stat2Name\":";
-    json::writeString(out, stat2Name);
-    out += ",\"stat2\":";
-    json::writeNumber(out, stat2);
-    out += ",\"icon\":";
-    json::writeNumber(out, static_cast<std::int64_t>(icon));
-    out += empty ? ",\"empty\":true}" : ",\"empty\":false}";
-}
+void SlotInfo::ToJson(std::string& out) const { campos::Escribir(*this, kCamposSlotInfo, out); }
 
 std::string SlotInfo::ToJson() const {
     std::string out;
@@ -53,108 +29,16 @@ std::string SlotInfo::ToJson() const {
     return out;
 }
 
-namespace campo {
-
-namespace {
-std::string describe(const json::Value& v) {
-    if (v.isNumber()) {
-        if (!v.numberText().empty()) return v.numberText();
-        std::string s;
-        json::writeNumber(s, v.asNumber());
-        return s;
-    }
-    if (v.isString()) {
-        std::string s = "the string ";
-        json::writeString(s, v.asString().size() > 40 ? v.asString().substr(0, 40) + "..." : v.asString());
-        return s;
-    }
-    return std::string("a JSON ") + json::typeName(v.type());
-}
-}  // namespace
-
-bool Leer(const json::Value& v, bool& out, std::string& error) {
-    if (!v.isBool()) {
-        error = "expected true or false, found " + describe(v);
-        return false;
-    }
-    out = v.asBool();
-    return true;
-}
-
-bool Leer(const json::Value& v, int& out, std::string& error) {
-    if (!v.isNumber()) {
-        error = "expected a whole number, found " + describe(v);
-        return false;
-    }
-    const double d = v.asNumber();
-    if (!std::isfinite(d) || d != std::floor(d)) {
-        error = "expected a whole number, found " + describe(v);
-        return false;
-    }
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-        error = "expected a whole number from -2147483648 to 2147483647, found " + describe(v);
-        return false;
-    }
-    out = static_cast<int>(d);
-    return true;
-}
-
-bool Leer(const json::Value& v, float& out, std::string& error) {
-    if (!v.isNumber()) {
-        error = "expected a number, found " + describe(v);
-        return false;
-    }
-    const double d = v.asNumber();
-    // A double beyond the float range has no float value; converting it is undefined.
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-        error = "expected a number within the 32-bit float range, found " + describe(v);
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool Leer(const json::Value& v, std::string& out, std::string& error) {
-    if (!v.isString()) {
-        error = "expected a string, found " + describe(v);
-        return false;
-    }
-    out = v.asString();
-    return true;
-}
-
-}  // namespace campo
-
-namespace {
-template <class T>
-bool leerCampo(const json::Value& v, T& out, const std::string& key, std::string* error) {
-    std::string why;
-    if (campo::Leer(v, out, why)) return true;
-    if (error) *error = "\"" + key + "\": " + why;
-    return false;
-}
-}  // namespace
-
 std::optional<SlotInfo> SlotInfo::FromJsonValue(const json::Value& value, std::string* error) {
     if (!value.isObject()) {
         if (error) *error = std::string("an item must be a JSON object, found a JSON ") + json::typeName(value.type());
         return std::nullopt;
     }
     SlotInfo s;
-    for (const auto& [key, v] : value.asObject()) {
-        bool ok = true;
-        if (key == "id") ok = leerCampo(v, s.id, key, error);
-        else if (key == "type") ok = leerCampo(v, s.type, key, error);
-        else if (key == "nombre") ok = leerCampo(v, s.nombre, key, error);
-        else if (key == "lvl") ok = leerCampo(v, s.lvl, key, error);
-        else if (key == "tier") ok = leerCampo(v, s.tier, key, error);
-        else if (key == "stat1Name") ok = leerCampo(v, s.stat1Name, key, error);
-        else if (key == "stat1") ok = leerCampo(v, s.stat1, key, error);
-        else if (key == "stat2Name") ok = leerCampo(v, s.stat2Name, key, error);
-        else if (key == "stat2") ok = leerCampo(v, s.stat2, key, error);
-        else if (key == "icon") ok = leerCampo(v, s.icon, key, error);
-        else if (key == "empty") ok = leerCampo(v, s.empty, key, error);
-        if (!ok) return std::nullopt;
+    std::string why;
+    if (!campos::Leer(value.asObject(), kCamposSlotInfo, s, true, why)) {
+        if (error) *error = std::move(why);
+        return std::nullopt;
     }
     return s;
 }

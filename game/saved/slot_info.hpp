@@ -1,12 +1,14 @@
 #pragma once
 // One piece of equipment the player owns. The inventory keeps each item as its own
 // compact JSON text (see ToJson), so screens and stats parse entries back with FromJson.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/json.hpp"
+#include "game/saved/campos.hpp"
 
 namespace gatefall {
 
@@ -28,29 +30,36 @@ public:
     SlotInfo(int id, std::string type, std::string nombre, int lvl, int tier, std::string stat1Name, float stat1,
              std::string stat2Name, float stat2, int icon);
 
-    // Compact JSON, keys in declaration order: the form every inventory entry has.
+    // Compact JSON, keys in table order (kCamposSlotInfo): the form every inventory
+    // entry has.
     std::string ToJson() const;
     void ToJson(std::string& out) const;  // appends
 
-    // Reads an item text. Keys that are absent keep the empty record's values and
-    // unknown keys are ignored; a text that is not a JSON object, or gives a known
-    // field a value of the wrong type, is not an item (nullopt, reason in *error).
+    // Reads an item text. The game always writes every field, so a text must have all
+    // eleven, each of its type and within its bounds; unknown keys are ignored. Anything
+    // else is not an item (nullopt, reason in *error).
     static std::optional<SlotInfo> FromJson(std::string_view text, std::string* error = nullptr);
     static std::optional<SlotInfo> FromJsonValue(const engine::json::Value& value, std::string* error = nullptr);
 
     bool operator==(const SlotInfo&) const = default;
 };
 
-// Checked reads of one JSON value into a field; false with a reason when the value
-// has the wrong type. Shared with the saved-game reader so both accept the same forms:
-// a whole-valued number (2 or 2.0) in range for an int, any finite number in range for
-// a float.
-namespace campo {
-bool Leer(const engine::json::Value& v, bool& out, std::string& error);
-bool Leer(const engine::json::Value& v, int& out, std::string& error);
-bool Leer(const engine::json::Value& v, float& out, std::string& error);
-bool Leer(const engine::json::Value& v, std::string& out, std::string& error);
-}  // namespace campo
+// The item record's fields, in stored order. Ids come from the saved game's counter,
+// which starts at 0, and -1 means "nothing" in an equip field, so no item has a negative
+// id; a level starts at 1 and promotions only raise it.
+inline constexpr std::array kCamposSlotInfo = {
+    campos::campo("id", &SlotInfo::id, 0).exigido(),
+    campos::campo("type", &SlotInfo::type).exigido(),
+    campos::campo("nombre", &SlotInfo::nombre).exigido(),
+    campos::campo("lvl", &SlotInfo::lvl, 1).exigido(),
+    campos::campo("tier", &SlotInfo::tier).exigido(),
+    campos::campo("stat1Name", &SlotInfo::stat1Name).exigido(),
+    campos::campo("stat1", &SlotInfo::stat1).exigido(),
+    campos::campo("stat2Name", &SlotInfo::stat2Name).exigido(),
+    campos::campo("stat2", &SlotInfo::stat2).exigido(),
+    campos::campo("icon", &SlotInfo::icon).exigido(),
+    campos::campo("empty", &SlotInfo::empty).exigido(),
+};
 
 // Parsed inventory texts by content. The inventory is a public list that other code
 // edits in place, so a cache by position could go stale; one keyed by the text itself

@@ -117,6 +117,48 @@ TEST_F(SaveCommand, ShowsEquipmentByNameAndSaysWhatItCannotShow) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
 }
 
+TEST_F(SaveCommand, ShowsTheStartingSwordOfANewGameOverAnOldIdCounter) {
+    engine::World w;
+    w.store().set("datos", R"({"contId":5,"listInventario":[]})");
+    w.createObject("S").addComponent<gatefall::GuardarYCargar>();
+    w.step(1 / 60.f);
+    store.set("datos", *w.store().get("datos"));
+    Result r = run({"show"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Weapon       Macuahuitl (id 5)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   5  Arma  Macuahuitl      1     1  Atk 20, Crit Atk 15  weapon\n"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(SaveCommand, ShowSkipsItemTextsThatLackFields) {
+    // Without equip keys every slot holds 0, as in a freshly made store object.
+    store.set("datos", R"({"listInventario":["{}","{\"id\":0}"]})");
+    Result r = run({"show"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Weapon       id 0, not in the inventory\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Inventory: empty"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  entry 0 is not an item and is skipped: \"id\" is missing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  entry 1 is not an item and is skipped: \"type\" is missing"), std::string::npos) << r.out;
+}
+
+// As in the game, an id finds the last entry that has it; only that one is worn.
+TEST_F(SaveCommand, ShowWithARepeatedIdWearsOnlyTheLastEntry) {
+    const std::string items = entries({
+        SlotInfo(3, "Arma", "first", 1, 1, "Atk", 1, "Crit Atk", 1, 0).ToJson(),
+        SlotInfo(4, "Botas", "boots", 1, 1, "Def", 1, "Vel", 1, 0).ToJson(),
+        SlotInfo(3, "Arma", "last", 1, 1, "Atk", 1, "Crit Atk", 1, 0).ToJson(),
+    });
+    store.set("datos", R"({"idArma":3,"idBotas":4,"idCasco":-1,"idPecho":-1,"idPants":-1,"idGuantes":-1,)"
+                       R"("idAnillo":-1,"idCollar":-1,"idCollarXolot":-1,"listInventario":)" + items + "}");
+    Result r = run({"show"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"  Weapon       last (id 3)\n", "  Boots        boots (id 4)\n",
+                             "   3  Arma   first      1     1  Atk 1, Crit Atk 1\n",
+                             "   4  Botas  boots      1     1  Def 1, Vel 1       boots\n",
+                             "   3  Arma   last       1     1  Atk 1, Crit Atk 1  weapon\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
+}
+
 TEST_F(SaveCommand, ShowWithNothingOrSomethingUnreadable) {
     Result empty = run({"show"});
     EXPECT_EQ(empty.status, 0);
@@ -177,6 +219,10 @@ TEST_F(SaveCommand, ImportRefusesWhatIsNotASavedGameAndChangesNothing) {
         {R"({"listInventario":[3]})", "\"listInventario\"[0]"},
         {R"({"listInventario":["not an item"]})", "\"listInventario\"[0] is not an item text"},
         {R"({"listInventario":["{\"lvl\":\"one\"}"]})", "\"lvl\""},
+        {"{}", "\"listInventario\" is missing"},
+        {R"({"monedas":5})", "\"listInventario\" is missing"},
+        {R"({"listInventario":["{}"]})", "\"listInventario\"[0] is not an item text: \"id\" is missing"},
+        {R"({"listInventario":["{\"id\":0}"]})", "\"type\" is missing"},
     };
     store.set("datos", "current");
     for (auto& [text, fragment] : cases) {
@@ -251,7 +297,7 @@ TEST_F(SaveCommand, StoreFailuresExitWithOne) {
         void removeAll() override { throw engine::StoreError("disk on fire"); }
         std::vector<std::string> keys() override { throw engine::StoreError("disk on fire"); }
     } broken;
-    const std::string file = write("ok.json", "{}");
+    const std::string file = write("ok.json", R"({"listInventario":[]})");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"show"}, {"export"}, {"import", file}, {"reset", "--yes"}}) {
         SCOPED_TRACE(args[0]);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "engine/core/json.hpp"
@@ -15,6 +18,7 @@
 #include "game/saved/slot_info.hpp"
 
 using gatefall::GuardarYCargar;
+using G = gatefall::GuardarYCargar;
 using gatefall::SlotInfo;
 namespace json = engine::json;
 namespace fs = std::filesystem;
@@ -149,7 +153,9 @@ TEST_F(SavedGame, NewGameKeepsLanguageFlagAdTimeAndIdCounter) {
     EXPECT_EQ(g.lenguaje, -1);
     EXPECT_EQ(g.monedas, 100);
     EXPECT_EQ(ids(g), std::vector<int>{7});
-    EXPECT_EQ(g.idArma, 0) << "the weapon slot is set to 0, whatever the starting item's id";
+    EXPECT_EQ(g.idArma, 7) << "the starting sword is equipped by its own id";
+    ASSERT_TRUE(g.BuscarItem(g.idArma));
+    EXPECT_EQ(g.BuscarItem(g.idArma)->nombre, "Macuahuitl");
 }
 
 TEST_F(SavedGame, ARecordWithItemsIsLoadedAndNotReplaced) {
@@ -431,6 +437,18 @@ TEST_F(SavedGame, EntriesThatAreNotItemsAreKeptButSkipped) {
         << "bad entries stay as stored";
 }
 
+TEST_F(SavedGame, StoredEntriesThatLackFieldsAreSkippedLikeAnyOtherBadEntry) {
+    store->inner.set("datos", record({"{}", R"({"id":1,"lvl":2})", item(2)}, R"("idArma":0,"idCasco":1)"));
+    engine::LogCapture log;
+    GuardarYCargar& g = nuevoJuego();
+    EXPECT_EQ(ids(g), std::vector<int>{2});
+    EXPECT_FALSE(g.BuscarItem(0)) << "an empty text is not an item of zeros";
+    EXPECT_FALSE(g.BuscarItem(1));
+    EXPECT_GE(log.count("inventory entry 0 is not an item text"), 1u);
+    EXPECT_GE(log.count("inventory entry 1 is not an item text"), 1u);
+    EXPECT_EQ(g.listInventario.size(), 3u) << "kept as stored";
+}
+
 TEST_F(SavedGame, LookupsFollowTheListAsOthersEditIt) {
     GuardarYCargar& g = nuevoJuego();
     g.listInventario = {item(4, "A"), item(5, "B")};
@@ -458,6 +476,241 @@ TEST_F(SavedGame, ItemTextsSurviveTheDoubleEncoding) {
     EXPECT_EQ(s.stat2, -1e-7f);
     EXPECT_EQ(s.icon, -1);
     EXPECT_EQ(k.TextoDatos(), text) << "load then save gives back the same text";
+}
+
+// ---- bounds: nothing the game does wraps a number or leaves a record it cannot read ----
+
+constexpr int kTop = std::numeric_limits<int>::max();
+constexpr int kBottom = std::numeric_limits<int>::min();
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+TEST_F(SavedGame, TheIdCounterStopsAtItsTopAndNoIdIsHandedOutTwice) {
+    store->inner.set("datos", R"({"contId":2147483645,"listInventario":[]})");
+    GuardarYCargar& g = nuevoJuego();
+    const SlotInfo widget(0, "Botas", "Cactli", 1, 1, "Def", 3, "Vel", 1, 2);
+    g.GuardanItemInventario(widget);
+    EXPECT_EQ(ids(g), (std::vector<int>{kTop - 1, kTop - 2}));
+    EXPECT_EQ(g.contId, kTop);
+
+    // Every id is used up: adding is refused and the record stays as it was.
+    const std::string before = g.TextoDatos();
+    engine::LogCapture log;
+    g.GuardanItemInventario(widget);
+    EXPECT_EQ(g.TextoDatos(), before);
+    EXPECT_EQ(datos(), before);
+    EXPECT_EQ(log.count("no free item id"), 1u);
+    // Selling an item gives no id back: another record may still name it.
+    g.BorrarItem(kTop - 1);
+    g.GuardanItemInventario(widget);
+    EXPECT_EQ(ids(g), std::vector<int>{kTop - 2});
+
+    GuardarYCargar& next = cargarEscena("level");
+    EXPECT_EQ(next.contId, kTop) << "what was stored reads back";
+    EXPECT_EQ(ids(next), std::vector<int>{kTop - 2});
+}
+
+TEST_F(SavedGame, ANewGameAtTheTopOfTheIdCounterStillGetsItsSword) {
+    store->inner.set("datos", R"({"contId":2147483647,"listInventario":[]})");
+    GuardarYCargar& g = nuevoJuego();
+    EXPECT_EQ(g.contId, kTop);
+    EXPECT_EQ(ids(g), std::vector<int>{kTop});
+    EXPECT_EQ(g.idArma, kTop);
+    engine::LogCapture log;
+    g.GuardanItemInventario(SlotInfo(0, "Botas", "Cactli", 1, 1, "Def", 3, "Vel", 1, 2));
+    EXPECT_EQ(ids(g), std::vector<int>{kTop});
+    EXPECT_EQ(log.count("no free item id"), 1u);
+    GuardarYCargar& next = cargarEscena("level");
+    EXPECT_EQ(ids(next), std::vector<int>{kTop}) << "loaded, not started over";
+}
+
+TEST_F(SavedGame, AnIdAlreadyInTheInventoryIsNotHandedOutAgain) {
+    // Not a record the game writes (its counter is always past every id), but one it may be given.
+    store->inner.set("datos", record({item(5), item(2)}, R"("contId":2)"));
+    GuardarYCargar& g = nuevoJuego();
+    g.GuardanItemInventario(SlotInfo(0, "Botas", "Cactli", 1, 1, "Def", 3, "Vel", 1, 2));
+    EXPECT_EQ(ids(g), (std::vector<int>{6, 5, 2}));
+    EXPECT_EQ(g.contId, 7);
+
+    store->inner.set("datos", record({item(kTop)}, R"("contId":3)"));
+    GuardarYCargar& h = cargarEscena("level");
+    engine::LogCapture log;
+    h.GuardanItemInventario(SlotInfo(0, "Botas", "Cactli", 1, 1, "Def", 3, "Vel", 1, 2));
+    EXPECT_EQ(ids(h), std::vector<int>{kTop});
+    EXPECT_EQ(log.count("no free item id"), 1u);
+}
+
+TEST_F(SavedGame, CountersSaturateInsteadOfWrapping) {
+    using G = GuardarYCargar;
+    struct Case {
+        const char* what;
+        const char* key;
+        int G::*campo;
+        int start;
+        void (*op)(G&);
+        int want;
+    };
+    const Case cases[] = {
+        {"GuardarPocion at the top", "pocionHP", &G::pocionHP, kTop, [](G& g) { g.GuardarPocion(); }, kTop},
+        {"SetPocion past the top", "pocionHP", &G::pocionHP, 5, [](G& g) { g.SetPocion(kTop); }, kTop},
+        {"SetPocion past the bottom", "pocionHP", &G::pocionHP, -5, [](G& g) { g.SetPocion(kBottom); }, kBottom},
+        {"SetPocion within range", "pocionHP", &G::pocionHP, 5, [](G& g) { g.SetPocion(-7); }, -2},
+        {"UsarPocion at the bottom", "pocionHP", &G::pocionHP, kBottom, [](G& g) { g.UsarPocion(); }, kBottom},
+        {"GuardarVida at the top", "vidas", &G::vidas, kTop, [](G& g) { g.GuardarVida(); }, kTop},
+        {"UsarVida at the top", "vidas", &G::vidas, kTop, [](G& g) { g.UsarVida(); }, kTop - 1},
+    };
+    GuardarYCargar& g = nuevoJuego();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.*c.campo = c.start;
+        c.op(g);
+        EXPECT_EQ(g.*c.campo, c.want);
+        EXPECT_EQ(stored().find(c.key)->asNumber(), c.want);
+    }
+}
+
+TEST_F(SavedGame, PromotingAnItemAtTheTopLevelIsRefused) {
+    GuardarYCargar& g = nuevoJuego();
+    g.listInventario = {item(4, "Tlahuitolli", kTop), item(5, "Tlahuitolli", kTop)};
+    const auto before = g.listInventario;
+    engine::LogCapture log;
+    g.PromoverItemInventario(4, 5);
+    EXPECT_EQ(g.listInventario, before) << "merging would only lose an item";
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+
+    g.listInventario = {item(4, "Tlahuitolli", kTop - 1), item(5, "Tlahuitolli", kTop - 1)};
+    g.PromoverItemInventario(4, 5);
+    EXPECT_EQ(ids(g), std::vector<int>{4});
+    EXPECT_EQ(g.BuscarItem(4)->lvl, kTop);
+}
+
+TEST_F(SavedGame, CoinsStayFiniteSoTheRecordStaysReadable) {
+    GuardarYCargar& g = nuevoJuego();
+    g.addMonedas(kFloatMax);
+    g.addMonedas(kFloatMax);
+    EXPECT_EQ(g.monedas, kFloatMax);
+    {
+        engine::LogCapture log;
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()})
+            g.addMonedas(bad);
+        EXPECT_EQ(g.monedas, kFloatMax);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 3u);
+    }
+
+    GuardarYCargar& next = cargarEscena("level");
+    EXPECT_EQ(next.monedas, kFloatMax) << "the largest float reads back";
+    EXPECT_FALSE(store->inner.has("datos.backup.1")) << "loaded, not started over";
+    for (int i = 0; i < 3; ++i) next.addMonedas(-kFloatMax);
+    EXPECT_EQ(next.monedas, -kFloatMax);
+
+    // Set out of range by code that changes the field itself: the writer keeps the text readable.
+    engine::LogCapture log;
+    next.monedas = std::numeric_limits<float>::infinity();
+    next.GuardarDatos();
+    EXPECT_EQ(log.count("monedas"), 1u);
+    next.monedas = std::numeric_limits<float>::quiet_NaN();
+    next.GuardarDatos();
+    EXPECT_EQ(stored().find("monedas")->asNumber(), 0);
+    next.monedas = -std::numeric_limits<float>::infinity();
+    next.contId = -4;
+    next.GuardarDatos();
+    EXPECT_EQ(cargarEscena("level").monedas, -kFloatMax);
+    EXPECT_EQ(GuardarYCargar::Instance->contId, 0);
+}
+
+TEST_F(SavedGame, AnItemTheReaderWouldRefuseIsNotAdded) {
+    GuardarYCargar& g = nuevoJuego();
+    const SlotInfo ok(0, "Botas", "Cactli", 1, 1, "Def", 3, "Vel", 1, 2);
+    auto with = [&](auto change) {
+        SlotInfo s = ok;
+        change(s);
+        return s;
+    };
+    const std::pair<const char*, SlotInfo> cases[] = {
+        {"lvl", with([](SlotInfo& s) { s.lvl = 0; })},
+        {"stat1", with([](SlotInfo& s) { s.stat1 = std::numeric_limits<float>::quiet_NaN(); })},
+        {"stat2", with([](SlotInfo& s) { s.stat2 = -std::numeric_limits<float>::infinity(); })},
+        {"nombre", with([](SlotInfo& s) { s.nombre = "broken \xC3("; })},
+    };
+    for (const auto& [key, widget] : cases) {
+        SCOPED_TRACE(key);
+        const std::string before = g.TextoDatos();
+        engine::LogCapture log;
+        g.GuardanItemInventario(widget);
+        EXPECT_EQ(g.TextoDatos(), before) << "nothing added, the counter unchanged";
+        EXPECT_EQ(log.count(std::string("\"") + key + "\""), 1u);
+    }
+    g.GuardanItemInventario(ok);
+    EXPECT_EQ(ids(g), (std::vector<int>{1, 0}));
+}
+
+// Whatever the game can hold, it writes so that it reads back the same.
+TEST_F(SavedGame, EveryRecordTheGameCanHoldReadsBackEqual) {
+    std::mt19937 rng(12345);
+    auto entero = [&](int lo, int hi) {
+        switch (rng() % 4) {
+            case 0: return lo;
+            case 1: return hi;
+            default: return std::uniform_int_distribution<int>(lo, hi)(rng);
+        }
+    };
+    auto real = [&]() {
+        const float special[] = {kFloatMax, -kFloatMax, std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(), -0.0f, 0.1f, 100};
+        if (rng() % 2) return special[rng() % std::size(special)];
+        for (;;) {
+            const std::uint32_t bits = static_cast<std::uint32_t>(rng());
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            if (std::isfinite(f)) return f;
+        }
+    };
+    auto texto = [&]() {
+        const char* pieces[] = {"", "a", "\"", "\\", "\n", "\x01", "ñ", "😀", "Macuahuitl iztli", "/"};
+        std::string s;
+        for (unsigned n = rng() % 5; n > 0; --n) s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    auto objeto = [&]() {
+        return SlotInfo(entero(0, kTop), texto(), texto(), entero(1, kTop), entero(kBottom, kTop), texto(), real(),
+                        texto(), real(), entero(kBottom, kTop));
+    };
+
+    GuardarYCargar& g = nuevoJuego();
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        g.lenguajeDefault = rng() % 2;
+        for (int G::*campo : {&G::lenguaje, &G::mapas, &G::pocionHP, &G::vidas, &G::idCasco, &G::idPecho,
+                              &G::idPants, &G::idGuantes, &G::idBotas, &G::idAnillo, &G::idCollar, &G::idArma,
+                              &G::idCollarXolot})
+            g.*campo = entero(kBottom, kTop);
+        g.contId = entero(0, kTop);
+        g.monedas = real();
+        g.lastAdTime = texto();
+        g.listInventario.clear();
+        for (unsigned n = rng() % 4; n > 0; --n) {
+            const SlotInfo s = objeto();
+            EXPECT_EQ(SlotInfo::FromJson(s.ToJson()), s);
+            g.listInventario.push_back(rng() % 4 ? s.ToJson() : texto());
+        }
+        {
+            engine::LogCapture log;
+            g.GuardarDatos();
+            EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u) << "written as it is, nothing brought within bounds";
+        }
+        const std::string text = datos();
+        EXPECT_EQ(text, g.TextoDatos());
+        const gatefall::DatosGuardados written = g;
+        // Every key is in the text, so loading it overwrites every field.
+        g.lenguajeDefault = !g.lenguajeDefault;
+        g.monedas = 1;
+        g.contId = 1;
+        g.lastAdTime = "other";
+        g.listInventario = {"other"};
+        g.CargarDatos();
+        EXPECT_TRUE(static_cast<const gatefall::DatosGuardados&>(g) == written);
+        EXPECT_EQ(g.TextoDatos(), text);
+    }
 }
 
 // ---- one store per scene ----
@@ -541,12 +794,49 @@ TEST(SlotInfoText, WritesKeysInOrderAndReadsBothNumberForms) {
               R"("stat2Name":"Vida","stat2":40,"icon":9,"empty":false})");
     EXPECT_EQ(SlotInfo::FromJson(s.ToJson()), s);
 
-    auto read = SlotInfo::FromJson(R"({"lvl":2.0,"stat1":3,"nombre":"x","extra":null})");
+    // Any key order, whole numbers with a fraction, unknown keys ignored.
+    auto read = SlotInfo::FromJson(R"({"extra":null,"empty":false,"icon":9,"stat2":40.0,"stat2Name":"Vida",)"
+                                   R"("stat1":7.5,"stat1Name":"Def","tier":1.0,"lvl":2.0,"nombre":"Casco",)"
+                                   R"("type":"Helm","id":3})");
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->lvl, 2);
-    EXPECT_EQ(read->stat1, 3);
-    EXPECT_EQ(read->id, 0) << "absent keys keep the empty record's values";
-    EXPECT_EQ(read->type, "");
+    EXPECT_EQ(*read, s);
+}
+
+// The game always writes all eleven fields, so a text that lacks one was not written by
+// it; taking it would make an item of zeros (id 0, worn in every slot that names 0).
+TEST(SlotInfoText, AnItemTextNeedsEveryFieldWithinItsBounds) {
+    const std::string full = SlotInfo(3, "Helm", "Casco", 2, 1, "Def", 7.5f, "Vida", 40, 9).ToJson();
+    const json::Value doc = json::parse(full);
+    for (const auto& member : doc.asObject()) {
+        SCOPED_TRACE(member.first);
+        json::Value less = json::Value::object();
+        for (const auto& [k, v] : doc.asObject())
+            if (k != member.first) less[k] = v;
+        std::string error;
+        EXPECT_FALSE(SlotInfo::FromJson(json::write(less), &error));
+        EXPECT_NE(error.find("\"" + member.first + "\" is missing"), std::string::npos) << error;
+    }
+    auto with = [&](const std::string& key, const std::string& value) {
+        std::string text = full;
+        const std::size_t at = text.find("\"" + key + "\":") + key.size() + 3;
+        return text.replace(at, text.find_first_of(",}", at) - at, value);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"{}", "\"id\" is missing"},
+        {R"({"id":0})", "\"type\" is missing"},
+        {with("id", "-1"), "\"id\": expected a whole number from 0"},
+        {with("lvl", "0"), "\"lvl\": expected a whole number from 1"},
+        {with("lvl", "-3"), "\"lvl\""},
+        {with("stat2", "3.5e38"), "\"stat2\""},
+    };
+    for (auto& [text, fragment] : cases) {
+        SCOPED_TRACE(text);
+        std::string error;
+        EXPECT_FALSE(SlotInfo::FromJson(text, &error));
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    }
+    EXPECT_TRUE(SlotInfo::FromJson(with("lvl", "2147483647")));
+    EXPECT_TRUE(SlotInfo::FromJson(with("id", "0")));
 }
 
 TEST(SlotInfoText, RefusesTextsThatAreNotItems) {
@@ -570,8 +860,13 @@ TEST(SlotInfoText, RefusesTextsThatAreNotItems) {
 
 TEST(SavedGameText, ValidationNamesTheFirstProblem) {
     EXPECT_EQ(gatefall::ValidarDatos(kGolden), std::nullopt);
-    EXPECT_EQ(gatefall::ValidarDatos("{}"), std::nullopt);
+    EXPECT_EQ(gatefall::ValidarDatos(R"({"listInventario":[]})"), std::nullopt);
     const std::pair<std::string, std::string> cases[] = {
+        {"{}", "\"listInventario\" is missing"},
+        {R"({"monedas":5})", "\"listInventario\" is missing"},
+        {record({"{}"}), "\"listInventario\"[0] is not an item text"},
+        {record({R"({"id":0})"}), "\"type\" is missing"},
+        {R"({"contId":-1,"listInventario":[]})", "\"contId\": expected a whole number from 0"},
         {"{", "not JSON"},
         {"[]", "must be a JSON object"},
         {R"({"mapas":"x"})", "\"mapas\": expected a whole number"},
