@@ -279,22 +279,37 @@ TEST(SqliteStore, KilledWriterLeavesACompleteRecordAndEveryEarlierWrite) {
         SCOPED_TRACE(round);
         TempDir dir;
         const fs::path file = dir.path() / "save.db";
+        // The child says when its first save is on the disk, so a busy machine that is
+        // slow to start it cannot make the kill land before anything was written.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
+            close(ready[0]);
             try {
                 engine::SqliteStore store(file);
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 for (std::int64_t n = 1; std::chrono::steady_clock::now() < giveUp; ++n) {
                     store.set(backupKey(n), n > 1 ? record(n - 1) : std::string());
                     store.set("datos", record(n));
+                    if (n == 1) {
+                        store.flush();
+                        if (write(ready[1], "1", 1) != 1) _exit(4);
+                        close(ready[1]);
+                    }
                 }
             } catch (...) {
                 _exit(2);
             }
             _exit(3);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200 + 37 * round));
+        close(ready[1]);
+        char byte = 0;
+        const ssize_t got = read(ready[0], &byte, 1);
+        close(ready[0]);
+        ASSERT_EQ(got, 1) << "the writer ended before its first save";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + 37 * round));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
