@@ -1,0 +1,33 @@
+#include "game/map/nivel_de_mapa_select.hpp"
+
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
+
+namespace gatefall {
+
+engine::Ref<NivelDeMapaSelect> NivelDeMapaSelect::Instance;
+
+void NivelDeMapaSelect::onCreate() {
+    if (Instance && Instance.get() != this) {
+        world().destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    world().dontDestroyOnLoad(gameObject());
+}
+
+void NivelDeMapaSelect::onStart() {
+    // Only the surviving object ever starts, so this happens once per run.
+    mapaSeleccionado_ = 1;
+    nivelSeleccionado_ = 1;
+    scenaSeleccionada_ = 0;
+}
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::NivelDeMapaSelect, "NivelDeMapaSelect") {
+    using N = gatefall::NivelDeMapaSelect;
+    t.op("MapaSeleccionado", static_cast<void (N::*)(int)>(&N::MapaSeleccionado));
+    t.op("NivelSeleccionado", static_cast<void (N::*)(int)>(&N::NivelSeleccionado));
+    t.op("ScenaSeleccionada", static_cast<void (N::*)(int)>(&N::ScenaSeleccionada));
+}
