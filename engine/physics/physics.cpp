@@ -154,6 +154,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 Vec3 PhysicsWorld::gravity() const { return s_->gravity; }
 void PhysicsWorld::setGravity(Vec3 g) { s_->gravity = g; }
+BroadPhase PhysicsWorld::broadPhase() const { return s_->broadPhase; }
+void PhysicsWorld::setBroadPhase(BroadPhase phase) { s_->broadPhase = phase; }
 
 void PhysicsWorld::add(Collider& c) {
     if (c.serial_) return;

@@ -219,6 +219,10 @@ struct RaycastHit {
 
 enum class QueryTriggers : std::uint8_t { Include, Ignore };
 
+// How a step finds the colliders that may touch. The sweep is what games use; testing
+// every pair is the plain reference it is measured and checked against.
+enum class BroadPhase : std::uint8_t { Sweep, AllPairs };
+
 class PhysicsWorld final : public System {
 public:
     explicit PhysicsWorld(World& world);
@@ -232,6 +236,9 @@ public:
     void setGravity(Vec3 gravity);
 
     void fixedStep(float dt) override;
+
+    BroadPhase broadPhase() const;
+    void setBroadPhase(BroadPhase phase);
 
     // Colliders whose shape reaches into the sphere, triggers included unless told
     // otherwise, in order of registration (earliest switched on first).

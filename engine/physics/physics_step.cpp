@@ -327,6 +327,17 @@ void PhysicsWorld::findCandidates() {
             case PairKind::None: break;
         }
     };
+    if (s.broadPhase == BroadPhase::AllPairs) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            for (std::uint32_t j = i + 1; j < n; ++j) {
+                const SweepBox &a = s.boxes[i], &b = s.boxes[j];
+                if (!((a.flags | b.flags) & kSweepBody)) continue;  // two still colliders, as in the sweep
+                const SweepSpan &p = s.spans[i], &q = s.spans[j];
+                if (q.lo0 <= p.hi0 && q.hi0 >= p.lo0 && q.lo1 <= p.hi1 && q.hi1 >= p.lo1) consider(a, b);
+            }
+        }
+        return;
+    }
     for (int k = 0; k < strips; ++k) {
         const StripItem* mv = s.movingStrips.data() + s.movingStart[static_cast<std::size_t>(k)];
         const StripItem* st = s.stillStrips.data() + s.stillStart[static_cast<std::size_t>(k)];

@@ -109,14 +109,19 @@ public:
     int ticks = 0;
 };
 
+// Arg 0: the sweep the game uses; arg 1: every pair tested, the plain baseline the
+// sweep's gain is measured against in the same run.
 void BM_PhysicsStep_500Bodies100Solids200Triggers(benchmark::State& state) {
     Arena arena;
+    const bool allPairs = state.range(0) != 0;
+    arena.physics->setBroadPhase(allPairs ? engine::BroadPhase::AllPairs : engine::BroadPhase::Sweep);
     const long long before = arena.notifications;
     for (auto _ : state) arena.step();
     state.counters["notifications/step"] =
         benchmark::Counter(static_cast<double>(arena.notifications - before) / static_cast<double>(state.iterations()));
+    state.SetLabel(allPairs ? "baseline: every pair tested" : "sweep");
 }
-BENCHMARK(BM_PhysicsStep_500Bodies100Solids200Triggers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_500Bodies100Solids200Triggers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere_800Colliders(benchmark::State& state) {
     Arena arena;

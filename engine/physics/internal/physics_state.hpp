@@ -171,6 +171,7 @@ struct PhysicsWorld::State {
     std::vector<physics_detail::PairRecord> pairs, nextPairs;
     std::vector<physics_detail::Event> events, enters;
     std::size_t cursor = 0;
+    BroadPhase broadPhase = BroadPhase::Sweep;
     bool dispatching = false;
     bool stepping = false;
 };

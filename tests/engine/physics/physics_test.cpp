@@ -435,6 +435,56 @@ TEST_F(PhysicsTest, OnlyPairsWithATriggerAndABodyReport) {
     }
 }
 
+// The sweep must find every pair that testing all of them finds: a crowd of moving
+// trigger spheres through static volumes, walls and each other, wide enough to span
+// many strips, gives the same notifications step by step either way.
+TEST(PhysicsBroadPhase, TheSweepReportsWhatTestingEveryPairReports) {
+    auto run = [](engine::BroadPhase phase) {
+        engine::World world;
+        world.system<PhysicsWorld>().setBroadPhase(phase);
+        std::vector<std::string> events;
+        std::uint32_t seed = 12345;
+        auto next = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 60; ++i) {
+            auto& o = world.createObject("V" + std::to_string(i));
+            o.transform().setPosition({next(-60, 60), next(-1, 1), next(-20, 20)});
+            auto& c = o.addComponent<BoxCollider>();
+            c.size = {next(0.5f, 6), next(0.5f, 3), next(0.5f, 6)};
+            c.isTrigger = i % 3 != 0;  // a third are plain walls
+            o.addComponent<Recorder>().log = &events;
+        }
+        for (int i = 0; i < 80; ++i) {
+            auto& o = world.createObject("B" + std::to_string(i));
+            o.transform().setPosition({next(-60, 60), next(-1, 1), next(-20, 20)});
+            auto& c = o.addComponent<SphereCollider>();
+            c.radius = next(0.3f, 1.5f);
+            c.isTrigger = true;
+            auto& rb = o.addComponent<Rigidbody>();
+            rb.useGravity = false;
+            rb.velocity = {next(-8, 8), 0, next(-8, 8)};
+            o.addComponent<Recorder>().log = &events;
+        }
+        std::vector<std::vector<std::string>> steps;
+        for (int i = 0; i < 40; ++i) {
+            world.step(kStep);
+            steps.push_back(std::exchange(events, {}));
+        }
+        return steps;
+    };
+    const auto swept = run(engine::BroadPhase::Sweep);
+    const auto everyPair = run(engine::BroadPhase::AllPairs);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(swept[i], everyPair[i]);
+        total += everyPair[i].size();
+    }
+    EXPECT_GT(total, 100u);  // the crowd really meets
+}
+
 TEST_F(PhysicsTest, NotificationsGoOutExitsFirstInRegistrationOrder) {
     for (const char* name : {"A", "B", "C"}) record(box(name, {0, 0, 0}, {1, 1, 1}, true));
     record(box("Far", {20, 0, 0}, {1, 1, 1}, true));
