@@ -45,6 +45,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     auto store = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
+    reportRepair(*store, err);
     engine::KeyValueStore& storeRef = *store;
 
     engine::World world;
