@@ -235,9 +235,10 @@ bool escribirEntero(const fs::path& path, std::string_view text, bool nuevo, std
     int rc = nuevo ? ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
     if (!nuevo || (rc != 0 && (errno == EINVAL || errno == ENOSYS))) rc = ::rename(tmp.c_str(), path.c_str());
     if (rc != 0) {
+        const int why = errno;
         error = "cannot write '" + path.string() + "': " +
-                (errno == EEXIST ? std::string("something else was put there meanwhile; it is left as it is")
-                                 : std::string(std::strerror(errno)));
+                (why == EEXIST ? std::string("something else was put there meanwhile; it is left as it is")
+                               : std::string(std::strerror(why)));
         fs::remove(tmp, ec);
         return false;
     }
@@ -276,6 +277,14 @@ bool escribirA(const fs::path& path, std::string_view text, std::string& error) 
     return true;
 }
 
+// 'path', built in place: GCC 12 misreports "'" + string at -O3 (-Wrestrict).
+std::string citado(const fs::path& path) {
+    std::string s = path.string();
+    s.insert(0, 1, '\'');
+    s += '\'';
+    return s;
+}
+
 // What is at the path decides how the text goes there. A new name or a regular file:
 // written beside and renamed into place. A terminal, another character device or a
 // pipe: written through, never replaced. A symbolic link is never replaced either: to
@@ -292,7 +301,7 @@ bool exportarA(const fs::path& path, std::string_view text, std::string& error) 
     fs::path destino = path;
     if (S_ISLNK(st.st_mode)) {
         if (::stat(path.c_str(), &st) != 0) {
-            error = "'" + path.string() + "' is a symbolic link that leads nowhere (" + std::strerror(errno) +
+            error = citado(path) + " is a symbolic link that leads nowhere (" + std::strerror(errno) +
                     "); nothing was written";
             return false;
         }
@@ -303,13 +312,12 @@ bool exportarA(const fs::path& path, std::string_view text, std::string& error) 
             return false;
         }
     }
-    if (S_ISREG(st.st_mode)) return escribirEntero(destino, text, false, st.st_mode & 07777, error);
+    if (S_ISREG(st.st_mode)) return escribirEntero(destino, text, false, st.st_mode & 0777, error);
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return escribirA(path, text, error);
     const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISBLK(st.st_mode) ? "a block device"
                        : S_ISSOCK(st.st_mode)                                ? "a socket"
                                                                              : "not a file";
-    error = "'" + path.string() + "' is " + what +
-            "; export to a file, a new name, a terminal or a pipe; nothing was written";
+    error = citado(path) + " is " + what + "; export to a file, a new name, a terminal or a pipe; nothing was written";
     return false;
 }
 
