@@ -118,6 +118,7 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::optional<SaveLock> lock;
     if (!rest.empty() && (rest[0] == "import" || rest[0] == "reset")) lock.emplace(dir);
     engine::SqliteStore store(dir / "save.db");
+    reportRepair(store, err);
     int status = runSaveCommand(rest, store, out, err);
     store.flush();  // a write that fails on the way to the disk is an error, not a quiet loss
     return status;

@@ -58,6 +58,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     // Held until the run ends, after the store (which the world owns) has written its last save.
     SaveLock lock(dataDir);
     auto store = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
+    reportRepair(*store, err);
     engine::KeyValueStore& storeRef = *store;
 
     engine::World world;

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/json.hpp"
@@ -165,8 +168,10 @@ int show(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
 }
 
 // Writes next to the target and renames over it, so FILE is either the old file or the
-// whole new text, never a part.
-bool escribirEntero(const fs::path& path, std::string_view text, std::string& error) {
+// whole new text, never a part. A file replaced keeps its permissions: an export kept
+// private stays private. `nuevo`: the name must still be free when the text lands.
+bool escribirEntero(const fs::path& path, std::string_view text, bool nuevo, std::optional<mode_t> permisos,
+                    std::string& error) {
     const fs::path dir = path.parent_path();
     std::string base = path.filename().string();
     base.insert(0, 1, '.');  // built in place: GCC 12 misreports "." + string at -O3 (-Wrestrict)
@@ -183,7 +188,8 @@ bool escribirEntero(const fs::path& path, std::string_view text, std::string& er
         error = std::string("cannot create a file in the folder of '") + path.string() + "': " + std::strerror(errno);
         return false;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    bool ok = !permisos || ::fchmod(fileno(f), *permisos) == 0;
+    ok = ok && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;
     const int code = errno;
@@ -194,13 +200,93 @@ bool escribirEntero(const fs::path& path, std::string_view text, std::string& er
         fs::remove(tmp, ec);
         return false;
     }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot write '" + path.string() + "': " + ec.message();
+    int rc = nuevo ? ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
+    if (!nuevo || (rc != 0 && (errno == EINVAL || errno == ENOSYS))) rc = ::rename(tmp.c_str(), path.c_str());
+    if (rc != 0) {
+        const int why = errno;
+        error = "cannot write '" + path.string() + "': " +
+                (why == EEXIST ? std::string("something else was put there meanwhile; it is left as it is")
+                               : std::string(std::strerror(why)));
         fs::remove(tmp, ec);
         return false;
     }
     return true;
+}
+
+// Writes into a device or a pipe that is already there, as a shell's redirection does.
+bool escribirA(const fs::path& path, std::string_view text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write '" + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        error = "cannot write '" + path.string() + "': it changed while it was being opened; nothing was written";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            ::close(fd);
+            error = "cannot write '" + path.string() + "': " + std::strerror(code);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = "cannot write '" + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// 'path', built in place: GCC 12 misreports "'" + string at -O3 (-Wrestrict).
+std::string citado(const fs::path& path) {
+    std::string s = path.string();
+    s.insert(0, 1, '\'');
+    s += '\'';
+    return s;
+}
+
+// What is at the path decides how the text goes there. A new name or a regular file:
+// written beside and renamed into place. A terminal, another character device or a
+// pipe: written through, never replaced. A symbolic link is never replaced either: to
+// a device or a pipe it is written through, to a regular file the file it leads to is
+// replaced whole; one that leads nowhere is refused. Anything else (a folder, a block
+// device, a socket) is refused.
+bool exportarA(const fs::path& path, std::string_view text, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return escribirEntero(path, text, true, std::nullopt, error);
+        error = "cannot write '" + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    fs::path destino = path;
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0) {
+            error = citado(path) + " is a symbolic link that leads nowhere (" + std::strerror(errno) +
+                    "); nothing was written";
+            return false;
+        }
+        std::error_code ec;
+        if (S_ISREG(st.st_mode)) destino = fs::canonical(path, ec);
+        if (ec) {
+            error = "cannot follow the symbolic link '" + path.string() + "': " + ec.message();
+            return false;
+        }
+    }
+    if (S_ISREG(st.st_mode)) return escribirEntero(destino, text, false, st.st_mode & 0777, error);
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return escribirA(path, text, error);
+    const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISBLK(st.st_mode) ? "a block device"
+                       : S_ISSOCK(st.st_mode)                                ? "a socket"
+                                                                             : "not a file";
+    error = citado(path) + " is " + what + "; export to a file, a new name, a terminal or a pipe; nothing was written";
+    return false;
 }
 
 std::optional<std::string> leerArchivo(const fs::path& path, std::string& error) {
@@ -234,10 +320,14 @@ int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store,
     if (args.size() == 1) {
         out << *text;
         out.flush();
+        if (!out) {
+            err << "save export: cannot write to standard output; the saved game was not exported\n";
+            return 2;
+        }
         return 0;
     }
     std::string error;
-    if (!escribirEntero(args[1], *text, error)) {
+    if (!exportarA(args[1], *text, error)) {
         err << "save export: " << error << '\n';
         return 2;
     }
@@ -260,6 +350,7 @@ int importar(const std::string& file, engine::KeyValueStore& store, std::ostream
     if (std::optional<std::string> actual = store.get(kClaveDatos); actual && !actual->empty())
         previo = GuardarBackup(store, *actual);
     store.set(kClaveDatos, *text);
+    store.flush();  // the line below says it is done: only once it is on the disk
     out << "Imported " << file << " as the saved game (" << text->size() << " bytes); ";
     if (previo.empty()) out << "there was no saved game before.\n";
     else out << "the saved game it replaced is kept under " << previo << ".\n";
@@ -269,6 +360,7 @@ int importar(const std::string& file, engine::KeyValueStore& store, std::ostream
 int reset(engine::KeyValueStore& store, std::ostream& out) {
     const std::size_t n = store.keys().size();
     store.removeAll();
+    store.flush();
     out << "Deleted every key of the store (" << n << (n == 1 ? " key" : " keys")
         << "), the saved game and its backups included.\n";
     return 0;
@@ -319,6 +411,23 @@ int run(const std::vector<std::string>& args, engine::KeyValueStore& store, std:
 }
 
 }  // namespace
+
+void reportRepair(engine::SqliteStore& store, std::ostream& err) {
+    const std::optional<engine::StoreRepair>& r = store.repair();
+    if (!r) return;
+    err << "gatefall: the save file " << store.path().string() << " was damaged and has been mended: "
+        << r->keysRecovered << (r->keysRecovered == 1 ? " entry" : " entries") << " recovered"
+        << (store.has(kClaveDatos) ? ", the saved game among them" : ", but not the saved game");
+    if (r->rowsLost > 0) err << "; " << r->rowsLost << (r->rowsLost == 1 ? " entry" : " entries") << " could not be read";
+    if (r->moreMayBeLost) err << "; part of the file could not be read at all";
+    if (!r->olderCopies.empty()) {
+        err << "; older values of entries found twice are kept under";
+        for (const std::string& key : r->olderCopies) err << ' ' << key;
+    }
+    err << "; the damaged file is kept as " << r->damagedCopy.string();
+    if (!r->damagedLogCopy.empty()) err << " with its log " << r->damagedLogCopy.string();
+    err << '\n';
+}
 
 int runSaveCommand(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out,
                    std::ostream& err) {

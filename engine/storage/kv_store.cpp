@@ -2,13 +2,21 @@
 
 #include "engine/core/log.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -140,6 +148,95 @@ struct Pending {
     std::shared_ptr<const std::string> value;  // null: removed
 };
 
+// A connection that closes itself, for the short-lived ones of a repair.
+struct Connection {
+    sqlite3* db = nullptr;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+std::string columnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+// A row read out of a damaged table.
+struct Row {
+    sqlite3_int64 rowid = 0;
+    std::string key;
+    std::string value;
+};
+
+struct Rescue {
+    std::vector<Row> rows;
+    std::set<sqlite3_int64> unreadable;  // rows found but not read
+    bool incomplete = false;             // the scan stopped before the table's end
+};
+
+// Steps a statement whose columns are (key, value) from `first` on into `row`.
+// A row without a key or a value cannot be written back and counts as unreadable.
+int stepRow(sqlite3_stmt* s, int first, Row& row, bool& readable) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        readable = sqlite3_column_type(s, first) != SQLITE_NULL && sqlite3_column_type(s, first + 1) != SQLITE_NULL;
+        row.key = columnText(s, first);
+        row.value = columnText(s, first + 1);
+    }
+    return rc;
+}
+
+// Copies a file to a name nothing has yet and syncs the copy. Returns what went wrong.
+std::string copyDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return "cannot read " + from.string() + ": " + std::strerror(errno);
+    struct stat st {};
+    const mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0600;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        const std::string why = std::strerror(errno);
+        ::close(in);
+        return "cannot create " + to.string() + ": " + why;
+    }
+    std::string failure;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = "cannot read " + from.string() + ": " + std::strerror(errno);
+            break;
+        }
+        for (ssize_t done = 0; done < n && failure.empty();) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) failure = "cannot write " + to.string() + ": " + std::strerror(errno);
+            else done += w;
+        }
+        if (!failure.empty()) break;
+    }
+    if (failure.empty() && ::fsync(out) != 0) failure = "cannot write " + to.string() + ": " + std::strerror(errno);
+    if (::close(out) != 0 && failure.empty()) failure = "cannot write " + to.string() + ": " + std::strerror(errno);
+    ::close(in);
+    if (!failure.empty()) ::unlink(to.c_str());
+    return failure;
+}
+
+// Makes the renames and new names in a folder survive a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool existsAsAnything(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
 }  // namespace
 
 struct SqliteStore::Impl {
@@ -165,6 +262,8 @@ struct SqliteStore::Impl {
     bool frontInFlight = false;  // the writer is committing queue.front()
     bool stopping = false;
     std::string error;  // failures the game thread has not been told of
+
+    std::optional<StoreRepair> repaired;  // set once, by open()
 
     explicit Impl(std::filesystem::path p) : path(std::move(p)) {}
 
@@ -239,12 +338,15 @@ struct SqliteStore::Impl {
             }
         }
 
-        writeDb = openConnection("database");
-        if (sqlite3_db_readonly(writeDb, "main") == 1) fail("cannot open database: file is read-only", nullptr);
-        check(sqlite3_busy_timeout(writeDb, kBusyTimeoutMs), "cannot set busy timeout", writeDb);
-
-        // The first statement reads the file header, so a file that is not a
-        // database is refused here, before anything writes to it.
+        openWriter();
+        // The check is the first statement and reads the whole file, so a file that is
+        // not a database is refused, and a damaged one mended, before anything writes
+        // to it.
+        if (const std::optional<std::string> problem = damage()) {
+            mend(*problem);
+            if (const std::optional<std::string> still = damage())
+                fail("the database is still damaged after mending it: " + *still, nullptr);
+        }
         {
             Statement mode;
             check(sqlite3_prepare_v2(writeDb, "PRAGMA journal_mode=WAL", -1, &mode.handle(), nullptr),
@@ -275,6 +377,253 @@ struct SqliteStore::Impl {
 
         sqlite3_wal_hook(writeDb, &Impl::onCommit, this);
         writer = std::thread([this] { runWriter(); });
+    }
+
+    void openWriter() {
+        writeDb = openConnection("database");
+        if (sqlite3_db_readonly(writeDb, "main") == 1) fail("cannot open database: file is read-only", nullptr);
+        check(sqlite3_busy_timeout(writeDb, kBusyTimeoutMs), "cannot set busy timeout", writeDb);
+    }
+
+    // ---- checking and mending the file, on the caller's thread before the writer starts
+
+    // What is wrong with the file, or nothing. A file that is not a database, and a
+    // check that cannot run (a lock held too long, a failing disk), are refused: only
+    // damage that SQLite reports as such leads to a repair.
+    //
+    // integrity_check rather than quick_check: only it compares the index with the
+    // table, which is the damage that loses a saved game without an error. Both read
+    // every page; with the few keys of a save the comparison adds next to nothing.
+    std::optional<std::string> damage() {
+        Statement s;
+        int rc = sqlite3_prepare_v2(writeDb, "PRAGMA integrity_check(1)", -1, &s.handle(), nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+            const std::string report = columnText(s.get(), 0);
+            if (report == "ok") return std::nullopt;
+            // "*** in database main ***" heads the list of problems; the first one says enough.
+            std::size_t start = 0;
+            while (start < report.size()) {
+                const std::size_t end = std::min(report.find('\n', start), report.size());
+                if (report.compare(start, 3, "***") != 0 && end > start) return report.substr(start, end - start);
+                start = end + 1;
+            }
+            return report;
+        }
+        if ((rc & 0xFF) == SQLITE_CORRUPT) return std::string(sqlite3_errmsg(writeDb));
+        fail("cannot open database", writeDb);
+    }
+
+    // Every row of kv that can be read, in rowid order. The scan of the table does
+    // not use the index; where a row cannot be read it goes on from the next one, and
+    // where the table itself cannot be walked any further, the index may still lead
+    // to the rows beyond.
+    Rescue rescue() {
+        Rescue r;
+        Statement scan, next, one;
+        const bool ready =
+            sqlite3_prepare_v2(writeDb, "SELECT rowid, key, value FROM kv NOT INDEXED WHERE rowid > ?1 ORDER BY rowid",
+                               -1, &scan.handle(), nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(writeDb, "SELECT rowid FROM kv NOT INDEXED WHERE rowid > ?1 ORDER BY rowid LIMIT 1", -1,
+                               &next.handle(), nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(writeDb, "SELECT key, value FROM kv NOT INDEXED WHERE rowid = ?1", -1, &one.handle(),
+                               nullptr) == SQLITE_OK;
+        if (!ready) {
+            r.incomplete = true;
+            return r;
+        }
+        sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
+        for (;;) {
+            int rc;
+            {
+                Use use(scan.get());
+                sqlite3_bind_int64(scan.get(), 1, after);
+                Row row;
+                bool readable = false;
+                while ((rc = stepRow(scan.get(), 1, row, readable)) == SQLITE_ROW) {
+                    row.rowid = after = sqlite3_column_int64(scan.get(), 0);
+                    if (readable) r.rows.push_back(std::move(row));
+                    else r.unreadable.insert(after);
+                }
+            }
+            if (rc == SQLITE_DONE) break;
+            Use use(next.get());
+            sqlite3_bind_int64(next.get(), 1, after);
+            rc = sqlite3_step(next.get());
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                r.incomplete = true;
+                break;
+            }
+            after = sqlite3_column_int64(next.get(), 0);  // the row the scan could not read
+            r.unreadable.insert(after);
+        }
+        if (!r.incomplete) return r;
+
+        Statement index;
+        if (sqlite3_prepare_v2(writeDb, "SELECT rowid FROM kv INDEXED BY sqlite_autoindex_kv_1", -1, &index.handle(),
+                               nullptr) != SQLITE_OK) {
+            return r;
+        }
+        std::set<sqlite3_int64> seen = r.unreadable;
+        for (const Row& row : r.rows) seen.insert(row.rowid);
+        Use use(index.get());
+        while (sqlite3_step(index.get()) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(index.get(), 0);
+            if (!seen.insert(rowid).second) continue;
+            Use useOne(one.get());
+            sqlite3_bind_int64(one.get(), 1, rowid);
+            Row row;
+            bool readable = false;
+            if (stepRow(one.get(), 0, row, readable) == SQLITE_ROW && readable) {
+                row.rowid = rowid;
+                r.rows.push_back(std::move(row));
+            } else {
+                r.unreadable.insert(rowid);
+            }
+        }
+        std::sort(r.rows.begin(), r.rows.end(), [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+        return r;
+    }
+
+    // The rows as they go back: a key written again while its index entry could not be
+    // found has more than one row. The newest row (the largest rowid) keeps the key;
+    // each older value is kept under "KEY.recovered.N".
+    static std::vector<std::pair<std::string, std::string>> settle(std::vector<Row> rows, StoreRepair& report) {
+        std::map<std::string, std::size_t> newest;
+        for (std::size_t i = 0; i < rows.size(); ++i) newest[rows[i].key] = i;
+        std::set<std::string> taken;
+        for (const Row& row : rows) taken.insert(row.key);
+        std::vector<std::pair<std::string, std::string>> out;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string key = std::move(rows[i].key);
+            if (newest[key] != i) {
+                std::string older;
+                for (unsigned long n = 1;; ++n) {
+                    older = key + ".recovered." + std::to_string(n);
+                    if (taken.insert(older).second) break;
+                }
+                report.olderCopies.push_back(older);
+                key = std::move(older);
+            }
+            out.emplace_back(std::move(key), std::move(rows[i].value));
+        }
+        return out;
+    }
+
+    std::filesystem::path sibling(const std::string& suffix) const {
+        std::filesystem::path p = path;
+        p += suffix;
+        return p;
+    }
+
+    // A database with the rows and nothing else, committed and synced.
+    void writeFresh(const std::filesystem::path& fresh, const std::vector<std::pair<std::string, std::string>>& rows) {
+        std::error_code ec;
+        std::filesystem::remove(fresh, ec);
+        std::filesystem::remove(fresh.string() + "-journal", ec);
+        Connection c;
+        auto refuse = [&](const std::string& action) {
+            std::string message = describe("cannot mend the damaged database: " + action, c.db);
+            sqlite3_close_v2(c.db);
+            c.db = nullptr;
+            std::filesystem::remove(fresh, ec);
+            std::filesystem::remove(fresh.string() + "-journal", ec);
+            throw StoreError(message);
+        };
+        if (sqlite3_open_v2(fresh.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            refuse("cannot create " + fresh.string());
+        if (sqlite3_exec(c.db,
+                         "PRAGMA synchronous=FULL; CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL); BEGIN",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            refuse("cannot set up " + fresh.string());
+        Statement insert;
+        if (sqlite3_prepare_v2(c.db, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &insert.handle(), nullptr) !=
+            SQLITE_OK)
+            refuse("cannot write " + fresh.string());
+        for (const auto& [key, value] : rows) {
+            Use use(insert.get());
+            const std::string failure = bindText(insert.get(), 1, key, c.db, "cannot write a key");
+            if (!failure.empty()) refuse(failure);
+            const std::string failure2 = bindText(insert.get(), 2, value, c.db, "cannot write a value");
+            if (!failure2.empty()) refuse(failure2);
+            if (sqlite3_step(insert.get()) != SQLITE_DONE) refuse("cannot write " + fresh.string());
+        }
+        insert.finalize();
+        if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            refuse("cannot write " + fresh.string());
+    }
+
+    // Puts a fresh database with every readable row in the file's place, keeping the
+    // file and its log as they were found. Until the fresh one is renamed into place
+    // the damaged file stays where it was; a failure on the way changes nothing but
+    // the copies.
+    void mend(const std::string& problem) {
+        StoreRepair report;
+        report.problem = problem;
+        // Lets SQLite read a file that ends before its header says it does.
+        exec(writeDb, "PRAGMA writable_schema=ON", "cannot read the damaged database");
+        Rescue rescued = rescue();
+        report.rowsLost = rescued.unreadable.size();
+        report.moreMayBeLost = rescued.incomplete;
+        const std::vector<std::pair<std::string, std::string>> rows = settle(std::move(rescued.rows), report);
+        report.keysRecovered = rows.size();
+
+        const std::filesystem::path fresh = sibling(".mending");
+        writeFresh(fresh, rows);
+        std::error_code ec;
+        for (unsigned long n = 1;; ++n) {
+            report.damagedCopy = sibling(".damaged." + std::to_string(n));
+            if (!existsAsAnything(report.damagedCopy) && !existsAsAnything(report.damagedCopy.string() + "-wal")) break;
+        }
+        if (std::string failure = copyDurably(path, report.damagedCopy); !failure.empty()) {
+            std::filesystem::remove(fresh, ec);
+            fail("cannot keep a copy of the damaged database: " + failure, nullptr);
+        }
+
+        // The log goes with the damaged file: left in place, it would be read as the
+        // fresh database's. Closing must not copy it into the damaged file first.
+        sqlite3_db_config(writeDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(writeDb);
+        writeDb = nullptr;
+        const std::filesystem::path wal = sibling("-wal");
+        // An empty log (opening the file makes one) holds nothing worth keeping.
+        const auto walSize = std::filesystem::file_size(wal, ec);
+        if (!ec && walSize > 0) {
+            report.damagedLogCopy = report.damagedCopy.string() + "-wal";
+            std::filesystem::rename(wal, report.damagedLogCopy, ec);
+            if (ec) {
+                std::filesystem::remove(fresh, ec);
+                fail("cannot keep a copy of the damaged database's log: " + ec.message(), nullptr);
+            }
+        }
+        std::filesystem::remove(wal, ec);
+        std::filesystem::remove(sibling("-shm"), ec);
+        std::filesystem::rename(fresh, path, ec);
+        if (ec) {
+            const std::string why = ec.message();
+            if (!report.damagedLogCopy.empty()) std::filesystem::rename(report.damagedLogCopy, wal, ec);
+            std::filesystem::remove(fresh, ec);
+            fail("cannot put the mended database in place: " + why, nullptr);
+        }
+        syncFolder(path.parent_path());
+
+        auto count = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        std::string line = describe("the database was damaged (" + problem + "); mended it with " +
+                                        count(report.keysRecovered, "key", "keys") + " recovered",
+                                    nullptr);
+        if (report.rowsLost > 0) line += ", " + count(report.rowsLost, "row", "rows") + " could not be read";
+        if (report.moreMayBeLost) line += ", part of the table could not be reached";
+        if (!report.olderCopies.empty())
+            line += ", " + count(report.olderCopies.size(), "older value", "older values") +
+                    " of a key found twice kept under its own key";
+        line += "; the damaged file is kept as " + report.damagedCopy.string();
+        if (!report.damagedLogCopy.empty()) line += " with its log " + report.damagedLogCopy.string();
+        log::warning(line);
+        repaired = std::move(report);
+        openWriter();
     }
 
     // ---- game thread
@@ -472,6 +821,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : impl_(std::make_un
 SqliteStore::~SqliteStore() = default;
 
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
+
+const std::optional<StoreRepair>& SqliteStore::repair() const { return impl_->repaired; }
 
 std::optional<std::string> SqliteStore::get(std::string_view key) {
     if (const Pending pending = impl_->lookup(key); pending.queued) {

@@ -46,7 +46,28 @@ private:
     std::vector<std::pair<std::string, std::string>> items_;  // sorted by key
 };
 
+// What opening a damaged database found and mended (see SqliteStore).
+struct StoreRepair {
+    std::string problem;                   // what the check of the file reported first
+    std::filesystem::path damagedCopy;     // the file as it was found, kept beside it
+    std::filesystem::path damagedLogCopy;  // its write-ahead log, if it had one; else empty
+    std::size_t keysRecovered = 0;         // keys in the mended file
+    std::size_t rowsLost = 0;              // rows found in the damaged file that could not be read
+    bool moreMayBeLost = false;            // part of the table could not be reached at all
+    // Where older values of a key found more than once are kept ("KEY.recovered.N"),
+    // the newest staying under the key itself.
+    std::vector<std::string> olderCopies;
+};
+
 // SQLite database with one table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL) in WAL mode.
+//
+// Opening checks the whole file (PRAGMA integrity_check) before anything is read or
+// written, since a damaged index makes a lookup miss a row still in the table. A file
+// that is not a database is refused; a damaged one is mended: the file and its log are
+// copied beside it as "NAME.damaged.N" and "NAME.damaged.N-wal", every row that can be
+// read (by a scan of the table that does not use the index, then through the index
+// for rows the scan could not reach) goes into a fresh database that takes the file's
+// place, and a warning is logged. repair() then tells what was done.
 //
 // Writes are committed by a thread of the store's own, so a save never holds the
 // game thread for a disk write. set() and remove() queue the write and return;
@@ -79,6 +100,8 @@ public:
     void flush() override;
 
     const std::filesystem::path& path() const;
+    // Set when opening found the file damaged and mended it.
+    const std::optional<StoreRepair>& repair() const;
 
 private:
     struct Impl;

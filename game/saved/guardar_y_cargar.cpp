@@ -62,6 +62,7 @@ void GuardarYCargar::NuevoJuego() {
     engine::KeyValueStore& store = world().store();
     if (std::optional<std::string> previo = store.get(kClaveDatos); previo && !previo->empty()) {
         std::string key = GuardarBackup(store, *previo);
+        store.flush();  // the warning promises a copy: it must be on the disk first
         log::warning("starting a new game over the saved game; the previous text is kept under " + key);
     }
     GuardarDatos();

@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "app/cli.hpp"
 #include "app/save_command.hpp"
 #include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
+#include "../engine/storage/damaged_database.hpp"
 
 namespace fs = std::filesystem;
 using gatefall::SlotInfo;
@@ -305,6 +315,276 @@ TEST_F(SaveCommand, StoreFailuresExitWithOne) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("disk on fire"), std::string::npos) << r.err;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Where an export goes
+
+bool isKind(const fs::path& p, mode_t kind) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// A device node of our own, so the system's own are never at stake. Null if the
+// system does not let us make one.
+std::optional<fs::path> device(const fs::path& at, unsigned minor) {
+    if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return std::nullopt;
+    return at;
+}
+
+// Renaming over a device replaced it with a regular file, and its write error was
+// never seen; a device is written through, and a failed write is a failure.
+TEST_F(SaveCommand, ExportWritesThroughADeviceAndReportsItsWriteError) {
+    store.set("datos", newGame());
+    const std::optional<fs::path> full = device(dir / "full", 7);  // like /dev/full
+    const std::optional<fs::path> null = device(dir / "null", 3);  // like /dev/null
+    if (!full || !null) GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+
+    Result failed = run({"export", full->string()});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(lines(failed.err), 1u) << failed.err;
+    EXPECT_NE(failed.err.find(full->string()), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find(std::strerror(ENOSPC)), std::string::npos) << failed.err;
+    EXPECT_TRUE(isKind(*full, S_IFCHR)) << "the device is still a device";
+
+    Result written = run({"export", null->string()});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(isKind(*null, S_IFCHR));
+    // A link to a device (as /dev/stdout is) is written through too, and stays a link.
+    fs::create_symlink(*null, dir / "to-null");
+    Result linked = run({"export", (dir / "to-null").string()});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(isKind(dir / "to-null", S_IFLNK));
+    EXPECT_TRUE(isKind(*null, S_IFCHR));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no temporary file is left";
+}
+
+TEST_F(SaveCommand, ExportIntoAPipeOrThroughALinkLeavesThemInPlace) {
+    const std::string text = newGame();
+    store.set("datos", text);
+
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    // The reading end, open before the export so the export does not wait for a reader;
+    // the text is far smaller than a pipe holds.
+    const int reading = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0) << std::strerror(errno);
+    Result piped = run({"export", pipe.string()});
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reading, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    ::close(reading);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(received, text);
+    EXPECT_TRUE(isKind(pipe, S_IFIFO));
+
+    // A link to a file: the file is replaced whole, the link stays as it was.
+    write("target.json", "an older export that the new one replaces whole, however long it was .....");
+    fs::permissions(dir / "target.json", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("target.json", dir / "latest.json");
+    Result linked = run({"export", (dir / "latest.json").string()});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(isKind(dir / "latest.json", S_IFLNK));
+    EXPECT_EQ(fs::read_symlink(dir / "latest.json"), "target.json");
+    EXPECT_EQ(read(dir / "target.json"), text);
+    EXPECT_EQ(fs::status(dir / "target.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "a replaced file keeps who may read it";
+
+    // What is neither written through nor replaced is refused and left alone.
+    fs::create_symlink("nowhere.json", dir / "dangling");
+    fs::create_directory(dir / "folder");
+    for (const char* name : {"dangling", "folder"}) {
+        SCOPED_TRACE(name);
+        Result refused = run({"export", (dir / name).string()});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(lines(refused.err), 1u) << refused.err;
+        EXPECT_NE(refused.err.find((dir / name).string()), std::string::npos) << refused.err;
+    }
+    EXPECT_TRUE(isKind(dir / "dangling", S_IFLNK));
+    EXPECT_FALSE(fs::exists(dir / "nowhere.json"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5) << "no temporary file is left";
+}
+
+TEST_F(SaveCommand, ExportToAStandardOutputThatFailsIsAFailure) {
+    struct Full : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    store.set("datos", newGame());
+    EXPECT_EQ(gatefall::cli::runSaveCommand({"export"}, store, out, err), 2);
+    EXPECT_EQ(lines(err.str()), 1u) << err.str();
+    EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+}
+
+// ---------------------------------------------------------------------------
+// Nothing is reported done before it is on the disk
+
+// Holds writes back until flush(), as the store on disk does, and can fail them there.
+class QueuedStore final : public engine::KeyValueStore {
+public:
+    std::optional<std::string> get(std::string_view key) override {
+        for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+            if (it->first == key) return it->second;
+        return disk.get(key);
+    }
+    void set(std::string_view key, std::string_view value) override {
+        queue_.emplace_back(std::string(key), std::string(value));
+    }
+    bool has(std::string_view key) override { return get(key).has_value(); }
+    void remove(std::string_view key) override { queue_.emplace_back(std::string(key), std::nullopt); }
+    void removeAll() override {
+        flush();
+        disk.removeAll();
+    }
+    std::vector<std::string> keys() override {
+        flush();
+        return disk.keys();
+    }
+    void flush() override {
+        auto queue = std::move(queue_);
+        queue_.clear();
+        if (failing) throw engine::StoreError("save store: cannot write: database or disk is full");
+        for (auto& [key, value] : queue) {
+            if (value) disk.set(key, *value);
+            else disk.remove(key);
+        }
+    }
+
+    engine::MemoryStore disk;  // what has been committed
+    bool failing = false;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> queue_;
+};
+
+TEST_F(SaveCommand, ImportSaysItIsDoneOnlyOnceItIsOnTheDisk) {
+    QueuedStore queued;
+    queued.disk.set("datos", "old record");
+    queued.disk.set("datos.backup.1", "older record");
+    queued.failing = true;
+    Result failed = run({"import", write("in.json", newGame())}, &queued);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "") << "no success line before a failure";
+    EXPECT_NE(failed.err.find("disk is full"), std::string::npos) << failed.err;
+    EXPECT_EQ(queued.disk.get("datos"), "old record");
+    EXPECT_EQ(queued.disk.keys().size(), 2u);
+
+    queued.failing = false;
+    Result done = run({"import", dir / "in.json"}, &queued);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.out.find("kept under datos.backup.2"), std::string::npos) << done.out;
+    EXPECT_EQ(queued.disk.get("datos.backup.2"), "old record") << "committed by the time the line is printed";
+    EXPECT_EQ(queued.disk.get("datos"), newGame());
+}
+
+// The same through the command line, with the database held by another process.
+TEST_F(SaveCommand, ImportIntoALockedStoreFailsWithoutASuccessLine) {
+    const fs::path data = dir / "data";
+    {
+        engine::SqliteStore first(data / "save.db");
+        first.set("datos", "old record");
+    }
+    const std::string file = write("in.json", newGame());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::ostringstream out, err;
+    const int status = gatefall::cli::run({"save", "import", file, "--data-dir", data.string()}, out, err);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("locked"), std::string::npos) << err.str();
+    engine::SqliteStore after(data / "save.db");
+    EXPECT_EQ(after.get("datos"), "old record");
+    EXPECT_EQ(after.keys(), std::vector<std::string>{"datos"});
+}
+
+// A new game over a record that cannot be read promises a copy of it in the log; the
+// copy must be on the disk by then, and no new game goes over a record without it.
+TEST_F(SaveCommand, ANewGameReportsItsBackupOnlyOnceItIsOnTheDisk) {
+    for (bool failing : {true, false}) {
+        SCOPED_TRACE(failing);
+        auto owned = std::make_unique<QueuedStore>();
+        QueuedStore& queued = *owned;
+        queued.disk.set("datos", "{corrupt");
+        queued.failing = failing;
+        engine::World w;
+        w.setStore(std::move(owned));
+        engine::LogCapture log;
+        w.createObject("S").addComponent<gatefall::GuardarYCargar>();
+        if (failing) {
+            EXPECT_THROW(w.step(1 / 60.f), engine::StoreError);
+            EXPECT_FALSE(log.contains("kept under")) << "no word of a backup that was never written";
+            queued.failing = false;
+            queued.flush();  // whatever the game queued after the failure
+            EXPECT_EQ(queued.disk.get("datos"), "{corrupt") << "no new game over the record";
+            EXPECT_FALSE(queued.disk.has("datos.backup.1"));
+        } else {
+            std::optional<std::string> backupWhenWarned;
+            engine::LogSinkScope watch([&](engine::LogLevel, std::string_view line) {
+                if (line.find("kept under datos.backup.1") != std::string_view::npos)
+                    backupWhenWarned = queued.disk.get("datos.backup.1");
+            });
+            w.step(1 / 60.f);
+            EXPECT_EQ(backupWhenWarned, "{corrupt") << "on the disk when the warning is written";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A save file whose index is damaged, through the command line
+
+TEST_F(SaveCommand, ADamagedSaveFileIsMendedAndThePlayerTold) {
+    std::string record = newGame();
+    record.replace(record.find("\"monedas\":100"), 13, "\"monedas\":4321");
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    gatefall_test::writeDamagedDatabase(data / "save.db", gatefall_test::damagedFixtureRows(record),
+                                        gatefall_test::IndexDamage::RootLooksEmpty);
+
+    engine::LogCapture log;
+    std::ostringstream out, err;
+    EXPECT_EQ(gatefall::cli::run({"save", "show", "--data-dir", data.string()}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Coins        4321"), std::string::npos) << out.str();
+    EXPECT_EQ(lines(err.str()), 1u) << err.str();
+    for (const std::string& fragment : {(data / "save.db").string() + " was damaged", std::string("the saved game among them"),
+                                       (data / "save.db.damaged.1").string()})
+        EXPECT_NE(err.str().find(fragment), std::string::npos) << fragment << "\nin: " << err.str();
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1u);
+
+    // Mended, the file plays on with the record it had: no new game, no backup.
+    std::ostringstream playOut, playErr;
+    ASSERT_EQ(gatefall::cli::run({"play", "--headless", "--frames", "2", "--data-dir", data.string()}, playOut, playErr),
+              0)
+        << playErr.str();
+    EXPECT_EQ(playErr.str(), "") << "told once";
+    engine::SqliteStore after(data / "save.db");
+    EXPECT_EQ(after.get("datos"), record);
+    EXPECT_FALSE(after.has("datos.backup.1"));
+}
+
+// The same damage found by play: it tells the player and plays the record it had.
+TEST_F(SaveCommand, PlayOnADamagedSaveFileKeepsTheRecord) {
+    std::string record = newGame();
+    record.replace(record.find("\"monedas\":100"), 13, "\"monedas\":4321");
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    gatefall_test::writeDamagedDatabase(data / "save.db", gatefall_test::damagedFixtureRows(record),
+                                        gatefall_test::IndexDamage::RootLooksEmpty);
+    engine::LogCapture log;
+    std::ostringstream out, err;
+    ASSERT_EQ(gatefall::cli::run({"play", "--headless", "--frames", "2", "--data-dir", data.string()}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(lines(err.str()), 1u) << err.str();
+    EXPECT_NE(err.str().find("was damaged"), std::string::npos) << err.str();
+    engine::SqliteStore after(data / "save.db");
+    EXPECT_EQ(after.get("datos"), record) << "no new game over the record";
+    EXPECT_FALSE(after.has("datos.backup.1"));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "engine/storage/kv_store.hpp"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -195,6 +197,64 @@ void BM_StoreBackupAndSetWorstOf10000(benchmark::State& state) {
     measureSaves(state, 10000, std::chrono::microseconds(0), true);
 }
 BENCHMARK(BM_StoreBackupAndSetWorstOf10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A save file as a phone holds it after a while: the saved game and `backups` older
+// texts of it, written by the store itself and closed, so the log is in the file.
+void writeSaveFile(const fs::path& file, int backups) {
+    engine::SqliteStore store(file);
+    for (int i = 1; i <= backups; ++i) store.set("datos.backup." + std::to_string(i), alternateSave(i));
+    store.set("datos", savedGameText());
+}
+
+// What starting the game costs the store, on a connection of our own so the check can
+// be left out: open the file, check it (none, PRAGMA quick_check, PRAGMA
+// integrity_check), read the saved game, close. The "none" rows are the baseline.
+void BM_StoreOpenCheck(benchmark::State& state) {
+    static const char* const checks[] = {nullptr, "PRAGMA quick_check(1)", "PRAGMA integrity_check(1)"};
+    const char* check = checks[state.range(0)];
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    writeSaveFile(file, static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            state.SkipWithError("cannot open the save file");
+            break;
+        }
+        sqlite3_stmt* s = nullptr;
+        if (check != nullptr) {
+            sqlite3_prepare_v2(db, check, -1, &s, nullptr);
+            if (sqlite3_step(s) != SQLITE_ROW || std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) != "ok")
+                state.SkipWithError("the check failed");
+            sqlite3_finalize(s);
+        }
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'datos'", -1, &s, nullptr);
+        if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("no saved game");
+        benchmark::DoNotOptimize(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+    std::error_code ec;
+    state.counters["file_KB"] = static_cast<double>(fs::file_size(file, ec)) / 1024;
+}
+BENCHMARK(BM_StoreOpenCheck)
+    ->ArgNames({"check", "backups"})
+    ->ArgsProduct({{0, 1, 2}, {2, 20}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole of opening the store as the game does, check and writer thread included,
+// then reading the saved game and closing.
+void BM_StoreOpen(benchmark::State& state) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    writeSaveFile(file, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::SqliteStore store(file);
+        std::optional<std::string> text = store.get("datos");
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_StoreOpen)->ArgName("backups")->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_JsonWrite(benchmark::State& state) {
     const json::Value record = savedGame(100);

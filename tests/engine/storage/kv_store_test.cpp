@@ -2,6 +2,7 @@
 
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "damaged_database.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -618,6 +619,173 @@ TEST(SqliteStore, DestructorCommitsWhatIsQueued) {
 }
 
 // ---------------------------------------------------------------------------
+// SqliteStore opening a file whose index is damaged
 
+class SqliteStoreDamagedIndex : public ::testing::TestWithParam<gatefall_test::IndexDamage> {};
+
+// Without a check the lookup through the index finds no saved game (or fails), and the
+// game starts a new one beside a record still in the file.
+TEST_P(SqliteStoreDamagedIndex, RecoversEveryRowAndKeepsTheDamagedFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    const std::string datos = R"({"monedas":4321,"pad":")" + std::string(9000, 'x') + "\"}";
+    const auto rows = gatefall_test::damagedFixtureRows(datos);
+    gatefall_test::writeDamagedDatabase(file, rows, GetParam());
+    const std::string damaged = gatefall_test::readBytes(file);
+    std::vector<std::string> keys;
+    for (const auto& kv : rows) keys.push_back(kv.first);
+    {
+        engine::LogCapture log;
+        engine::SqliteStore store(file);
+        EXPECT_TRUE(store.get("datos") == datos) << "the saved game is found again";
+        EXPECT_TRUE(store.has("datos"));
+        EXPECT_EQ(store.keys(), keys);
+        for (const auto& [key, value] : rows) ASSERT_EQ(store.get(key), value) << key;
+
+        ASSERT_TRUE(store.repair().has_value());
+        const engine::StoreRepair& repair = *store.repair();
+        EXPECT_FALSE(repair.problem.empty());
+        EXPECT_EQ(repair.keysRecovered, rows.size());
+        EXPECT_EQ(repair.rowsLost, 0u);
+        EXPECT_FALSE(repair.moreMayBeLost);
+        EXPECT_TRUE(repair.olderCopies.empty());
+        EXPECT_EQ(repair.damagedCopy, dir.path() / "save.db.damaged.1");
+        EXPECT_TRUE(gatefall_test::readBytes(repair.damagedCopy) == damaged) << "the copy is the file as found";
+        EXPECT_TRUE(repair.damagedLogCopy.empty()) << "the damaged file had no log";
+        EXPECT_FALSE(fs::exists(dir.path() / "save.db.mending"));
+        ASSERT_EQ(log.count(engine::LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.contains("save.db.damaged.1")) << log.lines()[0].text;
+
+        store.set("datos", "after the repair");
+        store.set("new", "key");
+    }
+    EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), "ok");
+    engine::SqliteStore again(file);
+    EXPECT_FALSE(again.repair().has_value()) << "a sound file is left as it is";
+    EXPECT_EQ(again.get("datos"), "after the repair");
+    EXPECT_EQ(again.keys().size(), rows.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SqliteStoreDamagedIndex,
+                         ::testing::Values(gatefall_test::IndexDamage::RootLooksEmpty,
+                                           gatefall_test::IndexDamage::PagesZeroed,
+                                           gatefall_test::IndexDamage::FileCutOff),
+                         [](const auto& info) { return std::string(gatefall_test::describe(info.param)); });
+
+// A game stopped before its log was copied back leaves its newest saves in the log:
+// they are read, and the log is kept with the damaged file instead of being read
+// again as the fresh file's.
+TEST(SqliteStoreRepair, KeepsTheLogWithTheDamagedFileAndReadsItsNewerValues) {
+    engine::LogCapture quiet;
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    auto rows = gatefall_test::damagedFixtureRows("older saved game");
+    gatefall_test::writeDamagedDatabase(file, rows, gatefall_test::IndexDamage::RootLooksEmpty,
+                                        {{"datos", "newest saved game"}});
+    const std::string log = gatefall_test::readBytes(file.string() + "-wal");
+    ASSERT_FALSE(log.empty());
+    rows["datos"] = "newest saved game";
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        engine::SqliteStore store(file);
+        EXPECT_EQ(store.repair().has_value(), open == 0);
+        if (store.repair()) {
+            EXPECT_EQ(store.repair()->damagedLogCopy, dir.path() / "save.db.damaged.1-wal");
+            EXPECT_TRUE(gatefall_test::readBytes(store.repair()->damagedLogCopy) == log);
+        }
+        EXPECT_EQ(store.keys().size(), rows.size());
+        for (const auto& [key, value] : rows) ASSERT_EQ(store.get(key), value) << key;
+    }
+    EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), "ok");
+}
+
+// Before the check, a save over a damaged index did not find the old row and added
+// a second one for the key; neither value is thrown away.
+TEST(SqliteStoreRepair, KeepsEveryValueOfAKeyWrittenTwice) {
+    engine::LogCapture quiet;
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    const auto rows = gatefall_test::damagedFixtureRows("the player's saved game");
+    gatefall_test::writeDamagedDatabase(file, rows, gatefall_test::IndexDamage::RootLooksEmpty);
+    {
+        gatefall_test::RawDb db(file);
+        db.upsert("datos", "a new game");
+        ASSERT_EQ(db.numbers("SELECT count(*) FROM kv NOT INDEXED WHERE key = 'datos'"), std::vector<long long>{2});
+    }
+    engine::SqliteStore store(file);
+    ASSERT_TRUE(store.repair().has_value());
+    EXPECT_EQ(store.repair()->olderCopies, std::vector<std::string>{"datos.recovered.1"});
+    EXPECT_EQ(store.repair()->keysRecovered, rows.size() + 1);
+    EXPECT_EQ(store.get("datos"), "a new game") << "the newest value keeps the key";
+    EXPECT_EQ(store.get("datos.recovered.1"), "the player's saved game");
+}
+
+// Damage in the table itself loses only the rows it holds.
+TEST(SqliteStoreRepair, RecoversTheRowsAroundDamageInTheTable) {
+    struct Case {
+        const char* name;
+        const char* pageType;  // of the kv page overwritten with zeros
+        std::size_t which;     // among those pages, in file order
+        bool everyRowFound;    // the scan reached the table's end
+    };
+    const Case cases[] = {
+        {"a page of the saved game's long text", "overflow", 1, true},
+        {"a leaf of the table", "leaf", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "save.db";
+        const auto rows = gatefall_test::damagedFixtureRows(std::string(20000, 'd'));  // the only long value
+        gatefall_test::writeDatabase(file, rows);
+        std::vector<long long> pages;
+        long long pageSize = 0;
+        {
+            gatefall_test::RawDb db(file);
+            pages = gatefall_test::pagesOf(db, "kv", c.pageType);
+            pageSize = db.numbers("PRAGMA page_size").at(0);
+        }
+        ASSERT_GT(pages.size(), c.which);
+        gatefall_test::overwritePage(file, pages[c.which], std::string(static_cast<std::size_t>(pageSize), '\0'));
+
+        engine::LogCapture quiet;
+        engine::SqliteStore store(file);
+        ASSERT_TRUE(store.repair().has_value());
+        const engine::StoreRepair& repair = *store.repair();
+        EXPECT_EQ(repair.moreMayBeLost, !c.everyRowFound);
+        EXPECT_GT(repair.rowsLost, 0u);
+        EXPECT_LT(repair.rowsLost, rows.size() / 2);
+        // The index still lists every row, so each one is either recovered or counted lost.
+        EXPECT_EQ(repair.keysRecovered + repair.rowsLost, rows.size());
+        const std::vector<std::string> keys = store.keys();
+        EXPECT_EQ(keys.size(), repair.keysRecovered);
+        for (const std::string& key : keys) ASSERT_EQ(store.get(key), rows.at(key)) << key;
+        EXPECT_TRUE(store.has(rows.rbegin()->first)) << "rows past the damage are recovered";
+        if (std::string(c.pageType) == "overflow") {
+            EXPECT_FALSE(store.has("datos"));
+        }
+    }
+}
+
+// A check that cannot run says nothing about the file: it is refused as it stands.
+TEST(SqliteStoreRepair, ALockedDatabaseIsNotTakenForADamagedOne) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    gatefall_test::writeDatabase(file, gatefall_test::damagedFixtureRows("saved game"));
+    const std::string before = gatefall_test::readBytes(file);
+    gatefall_test::RawDb other(file);
+    other.exec("PRAGMA locking_mode=EXCLUSIVE");
+    other.exec("BEGIN EXCLUSIVE");
+    try {
+        engine::SqliteStore store(file);
+        FAIL() << "opened a database another process holds";
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+    }
+    other.exec("COMMIT");
+    EXPECT_FALSE(fs::exists(dir.path() / "save.db.damaged.1"));
+    EXPECT_FALSE(fs::exists(dir.path() / "save.db.mending"));
+    EXPECT_TRUE(gatefall_test::readBytes(file) == before);
+}
 
 }  // namespace
