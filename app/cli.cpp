@@ -114,10 +114,18 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
     }
     auto dir = dataDirFrom(dataDir);
-    // Those that write take the folder's lock, like a game; those that read need not.
+    // Those that write take the folder's lock, like a game. Those that read take it when
+    // it is free, so that they may mend a damaged file; while a game runs they still read,
+    // but leave a damaged file alone.
     std::optional<SaveLock> lock;
-    if (!rest.empty() && (rest[0] == "import" || rest[0] == "reset")) lock.emplace(dir);
-    engine::SqliteStore store(dir / "save.db");
+    const bool writes = !rest.empty() && (rest[0] == "import" || rest[0] == "reset");
+    try {
+        lock.emplace(dir);
+    } catch (const SaveInUse&) {
+        if (writes) throw;
+    }
+    engine::SqliteStore store(dir / "save.db",
+                              lock ? engine::SqliteStore::OnDamage::Mend : engine::SqliteStore::OnDamage::Refuse);
     reportRepair(store, err);
     int status = runSaveCommand(rest, store, out, err);
     store.flush();  // a write that fails on the way to the disk is an error, not a quiet loss

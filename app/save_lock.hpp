@@ -2,8 +2,8 @@
 // One running game per data folder. A game, `save import` and `save reset` hold an
 // exclusive lock on DIR/save.lock for as long as they run, so two of them cannot save over
 // each other. The kernel drops the lock when the process ends, however it ends, so a crash
-// leaves nothing stale behind. Readers (`save show`, `save export`) do not take it: the
-// store lets them read while a game writes.
+// leaves nothing stale behind. Readers (`save show`, `save export`) take it only when it
+// is free: the store lets them read while a game writes, but not mend a damaged file.
 #include <filesystem>
 #include <stdexcept>
 

@@ -325,7 +325,7 @@ struct SqliteStore::Impl {
     }
 
     // Everything that can be refused is refused here, on the caller's thread.
-    void open() {
+    void open(SqliteStore::OnDamage onDamage) {
         // Two threads use two connections; a library built without locking cannot.
         if (sqlite3_threadsafe() == 0) fail("cannot open database: SQLite was built without thread support", nullptr);
         const std::filesystem::path folder = path.parent_path();
@@ -343,6 +343,8 @@ struct SqliteStore::Impl {
         // not a database is refused, and a damaged one mended, before anything writes
         // to it.
         if (const std::optional<std::string> problem = damage()) {
+            if (onDamage == SqliteStore::OnDamage::Refuse)
+                fail("the database is damaged (" + *problem + "); it is mended when nothing else is using it", nullptr);
             mend(*problem);
             if (const std::optional<std::string> still = damage())
                 fail("the database is still damaged after mending it: " + *still, nullptr);
@@ -814,8 +816,9 @@ struct SqliteStore::Impl {
     }
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {
-    impl_->open();
+SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage)
+    : impl_(std::make_unique<Impl>(file)) {
+    impl_->open(onDamage);
 }
 
 SqliteStore::~SqliteStore() = default;

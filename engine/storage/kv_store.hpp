@@ -85,8 +85,13 @@ struct StoreRepair {
 // Use a store from one thread at a time.
 class SqliteStore final : public KeyValueStore {
 public:
-    // Creates the file (and its folder) if needed. Throws StoreError naming the path.
-    explicit SqliteStore(const std::filesystem::path& file);
+    // What opening does with a damaged file. Mending rewrites the file, so only a
+    // program that knows no other one is using it may ask for it.
+    enum class OnDamage { Mend, Refuse };
+
+    // Creates the file (and its folder) if needed. Throws StoreError naming the path,
+    // and for a damaged file that it may not mend.
+    explicit SqliteStore(const std::filesystem::path& file, OnDamage onDamage = OnDamage::Mend);
     ~SqliteStore() override;  // waits for queued writes
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

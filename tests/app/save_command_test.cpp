@@ -15,6 +15,8 @@
 
 #include "app/cli.hpp"
 #include "app/save_command.hpp"
+#include "app/save_lock.hpp"
+#include "tests/support/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -566,6 +568,29 @@ TEST_F(SaveCommand, ADamagedSaveFileIsMendedAndThePlayerTold) {
     engine::SqliteStore after(data / "save.db");
     EXPECT_EQ(after.get("datos"), record);
     EXPECT_FALSE(after.has("datos.backup.1"));
+}
+
+// While a game runs (it holds the folder's lock), a reader may not rewrite the file under
+// it: show refuses the damaged file and leaves it as it is, for the next start to mend.
+TEST_F(SaveCommand, AReaderLeavesADamagedFileAloneWhileAGameRuns) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    gatefall_test::writeDamagedDatabase(data / "save.db", gatefall_test::damagedFixtureRows(newGame()),
+                                        gatefall_test::IndexDamage::RootLooksEmpty);
+    const std::string before = testsupport::readFile(data / "save.db");
+    {
+        gatefall::cli::SaveLock game(data);
+        engine::LogCapture log;
+        std::ostringstream out, err;
+        EXPECT_EQ(gatefall::cli::run({"save", "show", "--data-dir", data.string()}, out, err), 1);
+        EXPECT_EQ(lines(err.str()), 1u) << err.str();
+        EXPECT_NE(err.str().find("damaged"), std::string::npos) << err.str();
+        EXPECT_EQ(testsupport::readFile(data / "save.db"), before);
+        EXPECT_FALSE(fs::exists(data / "save.db.damaged.1"));
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(gatefall::cli::run({"save", "show", "--data-dir", data.string()}, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(data / "save.db.damaged.1"));
 }
 
 // The same damage found by play: it tells the player and plays the record it had.
