@@ -1,0 +1,31 @@
+// Inputs the fuzz tests found that break code owned elsewhere, each as a plain test that
+// fails until the fault is mended. Disabled so the suite stays green meanwhile; the
+// campaigns count a case meeting one of these as known (known_faults.hpp). Whoever mends
+// a fault enables its test here and removes its line there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fuzz/harness/entry_points.hpp"
+
+namespace gatefall::fuzz {
+namespace {
+
+// The largest float is a value the readers take (coins, item stats), but the writer's
+// shortest text for it, 3.4028235e+38, is above it as a double, and the readers refuse
+// that text as out of range: a record holding it cannot be loaded again, and the next
+// start sets up a new game over it.
+TEST(FoundFaults, DISABLED_TheLargestFloatWrittenReadsBack) {
+    const std::string item = "{\"id\":0,\"type\":\"Arma\",\"stat1\":3.4028234663852886e38}";
+    for (const std::string& text :
+         {std::string(R"({"monedas":3.4028234663852886e38,"listInventario":[]})"),
+          std::string(R"({"monedas":-3.4028234663852886e38,"listInventario":["{\"id\":0}"]})")}) {
+        const Outcome o = checkStoredRecord(text);
+        EXPECT_TRUE(o.ok()) << text << "\n" << o.problem;
+    }
+    const Outcome o = checkItemText(item);
+    EXPECT_TRUE(o.ok()) << item << "\n" << o.problem;
+}
+
+}  // namespace
+}  // namespace gatefall::fuzz
