@@ -21,6 +21,7 @@
 #include "engine/core/random.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/input_script.hpp"
+#include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -427,6 +428,39 @@ std::string ContentSandbox::original(const std::string& relative) const {
     return readFile(sourceContentDir() / relative);
 }
 
+namespace {
+
+// A loaded field whose value no data file could state (a number that became infinite
+// on the way in) means the loader took a value it should have refused. Reflection
+// writes each field back as JSON, which has no such numbers.
+std::string unwritableField(const engine::GameObject& o) {
+    const engine::Vec3 p = o.transform().localPosition(), sc = o.transform().localScale();
+    for (float f : {p.x, p.y, p.z, sc.x, sc.y, sc.z})
+        if (!std::isfinite(f)) return "object '" + o.path() + "' has a position or scale that is not finite";
+    for (const auto& c : o.components()) {
+        const engine::TypeInfo& info = c->typeInfo();
+        for (const engine::FieldInfo& f : info.fields) {
+            try {
+                json::write(f.write(*c));
+            } catch (const std::invalid_argument& e) {
+                return "object '" + o.path() + "': " + info.name + "." + f.name + " holds a value a data file cannot: " + e.what();
+            }
+        }
+    }
+    for (const auto& child : o.children())
+        if (std::string bad = unwritableField(*child); !bad.empty()) return bad;
+    return {};
+}
+
+std::string unwritableField(engine::World& world) {
+    for (engine::Scene* scene : {&world.activeScene(), &world.templates()})
+        for (const auto& root : scene->roots())
+            if (std::string bad = unwritableField(*root); !bad.empty()) return bad;
+    return {};
+}
+
+}  // namespace
+
 Outcome ContentSandbox::check(const std::string& relative, std::string_view text, std::uint64_t randomSeed) {
     const fs::path file = dir_ / relative;
     const std::string kept = readFile(file);
@@ -442,6 +476,8 @@ Outcome ContentSandbox::check(const std::string& relative, std::string_view text
             const fs::path rel(relative);
             world.loadScene(sceneFor(relative));
             if (rel.parent_path() == "animations") world.assets().get<engine::AnimatorController>(rel.stem().string());
+            if (std::string bad = unwritableField(world); !bad.empty())
+                return fail(out, "the data file was taken, but " + bad);
             for (int i = 0; i < 2; ++i) world.step(1 / 60.f);
             out.accepted = true;
         } catch (const engine::LoadError& e) {

@@ -27,5 +27,29 @@ TEST(FoundFaults, DISABLED_TheLargestFloatWrittenReadsBack) {
     EXPECT_TRUE(o.ok()) << item << "\n" << o.problem;
 }
 
+// A float field, a vector's element or a position of a data file reads a number as a
+// double and casts it to float without a range check: 1e300 becomes infinity (a cast
+// the language leaves undefined) and the file is taken, instead of being refused with
+// the file and field named.
+TEST(FoundFaults, DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused) {
+    ContentSandbox sandbox(sourceContentDir());
+    const std::string file = "templates/chispa_golpe.json";
+    const std::string original = sandbox.original(file);
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"\"timeDestruccion\": 0.4", "\"timeDestruccion\": -1e300"},
+                          Case{"\"name\": \"ChispaGolpe\",", "\"name\": \"ChispaGolpe\", \"position\": [1e39, 0, 0],"}}) {
+        std::string text = original;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        const Outcome o = sandbox.check(file, text);
+        EXPECT_TRUE(o.ok() && !o.accepted) << text << "\n" << o.problem;
+        EXPECT_NE(o.refusal.find(file), std::string::npos) << o.refusal;
+    }
+}
+
 }  // namespace
 }  // namespace gatefall::fuzz

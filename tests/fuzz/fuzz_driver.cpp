@@ -80,6 +80,22 @@ std::optional<std::uint64_t> envNumber(const char* name) {
     return std::strtoull(v, nullptr, 0);
 }
 
+// Where a variant differs from the seed text it was made from, with a little context:
+// in a long data file the change is easier to see than the whole text.
+std::string changedPart(std::string_view text, std::string_view seed) {
+    if (text == seed) return {};
+    std::size_t head = 0;
+    while (head < text.size() && head < seed.size() && text[head] == seed[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < text.size() - head && tail < seed.size() - head &&
+           text[text.size() - 1 - tail] == seed[seed.size() - 1 - tail])
+        ++tail;
+    const std::size_t from = head > 60 ? head - 60 : 0;
+    const std::size_t to = std::min(text.size(), text.size() - tail + 60);
+    return "\n  changed from byte " + std::to_string(head) + " of the seed text (" + std::to_string(seed.size()) +
+           " bytes), with context:\n" + printable(text.substr(from, to - from), 400);
+}
+
 const KnownFault* knownFault(const std::string& problem) {
     for (const KnownFault& k : kKnownFaults)
         if (problem.find(k.problem) != std::string::npos) return &k;
@@ -114,7 +130,8 @@ RunStats runCampaign(const Mutator& mutator, std::uint64_t seed, std::size_t cas
         setNote("\n*** the fuzz case running: " + replay + "\n*** made from " + how + "\n*** input (" +
                 std::to_string(text.size()) + " bytes):\n" + printable(text, 1500) + "\n");
 
-        const Outcome o = check(text, Case{caseSeed, i < mutator.seeds().size() ? i : mutator.seedOf(caseSeed)});
+        const Case c{caseSeed, i < mutator.seeds().size() ? i : mutator.seedOf(caseSeed)};
+        const Outcome o = check(text, c);
         ++stats.cases;
         if (o.accepted) ++stats.accepted;
         else ++stats.refused;
@@ -126,10 +143,12 @@ RunStats runCampaign(const Mutator& mutator, std::uint64_t seed, std::size_t cas
         }
 
         ++stats.problems;
-        const std::string file = "fuzz-failure-" + name + "-case" + std::to_string(i) + ".txt";
+        std::string file = "fuzz-failure-" + name + "-case" + std::to_string(i) + ".txt";
+        std::replace(file.begin(), file.end(), '/', '_');
         std::ofstream(file, std::ios::binary) << text;
         ADD_FAILURE() << o.problem << "\n  replay: " << replay << "\n  made from " << how << "\n  whole input in "
-                      << file << "\n  input (" << text.size() << " bytes):\n"
+                      << file << changedPart(text, mutator.seeds()[c.seedText]) << "\n  input (" << text.size()
+                      << " bytes):\n"
                       << printable(text, 600);
         if (stats.problems >= 5) {
             ADD_FAILURE() << "stopping after " << stats.problems << " failing cases";

@@ -14,6 +14,8 @@ struct KnownFault {
 
 inline constexpr KnownFault kKnownFaults[] = {
     {"FoundFaults.DISABLED_TheLargestFloatWrittenReadsBack", "within the 32-bit float range, found 3.4028235e+38"},
+    {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "holds a value a data file cannot"},
+    {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "has a position or scale that is not finite"},
 };
 
 }  // namespace gatefall::fuzz
