@@ -54,6 +54,7 @@ std::vector<std::string> recordSeeds() {
     // Texts the game never writes but reads: partial, with unknown keys, with an entry
     // that is not an item, and one laid out by a person.
     out.push_back(R"({"monedas":7.5,"listInventario":[]})");
+    out.push_back(R"({"contId":41,"listInventario":[],"lenguajeDefault":true})");
     out.push_back(R"({"contId":3,"extra":{"a":[1,2]},"listInventario":["{\"id\":2,\"nombre\":\"Tepoztopilli\"}"]})");
     out.push_back(R"({"listInventario":["not an item","{\"id\":1}"],"idArma":1})");
     out.push_back("{\n  \"monedas\": 1e2,\n  \"mapas\": 2.0,\n  \"lastAdTime\": \"01/02/2024 10:00:00\"\n}\n");

@@ -27,6 +27,15 @@ TEST(FoundFaults, DISABLED_TheLargestFloatWrittenReadsBack) {
     EXPECT_TRUE(o.ok()) << item << "\n" << o.problem;
 }
 
+// A record that holds no item and an id counter at the largest int: the new-game step
+// gives the starting sword that id and adds 1 to the counter, which overflows (the
+// sanitizer build stops here; elsewhere the counter wraps to a negative id).
+TEST(FoundFaults, DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow) {
+    const std::string text = R"({"contId":2147483647})";
+    const Outcome o = checkStoredRecord(text);
+    EXPECT_TRUE(o.ok()) << text << "\n" << o.problem;
+}
+
 // A float field, a vector's element or a position of a data file reads a number as a
 // double and casts it to float without a range check: 1e300 becomes infinity (a cast
 // the language leaves undefined) and the file is taken, instead of being refused with

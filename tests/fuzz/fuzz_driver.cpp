@@ -96,12 +96,6 @@ std::string changedPart(std::string_view text, std::string_view seed) {
            " bytes), with context:\n" + printable(text.substr(from, to - from), 400);
 }
 
-const KnownFault* knownFault(const std::string& problem) {
-    for (const KnownFault& k : kKnownFaults)
-        if (problem.find(k.problem) != std::string::npos) return &k;
-    return nullptr;
-}
-
 std::string testName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return info ? std::string(info->test_suite_name()) + "." + info->name() : "?";
@@ -131,14 +125,21 @@ RunStats runCampaign(const Mutator& mutator, std::uint64_t seed, std::size_t cas
                 std::to_string(text.size()) + " bytes):\n" + printable(text, 1500) + "\n");
 
         const Case c{caseSeed, i < mutator.seeds().size() ? i : mutator.seedOf(caseSeed)};
-        const Outcome o = check(text, c);
+        auto known = [&](const KnownFault& k) {
+            ++stats.known;
+            if (knownSeen.find(std::string(k.test)) == std::string::npos) knownSeen += " " + std::string(k.test);
+        };
         ++stats.cases;
+        if (const KnownFault* k = knownFaultOfInput(text)) {
+            known(*k);
+            continue;
+        }
+        const Outcome o = check(text, c);
         if (o.accepted) ++stats.accepted;
         else ++stats.refused;
         if (o.ok()) continue;
-        if (const KnownFault* k = knownFault(o.problem)) {
-            ++stats.known;
-            if (knownSeen.find(std::string(k->test)) == std::string::npos) knownSeen += " " + std::string(k->test);
+        if (const KnownFault* k = knownFaultOfProblem(o.problem)) {
+            known(*k);
             continue;
         }
 
