@@ -19,19 +19,19 @@ struct KnownFault {
     bool (*input)(std::string_view text) = nullptr;  // true for an input that meets it
 };
 
-namespace known {
+namespace known_inputs {
 // The new-game step adds 1 to the id counter of the record it keeps.
 inline bool counterAtItsLimit(std::string_view text) {
     const LecturaDatos r = LeerDatos(text);
     return r.ok() && r.datos.contId == INT_MAX && (!r.datos.listInventario || r.datos.listInventario->empty());
 }
-}  // namespace known
+}  // namespace known_inputs
 
 inline constexpr KnownFault kKnownFaults[] = {
     {"FoundFaults.DISABLED_TheLargestFloatWrittenReadsBack", "within the 32-bit float range, found 3.4028235e+38"},
     {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "holds a value a data file cannot"},
     {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "has a position or scale that is not finite"},
-    {"FoundFaults.DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow", "", known::counterAtItsLimit},
+    {"FoundFaults.DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow", "", known_inputs::counterAtItsLimit},
 };
 
 // The known fault an input or a problem meets, if any.
