@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan bench clean
+.PHONY: all deps build play test test-dev test-asan bench fuzz clean
 
 all: build
 
@@ -36,6 +36,21 @@ test: test-dev test-asan
 
 bench: build
 	./build/release/gatefall_bench
+
+# Coverage-guided fuzzing (clang and libFuzzer), not part of `make test`: each target runs
+# FUZZ_SECONDS from the seed corpora; what a target finds lands in build/fuzz/crashes/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := record item save_import input_script data_file
+fuzz: $(DEPS_STAMP)
+	bash scripts/install-deps.sh --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	./build/fuzz/fuzz_seed_corpus build/fuzz/corpus
+	mkdir -p build/fuzz/crashes
+	for t in $(FUZZ_TARGETS); do \
+	  ./build/fuzz/fuzz_$$t build/fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -rss_limit_mb=2048 -artifact_prefix=build/fuzz/crashes/$$t- -print_final_stats=1 || exit 1; \
+	done
 
 clean:
 	rm -rf build

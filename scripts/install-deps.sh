@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Gatefall builds with. Safe to run again: it only installs
 # what is missing. Without root it prints the command to run instead.
+#   --fuzz   also clang and libFuzzer, for the coverage-guided fuzz targets (`make fuzz`)
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -37,6 +37,10 @@ json::Value readJsonFile(const std::filesystem::path& path, const std::string& d
     }
 }
 
+namespace {
+std::string templateDisplayName(const std::string& name) { return "templates/" + name + ".json"; }
+}  // namespace
+
 namespace detail {
 
 std::string componentTypeName(std::type_index type) {
@@ -46,7 +50,7 @@ std::string componentTypeName(std::type_index type) {
 
 bool deferObjectLookup(LoadContext& ctx, const json::Value& v, const std::string& where,
                        std::function<void(GameObject*)> assign) {
-    auto apply = [where, assign = std::move(assign)](GameObject* o) {
+    auto apply = [where, assign](GameObject* o) {
         try {
             assign(o);
         } catch (const FieldError& e) {
@@ -65,14 +69,22 @@ bool deferObjectLookup(LoadContext& ctx, const json::Value& v, const std::string
     if (v.isObject() && v.size() == 1 && v.find("template") && v.find("template")->isString()) {
         std::string name = v.find("template")->asString();
         World& world = ctx.world();
-        ctx.defer([&world, name, apply, where] {
+        ctx.defer([&world, name, assign, where] {
             GameObject* t = nullptr;
             try {
                 t = &world.assets().templateObject(name);
             } catch (const LoadError& e) {
                 throw LoadError(where + ": template '" + name + "': " + e.what());
             }
-            apply(t);
+            // The template loaded but is not what the field needs: that file is the one to
+            // mend, so it leads the message; the asking field follows.
+            try {
+                assign(t);
+            } catch (const FieldError& e) {
+                std::string msg = templateDisplayName(name) + ": " + e.what();
+                if (t->components().empty()) msg += " (the file gives '" + t->name() + "' no \"components\")";
+                throw LoadError(msg + "; needed by " + where);
+            }
         });
         return true;
     }
@@ -304,7 +316,7 @@ GameObject& Assets::templateObject(const std::string& name) {
         std::vector<std::string>& l;
         ~Pop() { l.pop_back(); }
     } pop{loading_};
-    std::string display = "templates/" + name + ".json";
+    std::string display = templateDisplayName(name);
     json::Value doc = readJsonFile(path(display), display);
     GameObject& root = loadTemplateJson(world_, doc, display);
     templates_[name] = &root;

@@ -139,6 +139,35 @@ TEST_F(DataFiles, BadFilesAreRefusedNamingFileObjectAndField) {
     }
 }
 
+// A scene that asks for a template's component is right; the template that lacks it is
+// the file to mend, so the message starts with that file and says where in it.
+TEST_F(DataFiles, ATemplateWithoutTheComponentAskedForIsNamedAsTheFileAtFault) {
+    struct Case {
+        const char* name;
+        const char* templateText;
+        const char* field;
+        std::vector<std::string> wanted;
+    };
+    const Case cases[] = {
+        {"no components at all", R"({"name": "Arrow", "tag": "armaPlayer"})", R"("partner": {"template": "arrow"})",
+         {"templates/arrow.json: object 'Arrow' has no TestPart", "no \"components\"",
+          "bad.json: object 'A': component 'TestPart': field 'partner'"}},
+        {"only a child has it",
+         R"({"name": "Arrow", "components": [], "children": [{"name": "Tip", "components": [{"type": "TestPart"}]}]})",
+         R"("crew": ["A", {"template": "arrow"}])",
+         {"templates/arrow.json: object 'Arrow' has no TestPart", "bad.json: object 'A': component 'TestPart': field 'crew'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("templates/arrow.json", c.templateText);
+        std::string err =
+            loadError(std::string(R"({"objects": [{"name": "A", "components": [{"type": "TestPart", "fields": {)") +
+                      c.field + "}}]}]}");
+        EXPECT_EQ(err.rfind("templates/arrow.json: ", 0), 0u) << "got: " << err;
+        for (const std::string& w : c.wanted) EXPECT_NE(err.find(w), std::string::npos) << "got: " << err << "\nwanted: " << w;
+    }
+}
+
 TEST_F(DataFiles, TemplatesThatContainThemselvesAreRefused) {
     write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "loop"}]})");
     EXPECT_NE(loadError(R"({"objects": [{"template": "loop"}]})").find("contains itself"), std::string::npos);
