@@ -1,5 +1,7 @@
 #include "engine/core/math.hpp"
 
+#include <cmath>
+#include <limits>
 #include <algorithm>
 
 namespace engine {
@@ -66,6 +68,15 @@ Vec3 Quat::eulerAngles() const {
 float angleBetween(Quat a, Quat b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
     return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+}
+
+std::optional<float> floatFromDouble(double d) {
+    // Halfway between the largest float and the next power of two: anything below
+    // rounds to a finite float.
+    constexpr double kLimit = 0x1.ffffffp127;
+    if (!std::isfinite(d) || !(std::fabs(d) < kLimit)) return std::nullopt;
+    constexpr double top = std::numeric_limits<float>::max();
+    return static_cast<float>(std::fabs(d) > top ? std::copysign(top, d) : d);
 }
 
 }  // namespace engine

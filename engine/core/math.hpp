@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Vectors and rotations in the game's frame: +X right, +Y up, +Z forward. A positive
 // yaw turns +Z towards +X, so a yaw of atan2(x, z) faces the direction (x, 0, z).
 #include <cmath>
@@ -82,5 +83,11 @@ float angleBetween(Quat a, Quat b);  // degrees, 0..180
 
 // Wraps an angle in degrees into [0, 360).
 float wrapDegrees(float degrees);
+
+// The float nearest to `d`, or nothing for a value no float can hold: not a number,
+// infinite, or beyond the float range (converting one is undefined). A double that
+// rounds to the largest float, as its shortest written form 3.4028235e+38 does, is
+// taken as that float.
+std::optional<float> floatFromDouble(double d);
 
 }  // namespace engine

@@ -81,10 +81,19 @@ void copyFields(const Component& from, Component& to, const CopyMap& map) {
     for (auto& f : info.fields) f.copy(from, to, map);
 }
 
+std::string numberTextOf(const json::Value& v) {
+    if (!v.numberText().empty()) return v.numberText().size() > 40 ? v.numberText().substr(0, 40) + "..." : v.numberText();
+    std::string s;
+    json::writeNumber(s, v.asNumber());
+    return s;
+}
+
 static float readComponent(const json::Value& v, std::size_t i) {
     const json::Value& e = v.asArray()[i];
     if (!e.isNumber()) throw FieldError("element " + std::to_string(i) + " is not a number");
-    return static_cast<float>(e.asNumber());
+    const std::optional<float> f = floatFromDouble(e.asNumber());
+    if (!f) throw FieldError("element " + std::to_string(i) + " is beyond the 32-bit float range: " + numberTextOf(e));
+    return *f;
 }
 
 void FieldTraits<Vec3>::read(const json::Value& v, Vec3& out, LoadContext&) {

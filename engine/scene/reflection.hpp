@@ -220,12 +220,17 @@ struct FieldTraits<int> : PlainFieldTraits<int> {
     static json::Value write(int i) { return i; }
 };
 
+// A number as the data file wrote it, for messages.
+std::string numberTextOf(const json::Value& v);
+
 template <>
 struct FieldTraits<float> : PlainFieldTraits<float> {
     static const char* name() { return "float"; }
     static void read(const json::Value& v, float& out, LoadContext&) {
         if (!v.isNumber()) throw FieldError(std::string("expected a number, found ") + json::typeName(v.type()));
-        out = static_cast<float>(v.asNumber());
+        const std::optional<float> f = floatFromDouble(v.asNumber());
+        if (!f) throw FieldError("expected a number within the 32-bit float range, found " + numberTextOf(v));
+        out = *f;
     }
     static json::Value write(float f) { return f; }
 };

@@ -16,6 +16,7 @@
 
 #include "app/save_command.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -83,19 +84,16 @@ std::string describe(const Snapshot& s) {
     return out;
 }
 
-// The fields of a saved-game text, compared where `want` has them.
-#define GF_RECORD_FIELDS(X)                                                                                      \
-    X(lenguajeDefault) X(lenguaje) X(mapas) X(pocionHP) X(vidas) X(monedas) X(lastAdTime) X(idCasco) X(idPecho) \
-    X(idPants) X(idGuantes) X(idBotas) X(idAnillo) X(idCollar) X(idArma) X(idCollarXolot) X(contId)            \
-    X(listInventario) X(iconEspada)
-
-std::string differences(const DatosLeidos& want, const DatosLeidos& got) {
-    std::string out;
-#define GF_COMPARE(f) \
-    if (want.f && (!got.f || !(*want.f == *got.f))) out += std::string(out.empty() ? "" : ", ") + #f;
-    GF_RECORD_FIELDS(GF_COMPARE)
-#undef GF_COMPARE
-    return out;
+// Where two records differ, as the first differing field's stored text.
+std::string differences(const DatosGuardados& want, const DatosGuardados& got) {
+    if (want == got) return {};
+    std::string a, b;
+    TextoDatos(want, a);
+    TextoDatos(got, b);
+    std::size_t k = 0;
+    while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+    const std::size_t from = k > 40 ? k - 40 : 0;
+    return "...'" + a.substr(from, 80) + "' against '" + b.substr(from, 80) + "'";
 }
 
 // The record of a store object that loaded nothing.
@@ -164,7 +162,7 @@ std::string loadAtSceneStart(std::string_view text, Outcome& out) {
     if (!out.ok()) return {};
 
     world.step(1 / 60.f);
-    const bool newGame = !lectura.ok() || !lectura.datos.listInventario || lectura.datos.listInventario->empty();
+    const bool newGame = !lectura.ok() || lectura.datos.listInventario.empty();
     const Snapshot after = snapshot(store);
     if (!newGame) {
         if (after != before) fail(out, "a record with items was written at the first frame:" + describe(after));
@@ -175,7 +173,7 @@ std::string loadAtSceneStart(std::string_view text, Outcome& out) {
         if (after != want)
             fail(out, "the new-game step should keep the old text under the next free backup key; the store holds:" +
                           describe(after));
-        else if (!stored.ok() || !stored.datos.listInventario || stored.datos.listInventario->size() != 1 ||
+        else if (!stored.ok() || stored.datos.listInventario.size() != 1 ||
                  stored.datos.monedas != 100.0f || stored.datos.vidas != 2 || stored.datos.pocionHP != 2 ||
                  stored.datos.mapas != 1)
             fail(out, "the new-game step stored something else than a new game: " + after[0].second);
@@ -472,9 +470,21 @@ Outcome ContentSandbox::check(const std::string& relative, std::string_view text
         try {
             engine::World world;
             world.setContentDir(dir_);
-            engine::loadSceneList(world);
             const fs::path rel(relative);
-            world.loadScene(sceneFor(relative));
+            // A clip is read when something plays it; ask for it directly rather than
+            // load a scene that may never name it.
+            if (rel.parent_path() == engine::AudioClip::kFolder) {
+                world.assets().get<engine::AudioClip>(rel.stem().string());
+                out.accepted = true;
+                return;
+            }
+            engine::loadSceneList(world);
+            // A template no scene places (a level's hazard, say) is built on its own.
+            if (rel.parent_path() == "templates" && !useScene_.count(relative)) {
+                world.assets().templateObject(rel.stem().string());
+            } else {
+                world.loadScene(sceneFor(relative));
+            }
             if (rel.parent_path() == "animations") world.assets().get<engine::AnimatorController>(rel.stem().string());
             if (std::string bad = unwritableField(world); !bad.empty())
                 return fail(out, "the data file was taken, but " + bad);

@@ -1,5 +1,7 @@
 #include "game/saved/campos.hpp"
 
+#include "engine/core/math.hpp"
+
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -41,12 +43,6 @@ std::string rango(int min, int max) {
     return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
-// The largest double that still rounds to a finite float: halfway between FLT_MAX and
-// the next power of two. The writer gives FLT_MAX as its shortest text, 3.4028235e+38,
-// which as a double lies a little above FLT_MAX, so a test against FLT_MAX itself would
-// refuse the largest float the game can write.
-constexpr double kRealTope = 0x1.ffffffp127;
-
 std::string texto(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
@@ -76,11 +72,9 @@ bool Leer(const json::Value& v, std::string_view clave, int min, int max, int& o
 bool Leer(const json::Value& v, std::string_view clave, float& out, std::string& error) {
     if (!v.isNumber()) return fallo(error, clave, "expected a number, found " + describir(v));
     const double d = v.asNumber();
-    // Converting a double beyond the float range is undefined, so that is tested first.
-    if (!std::isfinite(d) || !(std::fabs(d) < kRealTope))
-        return fallo(error, clave, "expected a number within the 32-bit float range, found " + describir(v));
-    constexpr double top = std::numeric_limits<float>::max();
-    out = static_cast<float>(std::fabs(d) > top ? std::copysign(top, d) : d);
+    const std::optional<float> f = engine::floatFromDouble(d);
+    if (!f) return fallo(error, clave, "expected a number within the 32-bit float range, found " + describir(v));
+    out = *f;
     return true;
 }
 

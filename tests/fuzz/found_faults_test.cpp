@@ -15,7 +15,7 @@ namespace {
 // shortest text for it, 3.4028235e+38, is above it as a double, and the readers refuse
 // that text as out of range: a record holding it cannot be loaded again, and the next
 // start sets up a new game over it.
-TEST(FoundFaults, DISABLED_TheLargestFloatWrittenReadsBack) {
+TEST(FoundFaults, TheLargestFloatWrittenReadsBack) {
     const std::string item = "{\"id\":0,\"type\":\"Arma\",\"stat1\":3.4028234663852886e38}";
     for (const std::string& text :
          {std::string(R"({"monedas":3.4028234663852886e38,"listInventario":[]})"),
@@ -30,7 +30,7 @@ TEST(FoundFaults, DISABLED_TheLargestFloatWrittenReadsBack) {
 // A record that holds no item and an id counter at the largest int: the new-game step
 // gives the starting sword that id and adds 1 to the counter, which overflows (the
 // sanitizer build stops here; elsewhere the counter wraps to a negative id).
-TEST(FoundFaults, DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow) {
+TEST(FoundFaults, ANewGameOverACounterAtItsLimitDoesNotOverflow) {
     const std::string text = R"({"contId":2147483647})";
     const Outcome o = checkStoredRecord(text);
     EXPECT_TRUE(o.ok()) << text << "\n" << o.problem;
@@ -40,7 +40,7 @@ TEST(FoundFaults, DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow) {
 // double and casts it to float without a range check: 1e300 becomes infinity (a cast
 // the language leaves undefined) and the file is taken, instead of being refused with
 // the file and field named.
-TEST(FoundFaults, DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused) {
+TEST(FoundFaults, ADataFileNumberBeyondTheFloatRangeIsRefused) {
     ContentSandbox sandbox(sourceContentDir());
     const std::string file = "templates/chispa_golpe.json";
     const std::string original = sandbox.original(file);

@@ -6,10 +6,8 @@
 //
 // A fault is known by a piece of the problem the harness reports or, for one that ends
 // the process under the sanitizers before a problem can be reported, by its input.
-#include <climits>
+#include <array>
 #include <string_view>
-
-#include "game/saved/record_text.hpp"
 
 namespace gatefall::fuzz {
 
@@ -19,20 +17,9 @@ struct KnownFault {
     bool (*input)(std::string_view text) = nullptr;  // true for an input that meets it
 };
 
-namespace known_inputs {
-// The new-game step adds 1 to the id counter of the record it keeps.
-inline bool counterAtItsLimit(std::string_view text) {
-    const LecturaDatos r = LeerDatos(text);
-    return r.ok() && r.datos.contId == INT_MAX && (!r.datos.listInventario || r.datos.listInventario->empty());
-}
-}  // namespace known_inputs
-
-inline constexpr KnownFault kKnownFaults[] = {
-    {"FoundFaults.DISABLED_TheLargestFloatWrittenReadsBack", "within the 32-bit float range, found 3.4028235e+38"},
-    {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "holds a value a data file cannot"},
-    {"FoundFaults.DISABLED_ADataFileNumberBeyondTheFloatRangeIsRefused", "has a position or scale that is not finite"},
-    {"FoundFaults.DISABLED_ANewGameOverACounterAtItsLimitDoesNotOverflow", "", known_inputs::counterAtItsLimit},
-};
+// None open now. An entry looks like
+//   {"FoundFaults.DISABLED_TheFault", "a piece of the problem text"},
+inline constexpr std::array<KnownFault, 0> kKnownFaults{};
 
 // The known fault an input or a problem meets, if any.
 inline const KnownFault* knownFaultOfInput(std::string_view text) {
