@@ -119,7 +119,9 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::isTemplate() const { return scene_ && !scene_->live(); }
+// Only the template library: a scene being built or unloaded is not live either, yet its
+// objects are ordinary ones.
+bool GameObject::isTemplate() const { return scene_ == &world_->templates(); }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

@@ -1,7 +1,9 @@
 #include "engine/scene/world.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/scene/assets.hpp"
 #include "engine/core/log.hpp"
@@ -48,7 +50,10 @@ World::World()
 }
 
 World::~World() {
-    // Tear down like a scene unload so every component gets its disable and destroy.
+    // Tear down like a scene unload so every component gets its disable and destroy. A
+    // hook that asks for a scene now is not heard: nothing is built any more.
+    loading_ = true;
+    pendingScene_.reset();
     unloadScene(*activeScene_);
     unloadScene(*persistent_);
     for (auto& r : templates_->roots_) r->markDead();
@@ -185,7 +190,11 @@ void World::destroy(GameObject& object) {
 
 void World::HookScope::close() {
     closed_ = true;
-    if (--w_.hookDepth_ == 0 && !w_.inFrame_) w_.flushDestroyed();
+    if (--w_.hookDepth_ == 0 && !w_.inFrame_) {
+        w_.flushDestroyed();
+        // A load asked by a hook waited for it to return.
+        if (w_.pendingScene_ && w_.canLoadNow()) w_.applyPendingLoads();
+    }
 }
 
 void World::finishDestroy(GameObject& object) {
@@ -223,17 +232,21 @@ void World::flushDestroyed() {
     // Destroy hooks may destroy more; the flush under way picks those up, so a nested one
     // cannot free an object that is halfway through being destroyed.
     if (flushing_) return;
-    flushing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{flushing_};
-    while (!toDestroy_.empty()) {
-        std::vector<Ref<GameObject>> batch(toDestroy_.begin(), toDestroy_.end());
-        toDestroy_.clear();
-        for (auto& ref : batch)
-            if (GameObject* o = ref.get()) finishDestroy(*o);
+    {
+        flushing_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{flushing_};
+        while (!toDestroy_.empty()) {
+            std::vector<Ref<GameObject>> batch(toDestroy_.begin(), toDestroy_.end());
+            toDestroy_.clear();
+            for (auto& ref : batch)
+                if (GameObject* o = ref.get()) finishDestroy(*o);
+        }
     }
+    // A destroy hook that asked for a load outside a frame.
+    if (pendingScene_ && canLoadNow()) applyPendingLoads();
 }
 
 void World::dontDestroyOnLoad(GameObject& object) {
@@ -296,45 +309,84 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 // ---- scenes ----
 
 void World::loadScene(int index) {
-    if (index < 0 || index >= static_cast<int>(sceneList_.size()))
-        throw std::out_of_range("no scene with index " + std::to_string(index));
-    loadScene(sceneList_[static_cast<std::size_t>(index)]);
+    if (!hasScene(index))
+        throw std::out_of_range("no scene with index " + std::to_string(index) + " (the scene list has " +
+                                std::to_string(sceneList_.size()) + " scenes)");
+    requestLoad({sceneList_[static_cast<std::size_t>(index)], index});
 }
 
 void World::loadScene(std::string_view name) {
-    pendingScene_ = std::string(name);
-    if (!inFrame_) applySceneLoad();
+    auto it = std::find(sceneList_.begin(), sceneList_.end(), name);
+    int index = it == sceneList_.end() ? -1 : static_cast<int>(it - sceneList_.begin());
+    requestLoad({std::string(name), index});
+}
+
+void World::requestLoad(PendingLoad load) {
+    pendingScene_ = std::move(load);
+    if (canLoadNow()) applyPendingLoads();
+}
+
+void World::applyPendingLoads() {
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    for (int chained = 0; pendingScene_; ++chained) {
+        PendingLoad load = std::move(*pendingScene_);
+        pendingScene_.reset();
+        if (chained == kMaxChainedLoads)
+            throw std::logic_error("scene loads keep asking for further loads: stopped before loading '" + load.name +
+                                   "' after " + std::to_string(kMaxChainedLoads) + " in a row");
+        applySceneLoad(load);
+    }
 }
 
 void World::unloadScene(Scene& scene) {
-    std::vector<GameObject*> roots;
-    for (auto& r : scene.roots_) roots.push_back(r.get());
-    for (GameObject* r : roots) {
-        markDestroying(*r);
-        toDestroy_.push_back(r);
+    // Objects that hooks create while the scene goes away land in it and go with it; they
+    // never act, since the scene is no longer live.
+    scene.live_ = false;
+    while (!scene.roots_.empty()) {
+        std::vector<GameObject*> roots;
+        for (auto& r : scene.roots_) roots.push_back(r.get());
+        for (GameObject* r : roots) {
+            markDestroying(*r);
+            toDestroy_.push_back(r);
+        }
+        flushDestroyed();
     }
-    flushDestroyed();
 }
 
-void World::applySceneLoad() {
-    std::string name = std::move(*pendingScene_);
-    pendingScene_.reset();
-    int index = -1;
-    for (std::size_t i = 0; i < sceneList_.size(); ++i)
-        if (sceneList_[i] == name) index = static_cast<int>(i);
-    unloadScene(*activeScene_);
-    activeScene_ = std::make_unique<Scene>(*this, name, index, false);
+void World::applySceneLoad(const PendingLoad& load) {
     // Built while not live, so that every field and reference is in place before any
-    // component hears of its creation.
-    sceneBuilder_(*this, *activeScene_);
+    // component hears of its creation; and built before the old scene goes, so that a
+    // scene that cannot be built leaves the old one in place.
+    std::unique_ptr<Scene> old = std::exchange(activeScene_, std::make_unique<Scene>(*this, load.name, load.index, false));
+    try {
+        sceneBuilder_(*this, *activeScene_);
+    } catch (...) {
+        std::unique_ptr<Scene> failed = std::exchange(activeScene_, std::move(old));
+        pendingScene_.reset();  // whatever the half-built scene asked for goes with it
+        unloadScene(*failed);
+        throw;
+    }
+    // The old scene's hooks run while it is still the active one.
+    std::unique_ptr<Scene> fresh = std::exchange(activeScene_, std::move(old));
+    unloadScene(*activeScene_);
+    activeScene_ = std::move(fresh);
     activeScene_->live_ = true;
     std::vector<GameObject*> roots;
     for (auto& r : activeScene_->roots_) roots.push_back(r.get());
     HookScope hooks(*this);  // a root destroyed by an earlier root's hook stays valid until all are active
     for (GameObject* r : roots) r->propagateActive(true);
     hooks.close();
+    flushDestroyed();  // copies that removed themselves are gone before anyone hears of the scene
     auto callbacks = sceneLoaded_;
-    for (auto& [id, cb] : callbacks) cb(*activeScene_);
+    for (auto& [id, cb] : callbacks) {
+        // One removed by an earlier callback of this round is not called.
+        bool registered = std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [id = id](auto& e) { return e.first == id; });
+        if (registered) cb(*activeScene_);
+    }
 }
 
 int World::onSceneLoaded(std::function<void(Scene&)> callback) {
@@ -467,9 +519,18 @@ void World::step(float frameTime) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->lateUpdate();
 
     flushDestroyed();
-    if (pendingScene_) applySceneLoad();
+    // A scene that cannot be built throws from here; the frame still ends cleanly.
+    std::exception_ptr failedLoad;
+    if (pendingScene_) {
+        try {
+            applyPendingLoads();
+        } catch (...) {
+            failedLoad = std::current_exception();
+        }
+    }
     input_.endFrame();
     compactLive();
+    if (failedLoad) std::rethrow_exception(failedLoad);
 }
 
 }  // namespace engine

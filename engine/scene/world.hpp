@@ -144,10 +144,32 @@ public:
     void forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = false) const;
 
     // ---- scenes ----
+    // The game's scene order: loadScene(index) loads the scene named at that index.
     void setSceneList(std::vector<std::string> names) { sceneList_ = std::move(names); }
     const std::vector<std::string>& sceneList() const { return sceneList_; }
+    bool hasScene(int index) const { return index >= 0 && index < static_cast<int>(sceneList_.size()); }
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
-    // Replaces the active scene. Inside a frame the load happens after the frame.
+    // Replaces the active scene with a freshly built one. Survivors (see dontDestroyOnLoad)
+    // stay, with their routines and delayed calls; references to objects of the old scene
+    // read empty afterwards. The new scene's objects are created and enabled, then every
+    // scene-loaded callback hears of it; their starts come with the next frame.
+    //
+    // When the load happens:
+    //   - asked outside a frame and outside any lifecycle hook: before the call returns;
+    //   - asked inside a frame: at the end of that frame, after the destroyed objects go;
+    //   - asked from a lifecycle hook run outside a frame: once the outermost hook returns;
+    //   - asked while a load is under way (from a scene-loaded callback, or a hook of the
+    //     scene coming alive or going away): right after that load, so every callback
+    //     hears of each scene in turn. A chain longer than kMaxChainedLoads is a loop and
+    //     stops with std::logic_error, on the last scene that loaded.
+    // One load waits at a time: asking again before it happens replaces it (the last one
+    // asked wins; the earlier scene is never built).
+    //
+    // The new scene is built before the old one is unloaded: a scene that cannot be built
+    // (a broken data file) throws from here, or from the step that was to load it, and
+    // leaves the current scene as it was. An index outside the scene list throws
+    // std::out_of_range at once and changes nothing.
+    static constexpr int kMaxChainedLoads = 16;
     void loadScene(int index);
     void loadScene(std::string_view name);
     Scene& activeScene() { return *activeScene_; }
@@ -187,7 +209,14 @@ public:
     };
 
 private:
-    void applySceneLoad();
+    struct PendingLoad {
+        std::string name;
+        int index;  // in the scene list; -1 for a scene outside it
+    };
+    void requestLoad(PendingLoad load);
+    bool canLoadNow() const { return !inFrame_ && !loading_ && !flushing_ && hookDepth_ == 0; }
+    void applyPendingLoads();
+    void applySceneLoad(const PendingLoad& load);
     void unloadScene(Scene& scene);
     void markDestroying(GameObject& object);
     void finishDestroy(GameObject& object);
@@ -213,7 +242,8 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::string> sceneList_;
     SceneBuilder sceneBuilder_;
-    std::optional<std::string> pendingScene_;
+    std::optional<PendingLoad> pendingScene_;
+    bool loading_ = false;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextCallbackId_ = 1;
 
