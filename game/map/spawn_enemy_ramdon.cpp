@@ -1,6 +1,6 @@
 #include "game/map/spawn_enemy_ramdon.hpp"
 
-#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
