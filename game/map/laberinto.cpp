@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
 #include "game/map/bloques.hpp"
@@ -17,7 +18,21 @@ void Laberinto::onUpdate() {
     if (world().input().keyDown("space")) world().loadScene(world().activeScene().name());
 }
 
+namespace {
+// Far beyond any level (they are some ten blocks a side), and small enough that a data
+// file's mistake cannot ask for more memory than the device has.
+constexpr int kLadoMaximo = 1024;
+}  // namespace
+
 void Laberinto::CrearMundo() {
+    if (x > kLadoMaximo || y > kLadoMaximo) {
+        engine::log::error("Laberinto on " + gameObject().path() + ": a grid of " + std::to_string(x) + " by " +
+                           std::to_string(y) + " is more than " + std::to_string(kLadoMaximo) +
+                           " a side; no maze is built");
+        matrizJuego.clear();
+        matrizBloques.clear();
+        return;
+    }
     const std::size_t columnas = static_cast<std::size_t>(std::max(x, 0));
     const std::size_t filas = static_cast<std::size_t>(std::max(y, 0));
     matrizJuego.assign(columnas, std::vector<int>(filas, kVacio));

@@ -258,6 +258,21 @@ TEST_F(Grids, GridsWithFewRowsOrNoneStillBuildWithoutAMissionOffTheirMiddleRow) 
     }
 }
 
+TEST_F(Grids, AGridTooLargeForAnyLevelIsRefusedWithAClearError) {
+    engine::LogCapture log;
+    Laberinto& l = generator(2000, 2000000);
+    l.CrearMundo();
+    EXPECT_TRUE(l.matrizJuego.empty());
+    EXPECT_EQ(1u, log.count("Laberinto on Laberinto: a grid of 2000 by 2000000 is more than 1024 a side; no maze is built"));
+    EXPECT_EQ(0u, log.count(engine::LogLevel::Warning));
+    EXPECT_EQ(0, l.ValorBloque(0, 0));
+    // The largest allowed is built.
+    l.x = 1024;
+    l.y = 3;
+    l.CrearMundo();
+    EXPECT_EQ(1024u, l.matrizJuego.size());
+}
+
 TEST_F(Grids, EverySideMaskBitSaysWhetherABlockLiesInsideTheGridOnThatSide) {
     for (int x : {1, 3, 8}) {
         for (std::uint64_t seed = 1; seed <= 15; ++seed) {
