@@ -8,6 +8,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
+#include "game/map/spawn_enemy.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
@@ -41,7 +42,7 @@ void BarreraNivel::onStart() {
 engine::Routine BarreraNivel::RevisarSpawn() {
     for (;;) {
         co_await engine::waitSeconds(1);
-        puedePasar = Bandera(spawn.get(), "oleadasFinish").value_or(false);
+        puedePasar = spawn && spawn->oleadasFinish;
         if (puedePasar) break;
     }
     startRoutine(DetenerMovimiento());

@@ -4,9 +4,8 @@
 // stands in an interaction area. It moves along its own up axis for timeMovimiento
 // seconds, downward when `bajar`, and may take the camera along meanwhile.
 //
-// The spawner and the interaction area are named by their objects; the barrier reads the
-// flag each publishes as a registered field: `oleadasFinish` of the area spawner,
-// `interactuando` of the interaction area.
+// The interaction area is named by its object; the barrier reads the flag `interactuando`
+// it publishes as a registered field.
 #include <memory>
 
 #include "engine/scene/object.hpp"
@@ -21,12 +20,14 @@ class Rigidbody;
 
 namespace gatefall {
 
+class SpawnEnemy;
+
 class BarreraNivel : public engine::Component {
 public:
     float velOpen = 0.1f;
     float timeMovimiento = 1;
     bool bajar = true;
-    engine::Ref<engine::GameObject> spawn;
+    engine::Ref<SpawnEnemy> spawn;
     engine::Ref<engine::GameObject> showInteractableBtn;
     bool seguirConCamara = false;
     engine::Ref<engine::FollowCamera> camara;

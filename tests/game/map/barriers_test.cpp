@@ -23,16 +23,13 @@
 #include "game/map/controlador_game.hpp"
 #include "game/map/trampa_viento.hpp"
 #include "game/map/trampas_bloque.hpp"
+#include "game/map/spawn_enemy.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace barrierstest {
 
-// Stand-ins for an area spawner and an interaction area: what a barrier reads of them.
-class OleadasDePrueba : public engine::Component {
-public:
-    bool oleadasFinish = false;
-};
+// A stand-in for an interaction area: what a barrier reads of it.
 class AreaDePrueba : public engine::Component {
 public:
     bool interactuando = false;
@@ -40,9 +37,6 @@ public:
 
 }  // namespace barrierstest
 
-GF_REGISTER_COMPONENT(barrierstest::OleadasDePrueba, "OleadasDePrueba") {
-    t.field("oleadasFinish", &barrierstest::OleadasDePrueba::oleadasFinish);
-}
 GF_REGISTER_COMPONENT(barrierstest::AreaDePrueba, "AreaDePrueba") {
     t.field("interactuando", &barrierstest::AreaDePrueba::interactuando);
 }
@@ -239,9 +233,9 @@ protected:
 };
 
 TEST_F(Barrier, OpensAtThePollAfterItsSpawnerFinishesMovesForItsTimeAndStays) {
-    auto& spawner = world.createObject("Spawner").addComponent<OleadasDePrueba>();
+    auto& spawner = world.createObject("Spawner").addComponent<gatefall::SpawnEnemy>();
     BarreraNivel& b = barrier();
-    b.spawn = &spawner.gameObject();
+    b.spawn = &spawner;
     b.audioEfecto = clip();
     stepFor(2.5);
     EXPECT_FALSE(b.puedePasar);
@@ -268,11 +262,11 @@ TEST_F(Barrier, OpensAtThePollAfterItsSpawnerFinishesMovesForItsTimeAndStays) {
 }
 
 TEST_F(Barrier, WithASpawnerAndAnInteractionAreaOnlyTheSpawnerCounts) {
-    auto& spawner = world.createObject("Spawner").addComponent<OleadasDePrueba>();
+    auto& spawner = world.createObject("Spawner").addComponent<gatefall::SpawnEnemy>();
     auto& area = world.createObject("Area").addComponent<AreaDePrueba>();
     area.interactuando = true;
     BarreraNivel& b = barrier();
-    b.spawn = &spawner.gameObject();
+    b.spawn = &spawner;
     b.showInteractableBtn = &area.gameObject();
     stepFor(6);  // a spawner never cleared
     EXPECT_EQ(2, height(b));
@@ -307,7 +301,7 @@ TEST_F(Barrier, OverAnInteractionAreaItRisesOnceTheWarriorIsFoundStandingInIt) {
 TEST_F(Barrier, WatchingNothingOrAnObjectWithoutTheFlagItNeverMoves) {
     BarreraNivel& sola = barrier("Sola");
     BarreraNivel& mal = barrier("Mal");
-    mal.spawn = &world.createObject("Piedra");
+    mal.showInteractableBtn = &world.createObject("Piedra");  // an area that publishes no flag
     stepFor(4);
     EXPECT_EQ(2, height(sola));
     EXPECT_EQ(2, height(mal));
