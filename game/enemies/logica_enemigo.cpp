@@ -83,6 +83,7 @@ void LogicaEnemigo::onEnable() {
         logicaVida->vida = hp;
         logicaVida->vidaMax = hp;
     }
+    persecucionNarrada_ = nullptr;
     world().event(gameObject().name() + " arrives");
 }
 
@@ -138,6 +139,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
             animator->setTrigger(variableAtack);
         }
         world().event(gameObject().name() + " attacks");
+        persecucionNarrada_ = nullptr;
         atack = true;
         atacando = true;
         if (habilidades) {
@@ -160,12 +162,17 @@ void LogicaEnemigo::comportamientoEnemigo() {
 }
 
 void LogicaEnemigo::NarrarPersecucion() {
+    if (persecucionNarrada_ && persecucionNarrada_.get() == target.get()) return;
+    persecucionNarrada_ = target;
     const bool alGuerrero = target.get() == Guerrero();
     world().event(gameObject().name() + " chases " + (alGuerrero ? std::string("the warrior") : target->name()));
 }
 
 void LogicaEnemigo::Patrullar() {
-    if (!patruyando) world().event(gameObject().name() + " wanders");
+    if (!patruyando) {
+        world().event(gameObject().name() + " wanders");
+        persecucionNarrada_ = nullptr;
+    }
     patruyando = true;
     run = false;
     cronometro += world().time().deltaTime;
@@ -292,6 +299,7 @@ void LogicaEnemigo::Aturdir() {
         animator->setBool(variableControl, true);
     }
     world().event(gameObject().name() + " stunned");
+    persecucionNarrada_ = nullptr;
 }
 
 void LogicaEnemigo::Morir() {

@@ -112,6 +112,11 @@ private:
     // The warrior's object, or null while there is no warrior in the scene.
     engine::GameObject* Guerrero() const;
     void NarrarPersecucion();
+
+    // The target whose chase was last told; cleared by anything else worth telling, so a
+    // unit hovering at the edge of its attack range does not tell the same chase each
+    // time it steps back in.
+    engine::Ref<engine::GameObject> persecucionNarrada_;
 };
 
 }  // namespace gatefall

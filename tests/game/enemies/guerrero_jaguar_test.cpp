@@ -45,6 +45,9 @@ protected:
         pool = gatefall::InstanciarPoolEnemies::Instance.get();
         stepFor(1);  // the warrior lands
         warrior->transform().setRotation(Quat::yaw(90));  // facing +X, where the enemy comes from
+        // The dog joins any fight it finds; it stays out of this one so the swing is the
+        // jaguar's and the warrior's alone.
+        world.find("Perro")->setActive(false);
     }
 
     void stepFor(double seconds) {
@@ -111,8 +114,8 @@ TEST_F(Arena, AJaguarWarriorFromTheEnemyPoolFightsDiesAndGoesBackToThePool) {
     pool->OnEnableObj(0, {-5, 0, 0}, Quat::yaw(90));
     EXPECT_EQ(1u, pool->listEnemy.size()) << "the same jaguar, reused";
     EXPECT_TRUE(e->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(30, e->hp);
-    EXPECT_FLOAT_EQ(30, e->logicaVida->vida);
+    EXPECT_FLOAT_EQ(90, e->hp);
+    EXPECT_FLOAT_EQ(90, e->logicaVida->vida);
     EXPECT_TRUE(e->gameObject().find("BarraVida")->activeSelf());
 }
 

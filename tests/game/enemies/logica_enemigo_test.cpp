@@ -326,6 +326,35 @@ TEST_F(Enemies, AMeleeSwingEndsAfterNineTenthsAndDuringTheCooldownTheUnitStandsF
     EXPECT_EQ(2, count("Goblin attacks")) << "the next swing once cooldownAtack has run out";
 }
 
+// A target that steps in and out of reach while the cooldown runs (a dog bouncing about)
+// makes the unit run and stop every few steps; the narration tells that chase once, and
+// again only after something else happened to the unit.
+TEST_F(Enemies, AChaseAtTheEdgeOfReachIsToldOnceUntilTheUnitDoesSomethingElse) {
+    plantilla->cooldownAtack = 3;
+    LogicaEnemigo* e = spawn({0, 0, 0});
+    warriorAt({0, 0, 0.9f});
+    ready(e);
+    world.step(kFrame);
+    ASSERT_EQ(1, count("Goblin attacks"));
+    stepFor(1);  // the swing is over; the cooldown runs on
+    int runs = 0;
+    for (int i = 0; i < 40; ++i) {
+        const bool lejos = i % 4 < 2;
+        warriorAt(e->transform().position() + e->transform().forward() * (lejos ? 1.5f : 0.5f));
+        world.step(kFrame);
+        runs += e->run && lejos;
+    }
+    EXPECT_GT(runs, 5) << "it did run after the warrior, again and again";
+    EXPECT_EQ(1, count("Goblin chases the warrior"));
+
+    stepFor(1.4);  // the next swing
+    EXPECT_EQ(2, count("Goblin attacks"));
+    stepFor(1);
+    warriorAt(e->transform().position() + e->transform().forward() * 3);
+    world.step(kFrame);
+    EXPECT_EQ(2, count("Goblin chases the warrior")) << "a new chase after the swing";
+}
+
 TEST_F(Enemies, WithRotacionZeroTheUnitNeverTurnsButStillRunsAndWalks) {
     plantilla->rotacion = 0;
     LogicaEnemigo* e = spawn({0, 0, 0});
