@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -26,8 +27,11 @@ commands:
   play [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]
        [--input FILE] [--scene NAME] [--dump-ui] [--show-save]
        [--narrate CATEGORY[,CATEGORY]]
+       [--window WxH] [--fullscreen] [--screenshots T[,T...]] [--screenshot-dir DIR]
                           play the game from the first scene (or NAME), for at
-                          most a day of game time (5184000 frames, 86400 s)
+                          most a day of game time (5184000 frames, 86400 s), in a
+                          window (1280x720 unless --window; --headless: none),
+                          writing DIR/screenshot-T.png at each play time T
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
@@ -65,8 +69,39 @@ std::filesystem::path dataDirFrom(const std::optional<std::string>& flag) {
     return defaultDataDir();
 }
 
-int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// "1280x720": each side 16 to 16384 pixels.
+void windowSize(const std::string& text, PlayOptions& o) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) throw UsageError{"--window expects WIDTHxHEIGHT, got " + engine::quoted(text)};
+    const int w = parseNumber<int>("--window", text.substr(0, x));
+    const int h = parseNumber<int>("--window", text.substr(x + 1));
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        throw UsageError{"--window " + engine::excerpt(text) + ": each side is 16 to 16384 pixels"};
+    o.windowWidth = w;
+    o.windowHeight = h;
+}
+
+// "5,10,15.5": play times in seconds, 0 to a day; kept in ascending order.
+std::vector<double> screenshotTimes(const std::string& text) {
+    std::vector<double> times;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const double t = parseNumber<double>("--screenshots", item);
+        if (!(t >= 0) || !std::isfinite(t) || t > kLongestPlaySeconds)
+            throw UsageError{"--screenshots " + engine::excerpt(item) + ": a play time is 0 to 86400 seconds"};
+        times.push_back(t);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend) {
     PlayOptions o;
+    bool windowAsked = false, dirGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -81,6 +116,16 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         else if (a == "--input") o.inputFile = value();
         else if (a == "--scene") o.scene = value();
         else if (a == "--narrate") o.narrate = value();
+        else if (a == "--fullscreen") o.fullscreen = windowAsked = true;
+        else if (a == "--window") {
+            windowSize(value(), o);
+            windowAsked = true;
+        } else if (a == "--screenshots") o.screenshots = screenshotTimes(value());
+        else if (a == "--screenshot-dir") {
+            o.screenshotDir = value();
+            if (o.screenshotDir.empty()) throw UsageError{"--screenshot-dir needs a folder, not an empty name"};
+            dirGiven = true;
+        }
         else if (a == "--frames") {
             long n = parseNumber<long>(a, value());
             if (n < 0) throw UsageError{"--frames cannot be negative"};
@@ -99,7 +144,10 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         } else throw UsageError{"play: unknown option " + engine::quoted(a)};
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot be used together"};
-    return runPlay(o, out, err);
+    if (o.headless && (windowAsked || !o.screenshots.empty()))
+        throw UsageError{"--window, --fullscreen and --screenshots need a window; drop --headless"};
+    if (dirGiven && o.screenshots.empty()) throw UsageError{"--screenshot-dir goes with --screenshots"};
+    return runPlay(o, out, err, frontend);
 }
 
 int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -134,7 +182,7 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend) {
     try {
         if (args.empty()) throw UsageError{"no command given"};
         const std::string& cmd = args[0];
@@ -152,7 +200,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 out << kUsage;
                 return 0;
             }
-        if (cmd == "play") return play(rest, out, err);
+        if (cmd == "play") return play(rest, out, err, frontend);
         if (cmd == "save") return save(rest, out, err);
         throw UsageError{"unknown command " + engine::quoted(cmd)};
     } catch (const UsageError& e) {

@@ -8,6 +8,9 @@
 
 namespace gatefall::cli {
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+class Frontend;
+
+// `frontend` opens the windows of `play`; without one, play runs only with --headless.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend = nullptr);
 
 }  // namespace gatefall::cli

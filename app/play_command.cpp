@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/frontend.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
 #include "engine/scene/input_script.hpp"
@@ -25,6 +26,13 @@ constexpr double kDefaultSeconds = 10.0;
 // With a script and no length given, play on a little after its last event.
 constexpr double kAfterScript = 2.0;
 
+// A screenshot's file: its play time as written shortest, "screenshot-5.png", "screenshot-12.5.png".
+std::string screenshotName(double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", t);
+    return std::string("screenshot-") + buf + ".png";
+}
+
 std::string stamp(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "[%7.2f] ", t);
@@ -33,9 +41,7 @@ std::string stamp(double t) {
 
 }  // namespace
 
-int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-    if (!o.headless) out << "gatefall: there is no window yet; playing headless.\n";
-
+int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend* frontend) {
     // Everything that can be refused is checked before the game starts.
     std::vector<std::string> shown{std::string(engine::kNarration)};
     try {
@@ -51,6 +57,22 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         } catch (const engine::InputScriptError& e) {
             err << "gatefall: " << e.what() << "\n";
             return 2;
+        }
+    }
+
+    // The window opens before the save is touched: with no display nothing else happens.
+    std::unique_ptr<GameView> view;
+    if (!o.headless) {
+        if (!frontend) {
+            err << "gatefall: this build cannot open a window; play with --headless\n";
+            return 1;
+        }
+        try {
+            view = frontend->open({o.windowWidth, o.windowHeight, o.fullscreen});
+        } catch (const FrontendError& e) {
+            err << "gatefall: " << e.what() << (e.noDisplay() ? "; play with --headless to run without a window" : "")
+                << "\n";
+            return 1;
         }
     }
 
@@ -104,13 +126,6 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
 
-    long frames;
-    if (o.frames) frames = *o.frames;
-    else {
-        double seconds = o.seconds ? *o.seconds : (script ? script->endTime() + kAfterScript : kDefaultSeconds);
-        frames = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
-    }
-
     engine::InputScript::Handlers handlers;
     handlers.click = [&world](const engine::InputEvent& ev) {
         engine::ClickResult r = engine::clickPath(world, ev.name);
@@ -119,9 +134,60 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     handlers.joystick = [&world](const engine::InputEvent& ev) {
         if (auto* j = world.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
     };
-    for (long i = 0; i < frames; ++i) {
-        if (script) script->applyDue(world, world.time().unscaledTime, handlers);
-        world.step(kHeadlessFrame);
+    long frames = 0;
+    if (!view) {
+        long total;
+        if (o.frames) total = *o.frames;
+        else {
+            double seconds = o.seconds ? *o.seconds : (script ? script->endTime() + kAfterScript : kDefaultSeconds);
+            total = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
+        }
+        for (; frames < total; ++frames) {
+            if (script) script->applyDue(world, world.time().unscaledTime, handlers);
+            world.step(kHeadlessFrame);
+        }
+    } else {
+        // The same frames as headless (each a fixed step, 1/60 s or the game's own target
+        // rate), drawn and held to that rate while someone watches; so a script or a seed
+        // plays out alike in both. Unbounded, it runs until the window closes, except
+        // offscreen, where nobody could close it.
+        std::optional<double> until = o.seconds;
+        if (!o.frames && !o.seconds) {
+            if (script) until = script->endTime() + kAfterScript;
+            if (!o.screenshots.empty()) until = std::max(until.value_or(0.0), o.screenshots.back());
+            if (!until && !view->watched()) until = kDefaultSeconds;
+        }
+        std::size_t shot = 0;
+        while (true) {
+            if (o.frames && frames >= *o.frames) break;
+            if (until && world.time().unscaledTime + 1e-9 >= *until) break;
+            if (!view->pumpEvents(world)) break;
+            if (script) script->applyDue(world, world.time().unscaledTime, handlers);
+            const int rate = world.time().targetFrameRate;
+            const float frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
+            world.step(frame);
+            ++frames;
+            bool saved = false;
+            while (shot < o.screenshots.size() && world.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
+                const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);
+                try {
+                    if (!saved) view->presentAndSave(world, file);
+                    else std::filesystem::copy_file(std::filesystem::path(o.screenshotDir) /
+                                                        screenshotName(o.screenshots[shot - 1]),
+                                                    file, std::filesystem::copy_options::overwrite_existing);
+                } catch (const std::exception& e) {
+                    err << "gatefall: screenshot: " << e.what() << "\n";
+                    return 1;
+                }
+                out << "Screenshot at " << o.screenshots[shot] << " s: " << file.string() << "\n";
+                saved = true;
+                ++shot;
+            }
+            if (!saved) view->present(world);
+            view->pace(frame);
+        }
+        for (; shot < o.screenshots.size(); ++shot)
+            err << "gatefall: no screenshot at " << o.screenshots[shot] << " s: the window closed first\n";
     }
 
     world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace gatefall::cli {
 
@@ -24,8 +25,17 @@ struct PlayOptions {
     bool dumpUi = false;
     bool showSave = false;
     std::optional<std::string> narrate;  // event categories to print, "game,sound"; "game" if unset
+    // The window (ignored headless).
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::vector<double> screenshots;  // play times, ascending
+    std::string screenshotDir = ".";
 };
 
-int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
+class Frontend;
+
+// Headless, or in a window opened by `frontend` (none: a window cannot be opened).
+int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend = nullptr);
 
 }  // namespace gatefall::cli

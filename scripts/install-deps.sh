@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

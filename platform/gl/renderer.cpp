@@ -1,0 +1,626 @@
+#include "platform/gl/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+#include <epoxy/gl.h>
+
+#include "engine/scene/world.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/gl/font.hpp"
+#include "platform/view/scene_view.hpp"
+#include "platform/view/screen_layout.hpp"
+#include "platform/view/touch_router.hpp"
+
+namespace platform {
+
+using engine::Color;
+
+namespace {
+
+// ---- shaders ----
+
+// Lit per vertex from one face normal per facet: flat, cheap, and it reads on a phone.
+const char* kSceneVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iGlow;
+uniform mat4 uViewProj;
+uniform vec3 uToLight;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = m * vec4(aPos, 1.0);
+    // The inverse transpose of rotation * scale, without inverting: divide by the squared scales.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    float sun = max(dot(n, uToLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = iColor.rgb * (0.30 + 0.28 * sky + 0.62 * sun);
+    lit = mix(lit, iColor.rgb * 1.1, iGlow);
+    float fog = clamp((distance(wp.xyz, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 0.8);
+    vColor = vec4(mix(lit, uFogColor, fog), iColor.a);
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kColorFS = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+const char* kLineVS = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+// One shader for every widget: text from the atlas, or a rounded rectangle or ring made
+// from its distance field, so the whole screen is one draw in painting order.
+const char* kUiVS = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShape;
+void main() {
+    vUV = aUV; vColor = aColor; vShape = aShape;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShape;   // mode, corner radius, width / height, ring thickness
+out vec4 outColor;
+void main() {
+    float a;
+    if (vShape.x < 0.5) {
+        a = texture(uAtlas, vUV).r;
+    } else {
+        vec2 p = vec2(vUV.x * vShape.z, vUV.y);
+        vec2 halfSize = vec2(vShape.z, 1.0);
+        float r = min(vShape.y, min(vShape.z, 1.0));
+        vec2 q = abs(p) - (halfSize - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        if (vShape.w > 0.0) d = abs(d + vShape.w) - vShape.w;
+        float w = max(fwidth(d), 1e-4);
+        a = 1.0 - smoothstep(-w, w, d);
+    }
+    outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("a shader does not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shaders do not link: ") + log);
+    }
+    return p;
+}
+
+struct UiVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float mode, radius, aspect, ring;
+};
+
+constexpr Color kSky{0.58f, 0.72f, 0.85f, 1};
+
+Color grey(Color c) {
+    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float g = 0.25f + 0.5f * l;
+    return {g, g, g, c.a * 0.75f};
+}
+
+// ---- the screens, painted as quads ----
+
+class Painter {
+public:
+    explicit Painter(const Font& font) : font_(font) {}
+    std::vector<UiVertex> v;
+
+    // A rounded rectangle (radius in units of half its height; 1 on a square is a circle),
+    // or its outline when ring > 0.
+    void shape(float x, float y, float w, float h, Color c, float radius, float ring = 0) {
+        if (w <= 0 || h <= 0 || c.a <= 0) return;
+        const float aspect = w / h;
+        quad(x, y, w, h, -1, -1, 1, 1, c, {1, radius, aspect, ring});
+    }
+    void rect(float x, float y, float w, float h, Color c) { shape(x, y, w, h, c, 0); }
+    void circle(float cx, float cy, float r, Color c, float ring = 0) { shape(cx - r, cy - r, 2 * r, 2 * r, c, 1, ring); }
+
+    // One line centred on (cx, cy), with a dark shadow under it.
+    void text(std::string_view s, float cx, float cy, float px, Color c, bool shadow = true) {
+        if (s.empty() || px < 2) return;
+        const float w = font_.layout(s, px, 0, 0, nullptr);
+        const float x = cx - w / 2, y = cy - px / 2;
+        if (shadow) emitText(s, px, x + std::max(1.0f, px / 18), y + std::max(1.0f, px / 18), {0, 0, 0, c.a * 0.7f});
+        emitText(s, px, x, y, c);
+    }
+    void textLeft(std::string_view s, float x, float y, float px, Color c) {
+        emitText(s, px, x + 1, y + 1, {0, 0, 0, c.a * 0.7f});
+        emitText(s, px, x, y, c);
+    }
+
+private:
+    void emitText(std::string_view s, float px, float x, float y, Color c) {
+        quads_.clear();
+        font_.layout(s, px, x, y, &quads_);
+        for (auto& q : quads_) quad(q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0, q.u0, q.v0, q.u1, q.v1, c, {0, 0, 0, 0});
+    }
+    void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c,
+              std::array<float, 4> s) {
+        const UiVertex a{x, y, u0, v0, c.r, c.g, c.b, c.a, s[0], s[1], s[2], s[3]};
+        UiVertex b = a, d = a, e = a;
+        b.x = x + w, b.u = u1;
+        d.x = x + w, d.y = y + h, d.u = u1, d.v = v1;
+        e.y = y + h, e.v = v1;
+        v.insert(v.end(), {a, b, d, a, d, e});
+    }
+    const Font& font_;
+    std::vector<Font::Quad> quads_;
+};
+
+struct SpriteIcon {
+    std::string_view glyph;
+    Color color;
+};
+
+// The button pictures of the game screen, by sprite name.
+SpriteIcon iconFor(std::string_view sprite) {
+    if (sprite.find("ataque") != std::string_view::npos) return {"\u2694", {1.0f, 0.55f, 0.25f, 1}};
+    if (sprite.find("dash") != std::string_view::npos) return {"\u00BB", {0.4f, 0.9f, 1.0f, 1}};
+    if (sprite.find("cuadrado") != std::string_view::npos) return {"\u25A0", {1.0f, 0.45f, 0.8f, 1}};
+    if (sprite.find("triangulo") != std::string_view::npos) return {"\u25B2", {0.4f, 1.0f, 0.5f, 1}};
+    if (sprite.find("circulo") != std::string_view::npos) return {"\u25CF", {1.0f, 0.35f, 0.3f, 1}};
+    if (sprite.find("revivir") != std::string_view::npos) return {"\u2665", {1.0f, 0.35f, 0.4f, 1}};
+    if (sprite.find("reanudar") != std::string_view::npos) return {"\u25B6", {0.5f, 1.0f, 0.6f, 1}};
+    if (sprite.find("anuncio") != std::string_view::npos) return {"\u25B6", {1.0f, 0.85f, 0.3f, 1}};
+    return {"", Color::white()};
+}
+
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
+    const engine::Image& img = *n.image;
+    const std::string& sprite = img.sprite();
+    const Color tintColor = img.color();
+    const UiRect r = n.rect;
+    const float fill = img.fillAmount();
+    auto g = [&](Color c) { return greyed ? grey(c) : c; };
+
+    if (contains(sprite, "barra")) {
+        const Color fillColor = engine::Color{0.86f, 0.16f, 0.16f, 1};
+        p.shape(r.x, r.y, r.w, r.h, {0.08f, 0.06f, 0.06f, 0.75f}, 0.5f);
+        const float inset = std::max(2.0f, r.h * 0.12f);
+        if (fill > 0)
+            p.shape(r.x + inset, r.y + inset, (r.w - 2 * inset) * fill, r.h - 2 * inset,
+                    g(tintColor == Color::white() ? fillColor : tintColor), 0.4f);
+        p.shape(r.x, r.y, r.w, r.h, {1, 1, 1, 0.5f}, 0.5f, std::max(0.06f, 2.0f / r.h));
+        return;
+    }
+    if (contains(sprite, "joystick")) {
+        const float rad = std::min(r.w, r.h) / 2;
+        p.circle(r.centerX(), r.centerY(), rad, {0.1f, 0.1f, 0.12f, 0.28f});
+        p.circle(r.centerX(), r.centerY(), rad, {1, 1, 1, 0.55f}, 0.04f);
+        float h = 0, v = 0;
+        if (n.joystick) h = n.joystick->horizontal(), v = n.joystick->vertical();
+        p.circle(r.centerX() + h * rad * 0.6f, r.centerY() - v * rad * 0.6f, rad * 0.38f, {1, 1, 1, 0.8f});
+        return;
+    }
+    if (contains(sprite, "fondo")) {
+        const Color bg = contains(sprite, "game_over") ? Color{0.3f, 0.02f, 0.02f, 0.72f} : Color{0, 0, 0, 0.62f};
+        p.rect(r.x, r.y, r.w, r.h, tint(bg, tintColor));
+        if (contains(sprite, "pausa")) p.text("II", r.centerX(), r.y + r.h * 0.28f, r.h * 0.16f, {1, 1, 1, 0.85f});
+        return;
+    }
+    if (contains(sprite, "pausa")) {
+        p.shape(r.x, r.y, r.w, r.h, g({0, 0, 0, 0.45f}), 0.35f);
+        p.rect(r.x + r.w * 0.3f, r.y + r.h * 0.25f, r.w * 0.14f, r.h * 0.5f, g({1, 1, 1, 0.9f}));
+        p.rect(r.x + r.w * 0.56f, r.y + r.h * 0.25f, r.w * 0.14f, r.h * 0.5f, g({1, 1, 1, 0.9f}));
+        return;
+    }
+    if (contains(sprite, "pocion")) {
+        const float rad = std::min(r.w, r.h) / 2 * (held ? 0.92f : 1);
+        p.circle(r.centerX(), r.centerY(), rad, g({0, 0, 0, 0.45f}));
+        p.circle(r.centerX(), r.centerY() + rad * 0.15f, rad * 0.5f, g({0.9f, 0.15f, 0.25f, 1}));
+        p.rect(r.centerX() - rad * 0.14f, r.centerY() - rad * 0.62f, rad * 0.28f, rad * 0.4f, g({0.9f, 0.85f, 0.8f, 1}));
+        p.rect(r.centerX() - rad * 0.18f, r.centerY() - rad * 0.72f, rad * 0.36f, rad * 0.14f, g({0.55f, 0.35f, 0.2f, 1}));
+        return;
+    }
+    const SpriteIcon icon = iconFor(sprite);
+    if (contains(sprite, "btn_")) {
+        const float rad = std::min(r.w, r.h) / 2 * (held ? 0.92f : 1);
+        p.circle(r.centerX(), r.centerY(), rad, g(held ? Color{1, 1, 1, 0.35f} : Color{0, 0, 0, 0.45f}));
+        p.circle(r.centerX(), r.centerY(), rad, g(tint(icon.color, tintColor)), 0.07f);
+        p.text(icon.glyph, r.centerX(), r.centerY(), rad * 1.05f, g(tint(icon.color, tintColor)), false);
+        if (fill < 1) p.circle(r.centerX(), r.centerY(), rad, {0, 0, 0, 0.5f * (1 - fill)});
+        return;
+    }
+    if (!icon.glyph.empty()) {  // the panels' wide buttons
+        p.shape(r.x, r.y, r.w, r.h, g({0.12f, 0.1f, 0.1f, 0.85f}), 0.4f);
+        p.shape(r.x, r.y, r.w, r.h, g(tint(icon.color, tintColor)), 0.4f, 0.06f);
+        p.text(icon.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(icon.color, tintColor)), false);
+        return;
+    }
+    // A picture without a look of its own: a panel in its colour.
+    Color c = tintColor == Color::white() ? Color{0.85f, 0.85f, 0.9f, 0.35f} : tintColor;
+    p.shape(r.x, r.y, r.w * fill, r.h, g(c), 0.15f);
+}
+
+void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* touches) {
+    for (const UiNode& n : layout.nodes()) {
+        const bool greyed = n.button && !n.button->interactable();
+        const bool held = n.button && touches && touches->held(n.button);
+        if (n.image) paintImage(p, n, greyed, held);
+        else if (n.button)
+            p.shape(n.rect.x, n.rect.y, n.rect.w, n.rect.h, greyed ? grey({0.3f, 0.3f, 0.35f, 0.8f}) : Color{0.3f, 0.3f, 0.35f, 0.8f}, 0.3f);
+        if (n.text && !n.text->text().empty()) {
+            // Sizes are of the design screen, and read small on a phone held at arm's length:
+            // twice as large, but never taller than the widget.
+            const float px = std::min(static_cast<float>(n.text->fontSize()) * layout.scale() * 2.0f, n.rect.h * 0.8f);
+            const std::string& s = n.text->text();
+            // Lines one under the other, the block centred in the rectangle.
+            std::vector<std::string_view> lines;
+            std::string_view rest = s;
+            while (true) {
+                auto nl = rest.find('\n');
+                lines.push_back(rest.substr(0, nl));
+                if (nl == std::string_view::npos) break;
+                rest = rest.substr(nl + 1);
+            }
+            float y = n.rect.centerY() - px * 1.1f * static_cast<float>(lines.size() - 1) / 2;
+            for (auto line : lines) {
+                p.text(line, n.rect.centerX(), y, px, n.text->color());
+                y += px * 1.1f;
+            }
+        }
+    }
+}
+
+// Where a world point lands on the screen, and how many pixels a world unit spans there.
+bool toScreen(const Mat4& viewProj, engine::Vec3 p, int w, int h, float& sx, float& sy, float& perUnit, float focal) {
+    const auto c = viewProj.project(p);
+    if (c[3] <= 0.05f) return false;
+    sx = (c[0] / c[3] * 0.5f + 0.5f) * static_cast<float>(w);
+    sy = (0.5f - c[1] / c[3] * 0.5f) * static_cast<float>(h);
+    perUnit = focal * static_cast<float>(h) * 0.5f / c[3];
+    return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Font font;
+    SceneView sceneView;
+    SceneFrame frame;
+    RenderStats stats;
+
+    GLuint sceneProgram = 0, lineProgram = 0, uiProgram = 0;
+    GLint uViewProj = -1, uToLight = -1, uEye = -1, uFogColor = -1, uFog = -1, uLineViewProj = -1, uScreen = -1,
+          uAtlas = -1;
+    struct MeshGL {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    std::array<MeshGL, static_cast<std::size_t>(Shape::Count)> meshes;
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint lineVao = 0, lineVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint atlas = 0;
+    std::vector<float> instanceData;
+
+    explicit Impl(const std::string& fontPath) : font(fontPath) {
+        sceneProgram = program(kSceneVS, kColorFS);
+        lineProgram = program(kLineVS, kColorFS);
+        uiProgram = program(kUiVS, kUiFS);
+        uViewProj = glGetUniformLocation(sceneProgram, "uViewProj");
+        uToLight = glGetUniformLocation(sceneProgram, "uToLight");
+        uEye = glGetUniformLocation(sceneProgram, "uEye");
+        uFogColor = glGetUniformLocation(sceneProgram, "uFogColor");
+        uFog = glGetUniformLocation(sceneProgram, "uFog");
+        uLineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+        uScreen = glGetUniformLocation(uiProgram, "uScreen");
+        uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
+
+        glGenBuffers(1, &instanceVbo);
+        for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+            MeshData data = buildShape(static_cast<Shape>(s));
+            MeshGL& m = meshes[static_cast<std::size_t>(s)];
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+            glGenBuffers(1, &m.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            m.count = static_cast<GLsizei>(data.indices.size());
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            for (GLuint a = 2; a <= 7; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+
+        glGenVertexArrays(1, &lineVao);
+        glBindVertexArray(lineVao);
+        glGenBuffers(1, &lineVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const GLsizei stride = sizeof(UiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, mode)));
+        glBindVertexArray(0);
+
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font.atlas().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteVertexArrays(1, &lineVao);
+        glDeleteBuffers(1, &lineVbo);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiVbo);
+        glDeleteTextures(1, &atlas);
+        glDeleteProgram(sceneProgram);
+        glDeleteProgram(lineProgram);
+        glDeleteProgram(uiProgram);
+    }
+
+    // Every instance of the frame in one buffer; each shape then draws its slice.
+    void uploadInstances() {
+        instanceData.clear();
+        auto add = [this](const std::vector<Instance>& list) {
+            for (const Instance& i : list) {
+                instanceData.insert(instanceData.end(), i.model.m.begin(), i.model.m.end());
+                instanceData.insert(instanceData.end(), {i.color.r, i.color.g, i.color.b, i.color.a, i.glow});
+            }
+        };
+        for (auto& l : frame.solid) add(l);
+        for (auto& l : frame.blended) add(l);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t bytes = instanceData.size() * sizeof(float);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max<std::size_t>(bytes * 2, 64 * 1024);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
+    }
+
+    void drawShapes(const std::array<std::vector<Instance>, static_cast<std::size_t>(Shape::Count)>& lists,
+                    std::size_t& first) {
+        constexpr GLsizei stride = 21 * sizeof(float);
+        for (std::size_t s = 0; s < lists.size(); ++s) {
+            const std::size_t n = lists[s].size();
+            if (n == 0) continue;
+            MeshGL& m = meshes[s];
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            const std::size_t base = first * stride;
+            for (GLuint a = 0; a < 4; ++a)
+                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 16 * sizeof(float)));
+            glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 20 * sizeof(float)));
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
+            ++stats.drawCalls;
+            stats.instances += n;
+            stats.triangles += n * static_cast<std::size_t>(m.count / 3);
+            first += n;
+        }
+    }
+};
+
+Renderer::Renderer(const std::string& fontPath) {
+    if (epoxy_gl_version() < 30) throw std::runtime_error("the renderer needs OpenGL ES 3.0");
+    impl_ = std::make_unique<Impl>(fontPath);
+}
+
+Renderer::~Renderer() = default;
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+std::string Renderer::description() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + "; " + str(GL_VERSION);
+}
+
+std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL reads bottom row first.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+    return px;
+}
+
+void Renderer::render(const engine::World& world, int width, int height, const ScreenLayout& layout,
+                      const TouchRouter* touches, const RenderOptions& options) {
+    Impl& d = *impl_;
+    d.stats = RenderStats{};
+    if (width <= 0 || height <= 0) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    d.sceneView.build(world, aspect, options.debug, d.frame);
+    const Mat4 viewProj = d.frame.camera.projection * d.frame.camera.view;
+
+    glViewport(0, 0, width, height);
+    glClearColor(kSky.r, kSky.g, kSky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // ---- the scene ----
+    d.uploadInstances();
+    glUseProgram(d.sceneProgram);
+    glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, viewProj.m.data());
+    const engine::Vec3 toLight = engine::Vec3{-0.45f, 0.8f, -0.35f}.normalized();
+    glUniform3f(d.uToLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(d.uEye, d.frame.camera.eye.x, d.frame.camera.eye.y, d.frame.camera.eye.z);
+    glUniform3f(d.uFogColor, kSky.r, kSky.g, kSky.b);
+    glUniform2f(d.uFog, 25, 90);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Our frame is mirrored into GL's, which turns the facets' winding round.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    std::size_t first = 0;
+    d.drawShapes(d.frame.solid, first);
+
+    if (!d.frame.lines.empty()) {
+        std::vector<float> lines;
+        lines.reserve(d.frame.lines.size() * 14);
+        for (const Line& l : d.frame.lines)
+            for (engine::Vec3 p : {l.a, l.b}) lines.insert(lines.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, 1});
+        glUseProgram(d.lineProgram);
+        glUniformMatrix4fv(d.uLineViewProj, 1, GL_FALSE, viewProj.m.data());
+        glBindVertexArray(d.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.lineVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(float)), lines.data(), GL_STREAM_DRAW);
+        glDisable(GL_DEPTH_TEST);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(d.frame.lines.size() * 2));
+        glEnable(GL_DEPTH_TEST);
+        ++d.stats.drawCalls;
+        glUseProgram(d.sceneProgram);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    d.drawShapes(d.frame.blended, first);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+
+    // ---- over the scene: bars and labels of units, then the screens ----
+    Painter p(d.font);
+    const float focal = d.frame.camera.projection.at(1, 1);
+    for (const Bar& b : d.frame.bars) {
+        float sx, sy, ppu;
+        if (!toScreen(viewProj, b.position, width, height, sx, sy, ppu, focal)) continue;
+        const float x = sx + b.offsetX * ppu, w = b.width * ppu, h = std::max(3.0f, b.height * ppu);
+        p.rect(x - 1, sy - h / 2 - 1, w + 2, h + 2, {0.05f, 0.05f, 0.05f, 0.8f});
+        p.rect(x, sy - h / 2, w * b.fill, h, b.color);
+    }
+    for (const Label& l : d.frame.labels) {
+        float sx, sy, ppu;
+        if (!toScreen(viewProj, l.position, width, height, sx, sy, ppu, focal)) continue;
+        p.text(l.text, sx, sy, std::clamp(l.height * ppu, 6.0f, static_cast<float>(height) / 6), l.color);
+    }
+    paintScreens(p, layout, touches);
+    if (options.debug) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%.2f ms  %d draws  %zu shapes  %zu tris", options.frameMs,
+                      d.stats.drawCalls + 1, d.stats.instances, d.stats.triangles);
+        const float px = std::max(12.0f, static_cast<float>(height) / 40);
+        p.rect(4, 4, d.font.layout(line, px, 0, 0, nullptr) + 12, px + 8, {0, 0, 0, 0.6f});
+        p.textLeft(line, 10, 8, px, {0.7f, 1, 0.7f, 1});
+    }
+    if (!p.v.empty()) {
+        glUseProgram(d.uiProgram);
+        glUniform2f(d.uScreen, static_cast<float>(width), static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.atlas);
+        glUniform1i(d.uAtlas, 0);
+        glBindVertexArray(d.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.v.size() * sizeof(UiVertex)), p.v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.v.size()));
+        ++d.stats.drawCalls;
+        d.stats.uiQuads = p.v.size() / 6;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,370 @@
+#include "platform/sdl/game_window.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include "engine/scene/world.hpp"
+#include "platform/gl/renderer.hpp"
+#include "platform/view/screen_layout.hpp"
+#include "platform/view/touch_router.hpp"
+
+#ifndef GATEFALL_FONT
+#define GATEFALL_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr long kMouseFinger = -1;
+constexpr float kStickDeadZone = 0.25f;
+
+// The game screen's button handlers that keys and gamepad buttons press.
+constexpr const char* kAttack = "BtnAtackBasic";
+constexpr const char* kSkillSquare = "BtnCuadrado";
+constexpr const char* kSkillTriangle = "BtnTriangulo";
+constexpr const char* kSkillCircle = "BtnCirculo";
+constexpr const char* kPotion = "BtnPotion";
+constexpr const char* kPause = "PausarGame";
+constexpr const char* kResume = "QuitarPausaGame";
+
+bool sameName(const char* a, const char* b) {
+    if (!a || !b) return false;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+float stickValue(Sint16 raw) {
+    float v = static_cast<float>(raw) / 32767.0f;
+    if (std::fabs(v) < kStickDeadZone) return 0;
+    return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone), -1.0f, 1.0f);
+}
+
+}  // namespace
+
+void writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) throw std::runtime_error("cannot make the folder " + file.parent_path().string() + ": " + ec.message());
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4))
+        throw std::runtime_error("cannot write the picture " + file.string());
+}
+
+struct GameWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    ScreenLayout layout;
+    TouchRouter touches;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    std::string driver;
+    bool visible = true;
+    bool debug = false;
+    std::uint64_t lastPace = 0;
+    std::uint64_t lastDraw = 0;
+    float frameMs = 0;
+
+    // Held directions, from the keyboard, the pad's buttons and its stick; the axes are
+    // sent only when they change, so an input script's axes are left alone otherwise.
+    bool left = false, right = false, up = false, down = false;
+    bool padLeft = false, padRight = false, padUp = false, padDown = false;
+    float stickX = 0, stickY = 0;
+    float sentH = 0, sentV = 0;
+
+    ~Impl() {
+        renderer.reset();
+        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    int drawableWidth() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return w;
+    }
+    int drawableHeight() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return h;
+    }
+
+    void relayout(const engine::World& world) { layout.build(world, drawableWidth(), drawableHeight()); }
+
+    void sendAxes(engine::World& world) {
+        auto axis = [](bool neg, bool pos, bool pneg, bool ppos, float stick) {
+            float v = static_cast<float>((pos || ppos) - (neg || pneg)) + stick;
+            return std::clamp(v, -1.0f, 1.0f);
+        };
+        const float h = axis(left, right, padLeft, padRight, stickX);
+        const float v = axis(down, up, padDown, padUp, stickY);
+        if (h != sentH) world.input().setAxis("Horizontal", h);
+        if (v != sentV) world.input().setAxis("Vertical", v);
+        sentH = h;
+        sentV = v;
+    }
+
+    bool press(engine::World& world, const char* operation) {
+        relayout(world);
+        return layout.pressButtonFor(operation);
+    }
+    void pauseOrResume(engine::World& world) {
+        if (!press(world, kPause)) press(world, kResume);
+    }
+
+    void key(engine::World& world, const SDL_KeyboardEvent& e) {
+        const bool downNow = e.type == SDL_KEYDOWN;
+        switch (e.keysym.sym) {
+            case SDLK_a: case SDLK_LEFT: left = downNow; break;
+            case SDLK_d: case SDLK_RIGHT: right = downNow; break;
+            case SDLK_w: case SDLK_UP: up = downNow; break;
+            case SDLK_s: case SDLK_DOWN: down = downNow; break;
+            default: break;
+        }
+        sendAxes(world);
+        if (!downNow || e.repeat) return;
+        std::string name = SDL_GetKeyName(e.keysym.sym);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty()) world.input().pressKey(name);
+        switch (e.keysym.sym) {
+            case SDLK_SPACE: world.input().pressButton("Jump"); break;
+            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_LCTRL: case SDLK_f: world.input().pressButton("Fire1"); break;
+            case SDLK_j: press(world, kSkillSquare); break;
+            case SDLK_k: press(world, kSkillTriangle); break;
+            case SDLK_l: press(world, kSkillCircle); break;
+            case SDLK_q: press(world, kPotion); break;
+            case SDLK_ESCAPE: pauseOrResume(world); break;
+            case SDLK_F3: debug = !debug; break;
+            case SDLK_F11: {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                touches.cancelAll();
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void padButton(engine::World& world, const SDL_ControllerButtonEvent& e) {
+        const bool downNow = e.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (e.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: padLeft = downNow; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: padRight = downNow; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: padUp = downNow; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: padDown = downNow; break;
+            default: break;
+        }
+        sendAxes(world);
+        if (!downNow) return;
+        switch (e.button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                if (!press(world, kAttack)) world.input().pressButton("Fire1");
+                break;
+            case SDL_CONTROLLER_BUTTON_B: world.input().pressButton("Jump"); break;
+            case SDL_CONTROLLER_BUTTON_X: press(world, kSkillSquare); break;
+            case SDL_CONTROLLER_BUTTON_Y: press(world, kSkillTriangle); break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: press(world, kSkillCircle); break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: press(world, kPotion); break;
+            case SDL_CONTROLLER_BUTTON_START: pauseOrResume(world); break;
+            default: break;
+        }
+    }
+
+    // Window points to drawable pixels (they differ on high-density screens).
+    void mousePixels(int x, int y, float& px, float& py) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        px = ww > 0 ? static_cast<float>(x) * static_cast<float>(drawableWidth()) / static_cast<float>(ww) : 0;
+        py = wh > 0 ? static_cast<float>(y) * static_cast<float>(drawableHeight()) / static_cast<float>(wh) : 0;
+    }
+
+    void handle(engine::World& world, const SDL_Event& e, bool& open) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    touches.cancelAll();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    left = right = up = down = false;
+                    sendAxes(world);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(world, e.key); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                relayout(world);
+                const float x = e.tfinger.x * static_cast<float>(layout.width());
+                const float y = e.tfinger.y * static_cast<float>(layout.height());
+                const long id = static_cast<long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) touches.down(layout, id, x, y);
+                else if (e.type == SDL_FINGERMOTION) touches.move(layout, id, x, y);
+                else touches.up(layout, id, x, y);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                {
+                    relayout(world);
+                    float x, y;
+                    mousePixels(e.button.x, e.button.y, x, y);
+                    if (e.type == SDL_MOUSEBUTTONDOWN) touches.down(layout, kMouseFinger, x, y);
+                    else touches.up(layout, kMouseFinger, x, y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                {
+                    float x, y;
+                    mousePixels(e.motion.x, e.motion.y, x, y);
+                    touches.move(layout, kMouseFinger, x, y);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+                    SDL_GameControllerClose(it->second);
+                    pads.erase(it);
+                    stickX = stickY = 0;
+                    padLeft = padRight = padUp = padDown = false;
+                    sendAxes(world);
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX = stickValue(e.caxis.value);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY = -stickValue(e.caxis.value);
+                else break;
+                sendAxes(world);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: padButton(world, e.cbutton); break;
+            default: break;
+        }
+    }
+
+    void draw(const engine::World& world) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (lastDraw) frameMs = static_cast<float>(static_cast<double>(now - lastDraw) * 1000.0 /
+                                                   static_cast<double>(SDL_GetPerformanceFrequency()));
+        lastDraw = now;
+        relayout(world);
+        RenderOptions options;
+        options.debug = debug;
+        options.frameMs = frameMs;
+        renderer->render(world, layout.width(), layout.height(), layout, &touches, options);
+    }
+};
+
+GameWindow::GameWindow(const WindowConfig& config) : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    // A touch is a touch: no mouse clicks made up from it, and no touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef __linux__
+    // With neither an X nor a Wayland display named, SDL would only fall back to its
+    // offscreen driver (after the Wayland library has complained on standard error).
+    if ((!asked || !*asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        throw WindowError("no display to open a window on", true);
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")", true);
+    d.driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool offscreen = d.driver == "offscreen" || d.driver == "dummy";
+    if (offscreen && !sameName(asked, d.driver.c_str()))
+        throw WindowError("no display to open a window on", true);
+    d.visible = !offscreen;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no pads is fine
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    d.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, flags);
+    if (!d.window) throw WindowError(std::string("cannot open a window: ") + SDL_GetError(), false);
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) throw WindowError(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError(), false);
+    SDL_GL_MakeCurrent(d.window, d.context);
+    SDL_GL_SetSwapInterval(d.visible ? 1 : 0);
+    try {
+        d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_FONT) : config.fontPath);
+    } catch (const std::runtime_error& e) {
+        throw WindowError(e.what(), false);
+    }
+}
+
+GameWindow::~GameWindow() = default;
+
+bool GameWindow::pumpEvents(engine::World& world) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) impl_->handle(world, e, open);
+    return open;
+}
+
+void GameWindow::present(const engine::World& world) {
+    impl_->draw(world);
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void GameWindow::presentAndSave(const engine::World& world, const std::filesystem::path& png) {
+    impl_->draw(world);
+    const int w = impl_->layout.width(), h = impl_->layout.height();
+    std::vector<std::uint8_t> px = impl_->renderer->readPixels(w, h);
+    SDL_GL_SwapWindow(impl_->window);
+    writePng(png, w, h, px);
+}
+
+std::vector<std::uint8_t> GameWindow::capture(const engine::World& world) {
+    impl_->draw(world);
+    return impl_->renderer->readPixels(impl_->layout.width(), impl_->layout.height());
+}
+
+void GameWindow::pace(double seconds) {
+    Impl& d = *impl_;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (d.visible && d.lastPace) {
+        const auto due = d.lastPace + static_cast<std::uint64_t>(seconds * static_cast<double>(freq));
+        if (now < due) {
+            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
+            now = SDL_GetPerformanceCounter();
+        }
+        // A frame that ran long starts the clock afresh rather than racing to catch up.
+        d.lastPace = now > due + freq / 4 ? now : std::max(due, d.lastPace);
+    } else {
+        d.lastPace = now;
+    }
+}
+
+int GameWindow::width() const { return impl_->drawableWidth(); }
+int GameWindow::height() const { return impl_->drawableHeight(); }
+bool GameWindow::visible() const { return impl_->visible; }
+std::string GameWindow::videoDriver() const { return impl_->driver; }
+std::string GameWindow::rendererDescription() const { return impl_->renderer->description(); }
+const RenderStats& GameWindow::stats() const { return impl_->renderer->stats(); }
+const ScreenLayout& GameWindow::layout() const { return impl_->layout; }
+bool GameWindow::debugOverlay() const { return impl_->debug; }
+void GameWindow::setDebugOverlay(bool on) { impl_->debug = on; }
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/view/screen_layout.hpp"
+
+#include <algorithm>
+
+#include "engine/scene/world.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace platform {
+
+namespace {
+
+template <class T>
+T* live(const engine::GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+}  // namespace
+
+void ScreenLayout::build(const engine::World& world, int width, int height) {
+    nodes_.clear();
+    width_ = width;
+    height_ = height;
+    scale_ = 1;
+    std::vector<std::pair<int, engine::GameObject*>> screens;
+    world.forEachObject([&](engine::GameObject& o) {
+        if (o.parent()) return;
+        if (auto* c = live<engine::Canvas>(o)) screens.emplace_back(c->sortOrder(), &o);
+    });
+    std::stable_sort(screens.begin(), screens.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    int index = 0;
+    for (auto& [order, root] : screens) {
+        float refW = static_cast<float>(width), refH = static_cast<float>(height);
+        float s = 1;
+        if (auto* r = root->getComponent<engine::LayoutRect>(); r && r->width() > 0 && r->height() > 0) {
+            refW = r->width();
+            refH = r->height();
+            s = std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
+        }
+        scale_ = s;
+        place(*root, {0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, index++, refW, refH);
+    }
+}
+
+void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH) {
+    if (!o.activeInHierarchy()) return;
+    UiRect rect = parent;
+    if (depth > 0) {
+        if (auto* r = o.getComponent<engine::LayoutRect>()) {
+            const float s = scale_;
+            if (depth == 1) {
+                // Children of the screen itself hold to the nearer edge, or stretch.
+                const float W = parent.w, H = parent.h;
+                const float top = -r->y();
+                if (r->width() >= refW - 0.5f) rect.x = 0, rect.w = W;
+                else if (r->x() + r->width() / 2 > refW / 2) rect.x = W - (refW - r->x()) * s, rect.w = r->width() * s;
+                else rect.x = r->x() * s, rect.w = r->width() * s;
+                if (r->height() >= refH - 0.5f) rect.y = 0, rect.h = H;
+                else if (top + r->height() / 2 > refH / 2) rect.y = H - (refH - top) * s, rect.h = r->height() * s;
+                else rect.y = top * s, rect.h = r->height() * s;
+                rect.x += parent.x;
+                rect.y += parent.y;
+            } else {
+                rect = {parent.x + r->x() * s, parent.y - r->y() * s, r->width() * s, r->height() * s};
+            }
+        }
+    }
+    UiNode node;
+    node.object = &o;
+    node.rect = rect;
+    node.image = live<engine::Image>(o);
+    node.button = live<engine::Button>(o);
+    node.text = live<engine::Text>(o);
+    node.joystick = live<engine::Joystick>(o);
+    node.screen = screen;
+    nodes_.push_back(node);
+    for (auto& child : o.children())
+        if (!child->destroying()) place(*child, rect, depth + 1, screen, refW, refH);
+}
+
+ScreenLayout::Hit ScreenLayout::hit(float x, float y) const {
+    Hit h;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        if (!(it->image || it->button || it->joystick) || !it->rect.contains(x, y)) continue;
+        h.node = &*it;
+        for (engine::GameObject* p = it->object; p; p = p->parent()) {
+            if (auto* b = live<engine::Button>(*p)) {
+                h.button = b;
+                break;
+            }
+            if (auto* j = live<engine::Joystick>(*p)) {
+                h.joystick = j;
+                break;
+            }
+            if (p->getComponent<engine::Canvas>()) break;
+        }
+        return h;
+    }
+    return h;
+}
+
+const UiNode* ScreenLayout::nodeOf(const engine::GameObject* object) const {
+    for (const UiNode& n : nodes_)
+        if (n.object == object) return &n;
+    return nullptr;
+}
+
+bool ScreenLayout::pressButtonFor(std::string_view operation) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        engine::Button* b = it->button;
+        if (!b || !b->interactable()) continue;
+        const bool calls = std::any_of(b->onClick().begin(), b->onClick().end(),
+                                       [&](const engine::Binding& bind) { return bind.operation == operation; });
+        if (!calls) continue;
+        if (hit(it->rect.centerX(), it->rect.centerY()).button != b) continue;  // under a panel
+        return b->click();
+    }
+    return false;
+}
+
+}  // namespace platform

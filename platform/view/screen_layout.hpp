@@ -1,0 +1,83 @@
+#pragma once
+// The game's screens laid out on the window, once per frame, for both the drawing and the
+// touches: one list of widgets in drawing order (later ones over earlier ones), each with
+// its rectangle in window pixels (x right, y down).
+//
+// A screen is a root object with a Canvas, drawn in Canvas sort order. Its LayoutRect, if
+// any, is the size it was designed for (1920 x 1080); it is scaled to fit the window, and
+// each of its direct children keeps its distance from the nearer edge of the screen, or
+// stretches when it spans the whole design width or height, so a wider phone moves the
+// right-hand buttons to the right edge instead of leaving them mid-screen. Below that,
+// rectangles follow their LayoutRect inside their parent; an object without one takes its
+// parent's rectangle. Canvases inside other objects (health bars over units) are not
+// screens: the scene view draws them in the world.
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/object.hpp"
+
+namespace engine {
+class Button;
+class Image;
+class Joystick;
+class Text;
+class World;
+}  // namespace engine
+
+namespace platform {
+
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    float centerX() const { return x + w / 2; }
+    float centerY() const { return y + h / 2; }
+};
+
+struct UiNode {
+    engine::GameObject* object = nullptr;
+    UiRect rect;
+    engine::Image* image = nullptr;        // shown ones only, here and below
+    engine::Button* button = nullptr;
+    engine::Text* text = nullptr;
+    engine::Joystick* joystick = nullptr;
+    int screen = 0;  // index of its screen in drawing order
+};
+
+class ScreenLayout {
+public:
+    void build(const engine::World& world, int width, int height);
+
+    const std::vector<UiNode>& nodes() const { return nodes_; }
+    // Window pixels per design pixel of the topmost screen with a design size (1 without).
+    float scale() const { return scale_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // What a touch at (x, y) lands on: the topmost shown image, button or joystick there,
+    // and the button or joystick it belongs to (its own or a parent's). A panel's picture
+    // with no button of its own takes the touch and gives it to nothing, so the buttons
+    // it covers stay untouched.
+    struct Hit {
+        const UiNode* node = nullptr;
+        engine::Button* button = nullptr;
+        engine::Joystick* joystick = nullptr;
+    };
+    Hit hit(float x, float y) const;
+
+    // The node of an object, or null when it is not shown.
+    const UiNode* nodeOf(const engine::GameObject* object) const;
+
+    // Presses, as a tap would, the topmost shown button whose click calls `operation`
+    // ("BtnDashPj"), if it is interactable and no panel covers its centre. Returns whether
+    // a button was pressed. Keys and gamepad buttons go through here.
+    bool pressButtonFor(std::string_view operation) const;
+
+private:
+    void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH);
+
+    std::vector<UiNode> nodes_;
+    float scale_ = 1;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace platform
