@@ -306,7 +306,8 @@ void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* tou
         if (n.text && !n.text->text().empty()) {
             // Sizes are of the design screen, and read small on a phone held at arm's length:
             // twice as large, but never taller than the widget.
-            const float px = std::min(static_cast<float>(n.text->fontSize()) * layout.scale() * 2.0f, n.rect.h * 0.8f);
+            const float px = std::min(std::max(static_cast<float>(n.text->fontSize()) * layout.scale() * 2.0f, 12.0f),
+                                      std::max(n.rect.h * 0.8f, 12.0f));
             const std::string& s = n.text->text();
             // Lines one under the other, the block centred in the rectangle.
             std::vector<std::string_view> lines;

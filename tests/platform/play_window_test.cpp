@@ -1,0 +1,111 @@
+// `gatefall play` in a window, as a person runs it, under SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/files.hpp"
+
+namespace playwindowtest {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the executable through the shell with `env` before it; output goes to files.
+Outcome gatefall(const testsupport::TempDir& dir, const std::string& env, const std::string& args) {
+    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    const std::string cmd = "env " + env + " timeout -k 5 120 " + GATEFALL_EXE + " " + args + " >" + out + " 2>" + err;
+    const int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = testsupport::readFile(out);
+    o.err = testsupport::readFile(err);
+    return o;
+}
+
+// A PNG's size, from its header.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+// The narration alone: what the game said, without the run's own report lines.
+std::string narration(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '[') kept += line + "\n";
+    return kept;
+}
+
+const std::string kScript =
+    "0.2 joystick 0 1\n"
+    "0.9 click Canvas/BtnAtaque\n"
+    "1.4 joystick 1 0\n"
+    "1.6 click Canvas/BtnDash\n"
+    "2.2 joystick 0 0\n";
+
+TEST(PlayInAWindow, ScreenshotsAreWrittenAtTheAskedPlayTimesAndTheGameSaysWhatItSaysHeadless) {
+    testsupport::TempDir dir;
+    {
+        std::ofstream(dir / "script.txt") << kScript;
+    }
+    const std::string common = "play --scene arena --seed 5 --input " + (dir / "script.txt").string() +
+                               " --narrate game --data-dir " + (dir / "data").string();
+    const Outcome windowed = gatefall(dir, "SDL_VIDEODRIVER=offscreen",
+                                      common + " --window 640x360 --screenshots 2,0.5 --screenshot-dir " +
+                                          (dir / "shots").string());
+    ASSERT_EQ(0, windowed.status) << windowed.err;
+    EXPECT_NE(std::string::npos, windowed.out.find("Screenshot at 0.5 s: " + (dir / "shots/screenshot-0.5.png").string()));
+    EXPECT_NE(std::string::npos, windowed.out.find("Screenshot at 2 s: " + (dir / "shots/screenshot-2.png").string()));
+    for (const char* name : {"screenshot-0.5.png", "screenshot-2.png"}) {
+        const auto size = pngSize(testsupport::readFile(dir / "shots" / name));
+        EXPECT_EQ(640, size.first) << name;
+        EXPECT_EQ(360, size.second) << name;
+    }
+    EXPECT_NE(std::string::npos, windowed.out.find("Played 252 frames")) << "the script's end and 2 s more, at 60 a second";
+
+    std::filesystem::remove_all(dir / "data");
+    const Outcome headless = gatefall(dir, "", common + " --headless");
+    ASSERT_EQ(0, headless.status) << headless.err;
+    ASSERT_NE("", narration(headless.out));
+    EXPECT_EQ(narration(headless.out), narration(windowed.out)) << "the same frames, drawn or not";
+}
+
+TEST(PlayInAWindow, WithNoDisplayItSaysSoInOneLineAndSuggestsHeadless) {
+    testsupport::TempDir dir;
+    const Outcome o = gatefall(dir, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                               "play --seconds 1 --data-dir " + (dir / "data").string());
+    EXPECT_EQ(1, o.status);
+    EXPECT_EQ("gatefall: no display to open a window on; play with --headless to run without a window\n", o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "save.db")) << "nothing is touched without a window";
+}
+
+TEST(PlayInAWindow, WindowOptionsAreCheckedBeforePlay) {
+    testsupport::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"--headless --screenshots 1", "need a window; drop --headless"},
+        {"--headless --fullscreen", "need a window; drop --headless"},
+        {"--window 640", "--window expects WIDTHxHEIGHT"},
+        {"--window 8x8", "each side is 16 to 16384 pixels"},
+        {"--screenshots 1,-2", "a play time is 0 to 86400 seconds"},
+        {"--screenshots 1,,2", "--screenshots expects a number"},
+        {"--screenshot-dir here", "--screenshot-dir goes with --screenshots"},
+    };
+    for (auto& [args, message] : cases) {
+        const Outcome o = gatefall(dir, "SDL_VIDEODRIVER=offscreen", std::string("play ") + args);
+        EXPECT_EQ(2, o.status) << args;
+        EXPECT_NE(std::string::npos, o.err.find(message)) << args << ": " << o.err;
+    }
+}
+
+}  // namespace playwindowtest

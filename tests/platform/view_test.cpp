@@ -1,0 +1,184 @@
+// What is drawn and where, without a window: the shapes, what animation states read as,
+// and the game screen laid out on windows of other shapes, with where a touch lands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/scene/assets.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "platform/view/looks.hpp"
+#include "platform/view/meshes.hpp"
+#include "platform/view/pose.hpp"
+#include "platform/view/screen_layout.hpp"
+#include "platform/view/touch_router.hpp"
+
+namespace viewtest {
+
+using platform::Shape;
+using engine::Vec3;
+
+// Every facet of every shape faces out, so back-face culling never hides a front.
+TEST(Shapes, EveryShapeIsMadeOfWholeTrianglesWithUnitNormalsFacingOut) {
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+        const Shape shape = static_cast<Shape>(s);
+        SCOPED_TRACE(platform::shapeName(shape));
+        const platform::MeshData m = platform::buildShape(shape);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(0u, m.indices.size() % 3);
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 p[3];
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_LT(m.indices[i + static_cast<std::size_t>(k)], m.vertices.size());
+                const auto& v = m.vertices[m.indices[i + static_cast<std::size_t>(k)]];
+                p[k] = {v.position[0], v.position[1], v.position[2]};
+            }
+            const auto& v = m.vertices[m.indices[i]];
+            const Vec3 n{v.normal[0], v.normal[1], v.normal[2]};
+            ASSERT_NEAR(1.0f, n.length(), 1e-4f);
+            // The winding agrees with the normal...
+            EXPECT_GT(dot(cross(p[1] - p[0], p[2] - p[0]), n), 0.0f);
+            // ...and, on the closed shapes (all convex), points away from the middle.
+            if (shape != Shape::Disc) {
+                const Vec3 centroid = (p[0] + p[1] + p[2]) / 3.0f;
+                EXPECT_GT(dot(n, centroid - (shape == Shape::Ramp ? Vec3{0, -0.2f, 0.1f} : Vec3{})), 0.0f);
+            }
+            for (const Vec3& q : p) {
+                EXPECT_LE(std::fabs(q.x), 0.5f + 1e-5f);
+                EXPECT_LE(std::fabs(q.y), (shape == Shape::Capsule ? 1.0f : 0.5f) + 1e-5f);
+                EXPECT_LE(std::fabs(q.z), 0.5f + 1e-5f);
+            }
+        }
+    }
+}
+
+TEST(Looks, EquipmentTiersHaveTenDistinctColoursAndUnknownNamesAColourOfTheirOwn) {
+    for (int a = 1; a <= 10; ++a)
+        for (int b = a + 1; b <= 10; ++b)
+            EXPECT_NE(platform::materialLook("materials/nivel_" + std::to_string(a)).color,
+                      platform::materialLook("materials/nivel_" + std::to_string(b)).color)
+                << a << " and " << b;
+    EXPECT_EQ(platform::materialLook("materials/nivel_11").color, platform::materialLook("materials/nivel_11").color);
+    EXPECT_NE(platform::materialLook("materials/una").color, platform::materialLook("materials/otra").color);
+    EXPECT_TRUE(platform::materialLook("materials/golpe_blanco").flash) << "the enemies' hit blink";
+    EXPECT_TRUE(platform::buildModel("").fromCollider) << "a renderer with no mesh shows its collider";
+    EXPECT_EQ(platform::Skeleton::Quadruped, platform::buildModel("meshes/xoloitzcuintle").skeleton);
+}
+
+// The content's state names, and what a player should see in each.
+TEST(Poses, AnimationStatesReadAsWhatTheUnitIsDoing) {
+    using platform::Action;
+    const std::pair<const char*, Action> cases[] = {
+        {"Idle", Action::Idle},        {"Atack1", Action::Combo1},    {"Atack2", Action::Combo2},
+        {"Atack3", Action::Combo3},    {"Transicion1", Action::Recover}, {"Dash", Action::Dash},
+        {"Stun", Action::Stunned},     {"Aturdido", Action::Stunned}, {"Dead", Action::Dead},
+        {"Muerte", Action::Dead},      {"Muerto", Action::Dead},      {"Giro", Action::Spin},
+        {"SlashP", Action::Slash},     {"Sol", Action::Leap},         {"Cargar", Action::WindUp},
+        {"Lanzar", Action::Cast},      {"Morder", Action::Bite},      {"Atacar", Action::Strike},
+        {"Entrada", Action::Arrive},   {"Caminar", Action::Walk},     {"Correr", Action::Walk},
+        {"Herido", Action::Stunned},
+    };
+    for (auto& [name, action] : cases) EXPECT_EQ(static_cast<int>(action), static_cast<int>(platform::actionOf(name))) << name;
+
+    // Each blow of the combo swings the arm its own way; death lays the body down.
+    platform::Motion m;
+    m.clip = 0.6f;
+    m.action = Action::Combo1;
+    const float first = platform::poseFor(m)[platform::Bone::ArmR].y;
+    m.action = Action::Combo2;
+    EXPECT_LT(platform::poseFor(m)[platform::Bone::ArmR].y * first, 0.0f) << "opposite sweeps";
+    m.action = Action::Dead;
+    m.clip = 1;
+    EXPECT_NEAR(-88.0f, platform::poseFor(m).rootRotation.x, 0.5f);
+    m.action = Action::Walk;
+    m.stride = 1.57f;
+    m.speed = 4;
+    const platform::Pose walking = platform::poseFor(m);
+    EXPECT_GT(walking[platform::Bone::LegL].x * walking[platform::Bone::LegR].x, -2000.0f);
+    EXPECT_LT(walking[platform::Bone::LegL].x * walking[platform::Bone::LegR].x, 0.0f) << "the legs swing apart";
+}
+
+// The game screen of the content, on its own.
+class Screen : public ::testing::Test {
+protected:
+    Screen() {
+        world.setStore(std::make_unique<engine::MemoryStore>());
+        world.instantiate(world.assets().templateObject("game_screen"));
+    }
+    const platform::UiRect& rect(const platform::ScreenLayout& l, const std::string& path) {
+        const platform::UiNode* n = l.nodeOf(world.find(path));
+        EXPECT_NE(nullptr, n) << path;
+        static const platform::UiRect none;
+        return n ? n->rect : none;
+    }
+    engine::World world;
+};
+
+TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
+    platform::ScreenLayout design, wide;
+    design.build(world, 1920, 1080);
+    EXPECT_FLOAT_EQ(1.0f, design.scale());
+    EXPECT_FLOAT_EQ(1700, rect(design, "Canvas/BtnAtaque").x);
+    EXPECT_FLOAT_EQ(860, rect(design, "Canvas/BtnAtaque").y);
+    EXPECT_FLOAT_EQ(120, rect(design, "Canvas/BtnAtaque").w);
+
+    // A phone wider than the design: the same height, 480 pixels more across.
+    wide.build(world, 2400, 1080);
+    EXPECT_FLOAT_EQ(2400 - (1920 - 1700), rect(wide, "Canvas/BtnAtaque").x) << "the right-hand buttons stay at the right";
+    EXPECT_FLOAT_EQ(60, rect(wide, "Canvas/Joystick").x) << "the stick stays at the left";
+    EXPECT_FLOAT_EQ(wide.height() - (1080 - 700), rect(wide, "Canvas/Joystick").y) << "and at the bottom";
+    EXPECT_EQ(nullptr, wide.nodeOf(world.find("Canvas/GameOver"))) << "a hidden panel is not laid out";
+    world.find("Canvas/GameOver")->setActive(true);
+    wide.build(world, 2400, 1080);
+    EXPECT_FLOAT_EQ(2400, rect(wide, "Canvas/GameOver").w) << "a panel as wide as the design spans the window";
+}
+
+TEST_F(Screen, APanelTakesTheTouchesOverTheButtonsBehindIt) {
+    platform::ScreenLayout l;
+    l.build(world, 960, 540);
+    const platform::UiRect attack = rect(l, "Canvas/BtnAtaque");
+    EXPECT_EQ(world.find("Canvas/BtnAtaque")->getComponent<engine::Button>(), l.hit(attack.centerX(), attack.centerY()).button);
+    EXPECT_EQ(nullptr, l.hit(480, 270).button) << "the open sand between the widgets";
+
+    world.find("Canvas/Pausa")->setActive(true);
+    l.build(world, 960, 540);
+    const auto h = l.hit(attack.centerX(), attack.centerY());
+    ASSERT_NE(nullptr, h.node);
+    EXPECT_EQ("Pausa", h.node->object->name()) << "the panel's picture is on top";
+    EXPECT_EQ(nullptr, h.button);
+    EXPECT_FALSE(l.pressButtonFor("BtnAtackBasic")) << "a key cannot press a button under the panel either";
+    const platform::UiRect resume = rect(l, "Canvas/Pausa/BtnReanudar");
+    EXPECT_EQ(world.find("Canvas/Pausa/BtnReanudar")->getComponent<engine::Button>(),
+              l.hit(resume.centerX(), resume.centerY()).button);
+}
+
+TEST_F(Screen, TheRouterKeepsEachFingerOnWhatItFirstTouched) {
+    platform::ScreenLayout l;
+    l.build(world, 1920, 1080);
+    platform::TouchRouter touches;
+    auto* stick = world.find("Canvas/Joystick")->getComponent<engine::Joystick>();
+    auto* pause = world.find("Canvas/BtnPausa")->getComponent<engine::Button>();
+    const platform::UiRect s = rect(l, "Canvas/Joystick"), p = rect(l, "Canvas/BtnPausa");
+
+    touches.down(l, 1, s.centerX(), s.centerY());
+    touches.move(l, 1, s.centerX() - s.w / 4, s.centerY());
+    EXPECT_NEAR(-0.5f, stick->horizontal(), 1e-4f);
+    touches.down(l, 2, p.centerX(), p.centerY());
+    EXPECT_TRUE(touches.held(pause));
+    touches.move(l, 1, p.centerX(), p.centerY());  // the stick's finger slides onto the pause button
+    EXPECT_NEAR(1.0f, std::hypot(stick->horizontal(), stick->vertical()), 1e-4f) << "still the stick's, at its rim";
+
+    touches.up(l, 2, p.x - 50, p.y + 200);  // lifted off the button: no click
+    EXPECT_EQ(1.0f, world.time().timeScale);
+    touches.down(l, 3, p.centerX(), p.centerY());
+    touches.up(l, 3, p.centerX(), p.centerY());
+    EXPECT_EQ(0.0f, world.time().timeScale) << "lifted over it: the pause button's click";
+    touches.up(l, 1, p.centerX(), p.centerY());
+    EXPECT_EQ(0.0f, stick->horizontal()) << "the stick rests once its finger lifts";
+    EXPECT_EQ(0u, touches.fingerCount());
+}
+
+}  // namespace viewtest
