@@ -36,6 +36,7 @@ test: test-dev test-asan
 
 bench: build
 	./build/release/gatefall_bench
+	SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} ./build/release/gatefall_render_bench
 
 # Coverage-guided fuzzing (clang and libFuzzer), not part of `make test`: each target runs
 # FUZZ_SECONDS from the seed corpora; what a target finds lands in build/fuzz/crashes/.

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <map>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/scene/world.hpp"
@@ -45,6 +49,19 @@ float stickValue(Sint16 raw) {
     float v = static_cast<float>(raw) / 32767.0f;
     if (std::fabs(v) < kStickDeadZone) return 0;
     return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone), -1.0f, 1.0f);
+}
+
+// Every library loaded so far (the GL driver among them) stays loaded until the process
+// ends. Unloading the driver when a window closes buys nothing, and a driver unloaded
+// before exit leaves the few blocks it keeps for life unnamed in a leak checker's report,
+// where they cannot be told from ours.
+void keepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -305,6 +322,7 @@ GameWindow::GameWindow(const WindowConfig& config) : impl_(std::make_unique<Impl
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) throw WindowError(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError(), false);
     SDL_GL_MakeCurrent(d.window, d.context);
+    keepLoadedLibraries();
     SDL_GL_SetSwapInterval(d.visible ? 1 : 0);
     try {
         d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_FONT) : config.fontPath);
@@ -339,6 +357,8 @@ std::vector<std::uint8_t> GameWindow::capture(const engine::World& world) {
     impl_->draw(world);
     return impl_->renderer->readPixels(impl_->layout.width(), impl_->layout.height());
 }
+
+void GameWindow::finish() { glFinish(); }
 
 void GameWindow::pace(double seconds) {
     Impl& d = *impl_;

@@ -69,6 +69,9 @@ public:
     // Draws the world and returns the picture, RGBA, top row first, without showing it.
     std::vector<std::uint8_t> capture(const engine::World& world);
 
+    // Waits until everything drawn so far is on the picture (for timing a frame).
+    void finish();
+
     // Sleeps until `seconds` have passed since the previous call, when someone can see
     // the window; an offscreen window runs as fast as it can.
     void pace(double seconds);

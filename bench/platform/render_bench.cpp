@@ -1,0 +1,137 @@
+// What a drawn frame costs: the horde arena in a full fight at 1280x720, each frame the
+// game's step, the whole scene and screen drawn, and a wait until the picture is done
+// (glFinish), under whatever GL the offscreen driver finds (Mesa's llvmpipe on the CI
+// machine). Reported: the median frame, the draw calls and shapes per frame and the
+// renderer. Beside it, in the same run: the same fight stepped headless (what play
+// --headless pays, which never touches the renderer), and 1000 lit cubes, the figure the
+// machine was first measured by.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/random.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/instanciar_pool_enemies.hpp"
+#include "game/enemies/logica_enemigo.hpp"
+#include "game/player/control_personaje.hpp"
+#include "game/player/logica_vida.hpp"
+#include "platform/gl/renderer.hpp"
+#include "platform/sdl/game_window.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kTough = 1e9f;
+
+std::unique_ptr<platform::GameWindow> openWindow(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    try {
+        return std::make_unique<platform::GameWindow>(platform::WindowConfig{});
+    } catch (const platform::WindowError& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+// The horde arena with `enemies` around the warrior, nobody able to die, the fight on.
+void fight(engine::World& world, int enemies) {
+    engine::random().seed(1);
+    world.setStore(std::make_unique<engine::MemoryStore>());
+    world.events().setKeep(false);
+    engine::loadSceneList(world);
+    world.loadScene("arena-horde");
+    world.find("Horda")->setActive(false);
+    world.step(kFrame);
+    auto* warrior = gatefall::ControlPersonaje::Instance.get();
+    warrior->logicaVida->vidaMax = warrior->logicaVida->vida = kTough;
+    warrior->salvavidas = false;
+    auto* pool = gatefall::InstanciarPoolEnemies::Instance.get();
+    for (auto& t : pool->obj) t->getComponent<gatefall::LogicaEnemigo>()->hp = kTough;
+    for (int i = 0; i < enemies; ++i) {
+        const float a = static_cast<float>(i) * 2.4f;
+        const float r = 3.0f + static_cast<float>(i % 7);
+        pool->OnEnableObj(i % 4, {r * std::sin(a), 0, r * std::cos(a)}, engine::Quat::yaw(a * 57.3f + 180));
+    }
+    for (int i = 0; i < 240; ++i) world.step(kFrame);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void report(benchmark::State& state, const std::vector<double>& ms, const platform::GameWindow& w) {
+    state.counters["median_ms"] = median(ms);
+    state.counters["draw_calls"] = w.stats().drawCalls;
+    state.counters["shapes"] = static_cast<double>(w.stats().instances);
+    state.counters["triangles"] = static_cast<double>(w.stats().triangles);
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.SetLabel(w.rendererDescription());
+}
+
+void BM_FightFrameDrawn(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    engine::World world;
+    fight(world, static_cast<int>(state.range(0)));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.step(kFrame);
+        window->present(world);
+        window->finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, *window);
+}
+BENCHMARK(BM_FightFrameDrawn)->Arg(24)->Arg(100)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same frames without a window: the cost of the game alone.
+void BM_FightFrameHeadless(benchmark::State& state) {
+    engine::World world;
+    fight(world, static_cast<int>(state.range(0)));
+    for (auto _ : state) world.step(kFrame);
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_FightFrameHeadless)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// 1000 cubes in a 10 x 10 x 10 block, lit, seen whole: one instanced draw.
+void BM_ThousandCubes(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    engine::World world;
+    world.setStore(std::make_unique<engine::MemoryStore>());
+    engine::GameObject& cam = world.createObject("Camera");
+    cam.addComponent<engine::Camera>();
+    cam.transform().setPosition({0, 14, -22});
+    cam.transform().setRotation(engine::Quat::euler(30, 0, 0));
+    for (int i = 0; i < 1000; ++i) {
+        engine::GameObject& c = world.createObject("Cube");
+        c.addComponent<engine::MeshFilter>().setMesh("meshes/box");
+        c.addComponent<engine::MeshRenderer>().setMaterial("materials/piedra");
+        c.transform().setPosition({static_cast<float>(i % 10) * 1.5f - 7, static_cast<float>(i / 100) * 1.5f,
+                                   static_cast<float>(i / 10 % 10) * 1.5f - 7});
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        window->present(world);
+        window->finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, *window);
+}
+BENCHMARK(BM_ThousandCubes)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
