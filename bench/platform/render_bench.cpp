@@ -75,6 +75,7 @@ void report(benchmark::State& state, const std::vector<double>& ms, const platfo
     state.counters["median_ms"] = median(ms);
     state.counters["draw_calls"] = w.stats().drawCalls;
     state.counters["shapes"] = static_cast<double>(w.stats().instances);
+    state.counters["ui_quads"] = static_cast<double>(w.stats().uiQuads);
     state.counters["triangles"] = static_cast<double>(w.stats().triangles);
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
     state.SetLabel(w.rendererDescription());
@@ -133,5 +134,25 @@ void BM_ThousandCubes(benchmark::State& state) {
     report(state, ms, *window);
 }
 BENCHMARK(BM_ThousandCubes)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Nothing to draw: the clear, the swap and the wait alone, the floor under every figure.
+void BM_EmptyFrame(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    engine::World world;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        window->present(world);
+        window->finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, *window);
+}
+BENCHMARK(BM_EmptyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -92,20 +92,22 @@ precision mediump float;
 uniform sampler2D uAtlas;
 in vec2 vUV;
 in vec4 vColor;
-in vec4 vShape;   // mode, corner radius, width / height, ring thickness
+in vec4 vShape;   // 0 for text, else the shape's height in pixels; corner radius, width / height, ring thickness
 out vec4 outColor;
 void main() {
     float a;
     if (vShape.x < 0.5) {
         a = texture(uAtlas, vUV).r;
     } else {
+        // Half a pixel of the shape's own units: its height spans 2 of them. (Cheaper than
+        // derivatives on a software renderer.)
         vec2 p = vec2(vUV.x * vShape.z, vUV.y);
         vec2 halfSize = vec2(vShape.z, 1.0);
         float r = min(vShape.y, min(vShape.z, 1.0));
         vec2 q = abs(p) - (halfSize - vec2(r));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
         if (vShape.w > 0.0) d = abs(d + vShape.w) - vShape.w;
-        float w = max(fwidth(d), 1e-4);
+        float w = 1.0 / vShape.x;
         a = 1.0 - smoothstep(-w, w, d);
     }
     outColor = vec4(vColor.rgb, vColor.a * a);
@@ -172,7 +174,7 @@ public:
     void shape(float x, float y, float w, float h, Color c, float radius, float ring = 0) {
         if (w <= 0 || h <= 0 || c.a <= 0) return;
         const float aspect = w / h;
-        quad(x, y, w, h, -1, -1, 1, 1, c, {1, radius, aspect, ring});
+        quad(x, y, w, h, -1, -1, 1, 1, c, {std::max(h, 1.0f), radius, aspect, ring});
     }
     void rect(float x, float y, float w, float h, Color c) { shape(x, y, w, h, c, 0); }
     void circle(float cx, float cy, float r, Color c, float ring = 0) { shape(cx - r, cy - r, 2 * r, 2 * r, c, 1, ring); }
@@ -430,7 +432,7 @@ struct Renderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                      font.atlas().data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
