@@ -138,6 +138,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
             animator->setTrigger(variableAtack);
         }
         world().event(gameObject().name() + " attacks");
+        ++ataques_;
         atack = true;
         atacando = true;
         if (habilidades) {
@@ -202,8 +203,9 @@ void LogicaEnemigo::Patrullar() {
 }
 
 engine::Routine LogicaEnemigo::atackFinish() {
+    const int ataque = ataques_;
     co_await engine::waitSeconds(cooldownAtack);
-    atack = false;
+    if (ataque == ataques_) atack = false;
 }
 
 void LogicaEnemigo::terminoAtack(float cooldawn) { startRoutine(terminoAtackCourrutine(cooldawn)); }
