@@ -12,6 +12,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/random.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -261,6 +262,21 @@ TEST_F(Bosses, ABossThatDiesWhileAnAbilityChargesNeverSwitchesItsEffectOnButStil
     EXPECT_FALSE(child("Efectos/E0").activeSelf());
     EXPECT_TRUE(jefe->animator->isInState("Hab0")) << "the trigger still fired";
     EXPECT_EQ(0, count("Jefe strikes with ability 0 (Hab0)"));
+}
+
+TEST_F(Bosses, AShakeFromAClipShakesTheCameraOnlyWhileTheBossLives) {
+    auto& camara = world.createObject("Camara").addComponent<engine::CameraImpulseSource>();
+    gatefall::ControladorGame::Instance->impulseSource = &camara;
+    boss();
+    habilidades->TemblorCam();
+    ASSERT_EQ(1u, camara.shakes().size());
+    EXPECT_EQ(1, count("Jefe shakes the ground"));
+    // Its death and the clip's shake can fall in the same frame: the corpse stays quiet.
+    hit(100);
+    ASSERT_TRUE(jefe->dead);
+    habilidades->TemblorCam();
+    EXPECT_EQ(1u, camara.shakes().size());
+    EXPECT_EQ(1, count("Jefe shakes the ground"));
 }
 
 // ---- the charge ----
