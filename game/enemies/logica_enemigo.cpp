@@ -140,6 +140,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
         }
         world().event(gameObject().name() + " attacks");
         persecucionNarrada_ = nullptr;
+        ++ataques_;
         atack = true;
         atacando = true;
         if (habilidades) {
@@ -219,8 +220,9 @@ void LogicaEnemigo::Patrullar() {
 }
 
 engine::Routine LogicaEnemigo::atackFinish() {
+    const int ataque = ataques_;
     co_await engine::waitSeconds(cooldownAtack);
-    atack = false;
+    if (ataque == ataques_) atack = false;
 }
 
 void LogicaEnemigo::terminoAtack(float cooldawn) { startRoutine(terminoAtackCourrutine(cooldawn)); }
