@@ -1,10 +1,8 @@
 // Sound: clip files, audio sources and the mixer's clock, and what a device is told.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,6 +17,8 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace audiotest {
 
@@ -414,15 +414,10 @@ namespace fs = std::filesystem;
 class ClipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gatefall-sounds-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "sounds");
         world.setContentDir(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { testsupport::writeFile(dir / rel, text); }
     // Loads a one-object scene whose AudioSource names `clipField`; "" when it loads.
     std::string sceneError(const std::string& clipField) {
         engine::Scene scene(world, "t", -1, false);
@@ -437,7 +432,8 @@ protected:
         }
         return "";
     }
-    fs::path dir;
+    const testsupport::TempDir content_{"gatefall-sounds"};
+    const fs::path dir = content_.path();
     World world;
 };
 
@@ -449,13 +445,9 @@ TEST_F(ClipFiles, AClipIsReadOnceAndScenesAndCopiesShareIt) {
     EXPECT_EQ(c->file(), "audio/golpe.ogg");
     EXPECT_EQ(world.assets().get<AudioClip>("golpe"), c);
 
-    world.setSceneBuilder([](World& w, engine::Scene& s) {
-        engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [{"name": "Fuente", "components": [
+    testsupport::loadSceneText(world, "t", R"({"objects": [{"name": "Fuente", "components": [
             {"type": "AudioSource", "fields": {"clip": "golpe", "volume": 0.5, "pitch": 1.5, "loop": true,
-                                               "ignorePause": true}}]}]})"),
-                              "scenes/t.json");
-    });
-    world.loadScene("t");
+                                               "ignorePause": true}}]}]})");
     auto* s = world.find("Fuente")->getComponent<AudioSource>();
     EXPECT_EQ(s->clip(), c);
     EXPECT_FLOAT_EQ(s->volume(), 0.5f);
@@ -516,12 +508,8 @@ TEST_F(ClipFiles, ASceneNamingAMissingOrBrokenClipFailsNamingTheSceneTheFieldAnd
 
 TEST_F(ClipFiles, DesignerValuesOutOfRangeAreLoggedAndBroughtIntoRange) {
     engine::LogCapture log;
-    world.setSceneBuilder([](World& w, engine::Scene& s) {
-        engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [{"name": "Fuente", "components": [
-            {"type": "AudioSource", "fields": {"volume": 1.5, "pitch": -1}}]}]})"),
-                              "scenes/t.json");
-    });
-    world.loadScene("t");
+    testsupport::loadSceneText(world, "t", R"({"objects": [{"name": "Fuente", "components": [
+            {"type": "AudioSource", "fields": {"volume": 1.5, "pitch": -1}}]}]})");
     auto* s = world.find("Fuente")->getComponent<AudioSource>();
     EXPECT_EQ(s->volume(), 1);
     EXPECT_EQ(s->pitch(), 0);
