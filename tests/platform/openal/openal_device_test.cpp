@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <thread>
 #include <string>
@@ -264,15 +263,27 @@ TEST_F(RealBackend, AWorldClosedWithVoicesPlayingClosesTheLibraryCleanly) {
 
 // ---- the engine and the game know nothing of the library ----
 
+// An include line naming one of OpenAL's headers, however it is reached.
+bool includesOpenAl(const std::string& line) {
+    const std::size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#' || line.find("include", hash) == std::string::npos) return false;
+    for (const char* header : {"AL/", "al.h", "alc.h", "alext.h", "efx.h", "efx-"})
+        for (const char open : {'<', '"', '/'})
+            if (line.find(std::string(1, open) + header) != std::string::npos) return true;
+    return false;
+}
+
 TEST(OpenAlHeaders, TheEngineAndTheGameIncludeNone) {
-    const std::regex include(R"(#\s*include\s*[<"](AL/|al\.h|alc\.h|alext\.h|efx))");
+    ASSERT_TRUE(includesOpenAl("#include <al.h>"));
+    ASSERT_TRUE(includesOpenAl("#  include \"AL/alc.h\""));
+    ASSERT_FALSE(includesOpenAl("#include \"game/map/journal.h\""));
     std::vector<std::string> found;
     for (const char* folder : {"engine", "game"})
         for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(GATEFALL_SOURCE_DIR) / folder)) {
             if (!e.is_regular_file()) continue;
             std::ifstream in(e.path());
             for (std::string line; std::getline(in, line);)
-                if (std::regex_search(line, include)) found.push_back(e.path().string() + ": " + line);
+                if (includesOpenAl(line)) found.push_back(e.path().string() + ": " + line);
         }
     EXPECT_EQ(found, std::vector<std::string>{});
 }
