@@ -381,6 +381,44 @@ TEST_F(Audio, ANewDeviceTakesOverEveryVoiceWhereItStands) {
     EXPECT_EQ(second->calls, std::vector<std::string>{"start 1 tema at 1.5 volume 1 pitch 1 loop"});
 }
 
+// ---- the player's master volume ----
+
+TEST_F(Audio, TheMasterVolumeScalesWhatTheDeviceHearsButNotWhatTheGameSays) {
+    fx->setVolume(0.5f);
+    fx->playOneShot(clip("a", 4), 0.5f);
+    mixer().setMasterVolume(0.5f);
+    EXPECT_EQ(calls().back(), "volume 1 0.125") << "voices already playing follow at once";
+    fx->playOneShot(clip("b", 4));
+    EXPECT_EQ(calls().back(), "start 2 b at 0 volume 0.25 pitch 1");
+    fx->setVolume(1);
+    EXPECT_EQ(calls()[calls().size() - 2], "volume 1 0.25");
+    EXPECT_EQ(calls().back(), "volume 2 0.5");
+
+    // The game's volumes as the game set them, whatever the player's setting.
+    EXPECT_FLOAT_EQ(mixer().playing()[0].volume, 0.5f);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"Efectos volume 1 -> 0.5", "Efectos plays a once (volume 0.25, pitch 1)",
+                                                  "Efectos plays b once (volume 0.5, pitch 1)", "Efectos volume 0.5 -> 1"}));
+
+    // A device taking over hears the master volume too.
+    auto second = std::make_shared<RecordingDevice::Shared>();
+    mixer().setDevice(std::make_unique<RecordingDevice>(second));
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"start 1 a at 0 volume 0.25 pitch 1",
+                                                       "start 2 b at 0 volume 0.5 pitch 1"}));
+}
+
+TEST_F(Audio, TheMasterVolumeStaysWithin0To1AndIgnoresWhatIsNotANumber) {
+    fx->playOneShot(clip("a", 4));
+    mixer().setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(mixer().masterVolume(), 1);
+    EXPECT_EQ(calls().size(), 1u) << "nothing to tell";
+    mixer().setMasterVolume(-2);
+    EXPECT_EQ(mixer().masterVolume(), 0);
+    EXPECT_EQ(calls().back(), "volume 1 0");
+    mixer().setMasterVolume(7);
+    EXPECT_EQ(mixer().masterVolume(), 1);
+    EXPECT_EQ(calls().back(), "volume 1 1");
+}
+
 TEST_F(Audio, SoundLinesHaveACategoryOfTheirOwn) {
     world.event("warrior walks");
     fx->playOneShot(clip("a", 1));
