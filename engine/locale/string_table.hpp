@@ -13,7 +13,7 @@
 //
 // ---- A string table: content/strings/CODE.json ----
 //
-//   {"strings": {"gameover.titulo": "Game over", "pausa.reanudar": "Resume"}}
+//   {"strings": {"gameover.title": "Game over", "pause.resume": "Resume"}}
 //
 // A key is letters, digits, '.', '_' and '-' only, and appears once in its table; a text
 // is any string. No other key is allowed. Whether every table holds every key is the

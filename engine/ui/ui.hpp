@@ -26,8 +26,8 @@
 //                the target must carry the component (or, without "component", at least
 //                one component with the operation, each taking the argument given).
 //   Image:       {"sprite": "barra_vida", "fillAmount": 0.5, "color": COLOR}
-//   Text:        {"text": "3", "key": "pausa.titulo", "color": COLOR, "fontSize": 14}
-//   TextLabel3D: {"text": "Boss", "key": "jefe.nombre", "color": COLOR, "fontSize": 4.5}
+//   Text:        {"text": "3", "key": "pause.title", "color": COLOR, "fontSize": 14}
+//   TextLabel3D: {"text": "Boss", "key": "boss.name", "color": COLOR, "fontSize": 4.5}
 //                "key" binds the text to a string-table key (see engine/locale): the
 //                widget then shows that key's text in the selected locale, and "text"
 //                is only what it held before. The key must be in every table.
@@ -295,10 +295,10 @@ bool isButtonPath(World& world, std::string_view path);
 //     GameOver [hidden]
 // The screen's root line shows its full path. Widgets of an object follow its name in
 // component order: canvas, button(interactable | not interactable), image("sprite", fill
-// F), text("..."), label3d("..."), joystick(H, V) with the values the game reads; a
-// widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
-// quoted with \" \\ \n \r \t escapes. Layout groups and rectangles are not shown. Empty when
-// there is no screen.
+// F), text("..."), label3d("...") (as shown: a keyed text in the selected locale),
+// joystick(H, V) with the values the game reads; a widget switched off adds ", disabled"
+// (canvas shows "canvas(disabled)"). Texts are quoted with \" \\ \n \r \t escapes. Layout
+// groups and rectangles are not shown. Empty when there is no screen.
 std::string dumpUi(const World& world);
 
 // ---- field types ----

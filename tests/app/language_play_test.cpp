@@ -40,8 +40,9 @@ std::string quote(const std::string& s) {
 // The texts of a table, keyed, as the dump quotes them.
 std::set<std::string> dumped(const std::string& code) {
     const fs::path file = gatefall::cli::defaultContentDir() / "strings" / (code + ".json");
+    const engine::json::Value table = engine::readJsonFile(file, code);
     std::set<std::string> out;
-    for (const auto& [key, text] : engine::readJsonFile(file, code).find("strings")->asObject())
+    for (const auto& [key, text] : table.find("strings")->asObject())
         out.insert("text(\"" + text.asString() + "\")");
     return out;
 }

@@ -160,6 +160,21 @@ TEST(Language, AnIndexOutsideTheListSelectsNothing) {
     }
 }
 
+TEST(Language, TheShippedLanguageChoiceSwitchesItsTextsAndSavesTheChoice) {
+    Partida run;
+    run.start();
+    engine::GameObject& panel = run.world.instantiate(run.world.assets().templateObject("language_choice"));
+    const auto titulo = [&] { return panel.find("Titulo")->getComponent<engine::Text>()->text(); };
+    EXPECT_EQ(titulo(), "Language");
+    ASSERT_EQ(engine::clickPath(run.world, "Idiomas/BtnEspanol"), engine::ClickResult::Clicked);
+    EXPECT_EQ(titulo(), "Idioma");
+    EXPECT_EQ(run.titulo(), "Pausa") << "every keyed text follows, not only the panel's";
+    EXPECT_EQ(run.stored().find("lenguaje")->asNumber(), kEspanol);
+    ASSERT_EQ(engine::clickPath(run.world, "Idiomas/BtnIngles"), engine::ClickResult::Clicked);
+    EXPECT_EQ(titulo(), "Language");
+    EXPECT_EQ(run.stored().find("lenguaje")->asNumber(), kIngles);
+}
+
 TEST(Language, WithoutASavedGameTheButtonsStillSelect) {
     World world;
     engine::GameObject& o = world.createObject("Idioma");

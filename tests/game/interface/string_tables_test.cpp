@@ -107,7 +107,7 @@ TEST(StringTables, EveryKeyAShippedSceneOrTemplateBindsIsInEveryTable) {
             ADD_FAILURE() << b.where << " binds \"" << b.key << "\", which is missing from " << file;
     }
     // The walk itself works: it finds the game screen's texts and a place's dialog.
-    for (const char* k : {"gameover.title", "pause.resume", "sign.gates", "mission.complete"}) EXPECT_TRUE(seen.count(k)) << k;
+    for (const char* k : {"gameover.title", "pause.resume", "sign.gates", "mission.complete", "language.spanish"}) EXPECT_TRUE(seen.count(k)) << k;
 }
 
 // Every text widget under `root` that is bound to a key shows that key's text in the
