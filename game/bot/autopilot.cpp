@@ -27,7 +27,7 @@ constexpr int kWaves = 0;       // a maze block's random waves
 constexpr int kBoss = 1;        // a level's boss
 constexpr int kAreaWaves = 2;   // hand-set area waves
 
-constexpr std::uint64_t kScanEvery = 30;     // frames between looks at the level's layout
+constexpr std::uint64_t kScanEvery = 120;    // frames between looks at the level's layout
 constexpr std::uint64_t kEnemiesEvery = 6;   // frames between looks for new enemies
 constexpr int kFirstScans = 3;               // a new scene is looked at on each of its first frames
 
@@ -107,6 +107,8 @@ void Autopilot::beginScene() {
     enemies_.clear();
     warrior_.reset();
     goal_.reset();
+    choice_.reset();
+    choiceScan_ = -1;
     plannedFrom_.reset();
     waypoints_.clear();
     clearedAt_ = -1;
@@ -305,7 +307,8 @@ void Autopilot::frame() {
 
     if (target && (active || nearest < kEngage)) {
         activity_ = Activity::Fighting;
-        activityPlace_ = active ? Place(active->name, where(point(*active))) : where(pos_);
+        activityFight_ = active ? static_cast<int>(active - spots_.data()) : -1;
+        activityPos_ = pos_;
         activityCount_ = alive;
         activityDistance_ = nearest;
         fightEnemy(*target, active != nullptr, now);
@@ -316,12 +319,26 @@ void Autopilot::frame() {
         return;
     }
 
+    if (const auto next = nextFight()) {
+        walkTo(*next, now);
+        return;
+    }
+    levelDone(now);
+}
+
+std::optional<std::size_t> Autopilot::nextFight() {
+    const auto here = maze_.cellAt(pos_);
+    if (choice_ && (*choice_ >= spots_.size() || state(spots_[*choice_]) != Spot::Waiting)) choiceScan_ = -1;
+    // The choice holds while the warrior stays in its block, until the level is looked at again.
+    if (choiceScan_ == scansThisScene_ && choiceCell_ == here) return choice_;
+    choiceScan_ = scansThisScene_;
+    choiceCell_ = here;
+    choice_.reset();
+
     // The nearest fight still waiting, by the blocks in between; the boss's block last.
-    std::optional<std::size_t> next;
     std::size_t bestSteps = std::numeric_limits<std::size_t>::max();
     float bestDistance = std::numeric_limits<float>::infinity();
-    const auto here = maze_.cellAt(pos_);
-    for (int pass = 0; pass < 2 && !next; ++pass) {
+    for (int pass = 0; pass < 2 && !choice_; ++pass) {
         for (std::size_t i = 0; i < spots_.size(); ++i) {
             const Fight& f = spots_[i];
             if (f.boss != (pass == 1) || state(f) != Spot::Waiting) continue;
@@ -336,17 +353,12 @@ void Autopilot::frame() {
             if (steps < bestSteps || (steps == bestSteps && d < bestDistance)) {
                 bestSteps = steps;
                 bestDistance = d;
-                next = i;
+                choice_ = i;
             }
         }
     }
-    if (next) {
-        walkTo(*next, now);
-        return;
-    }
-    levelDone(now);
+    return choice_;
 }
-
 void Autopilot::onDeath(double now) {
     stand();
     activity_ = Activity::Dead;
@@ -404,7 +416,7 @@ void Autopilot::fightEnemy(const engine::GameObject& enemy, bool inFight, double
 
 void Autopilot::holdAt(const Fight& f, double now) {
     activity_ = Activity::Holding;
-    activityPlace_ = Place(f.name, where(point(f)));
+    activityFight_ = static_cast<int>(&f - spots_.data());
     const engine::Vec3 p = point(f);
     if (Horizontal(pos_, p) > kHoldNear) steer(p - pos_, now, false);
     else stand();
@@ -446,7 +458,7 @@ void Autopilot::walkTo(std::size_t fight, double now) {
     lastTarget_ = nullptr;
 
     activity_ = Activity::Walking;
-    activityPlace_ = Place(f.name, where(goal));
+    activityFight_ = static_cast<int>(fight);
     activityCount_ = static_cast<int>(waypoints_.size() - waypoint_);
     activityDistance_ = Horizontal(pos_, goal);
     steer(next - pos_, now, true);
@@ -481,16 +493,21 @@ void Autopilot::levelDone(double now) {
 }
 
 std::string Autopilot::doing() const {
+    const std::string place =
+        activityFight_ >= 0 && activityFight_ < static_cast<int>(spots_.size())
+            ? Place(spots_[static_cast<std::size_t>(activityFight_)].name,
+                    where(point(spots_[static_cast<std::size_t>(activityFight_)])))
+            : where(activityPos_);
     switch (activity_) {
         case Activity::Starting: return "waiting for the level to start";
         case Activity::NoWarrior: return "looking for the warrior";
         case Activity::Walking:
-            return "walking to " + activityPlace_ + ", " + OneDecimal(activityDistance_) + " away";
+            return "walking to " + place + ", " + OneDecimal(activityDistance_) + " away";
         case Activity::Fighting:
-            return "fighting at " + activityPlace_ + ": " + std::to_string(activityCount_) +
+            return "fighting at " + place + ": " + std::to_string(activityCount_) +
                    (activityCount_ == 1 ? " enemy" : " enemies") + " alive, the nearest " +
                    OneDecimal(activityDistance_) + " away";
-        case Activity::Holding: return "waiting for the next wave at " + activityPlace_;
+        case Activity::Holding: return "waiting for the next wave at " + place;
         case Activity::Dead: return "dead, reviving";
         case Activity::Done: return "cleared the level, looking for the next-map button";
         case Activity::Stopped: return "stopped: " + outcome_;

@@ -94,6 +94,7 @@ private:
     std::string where(engine::Vec3 p) const;
     void keepRecords(double now);
 
+    std::optional<std::size_t> nextFight();
     void onDeath(double now);
     void fightEnemy(const engine::GameObject& enemy, bool inFight, double now);
     void holdAt(const Fight& f, double now);
@@ -126,6 +127,11 @@ private:
     engine::Ref<ControlPersonaje> warrior_;
     engine::Vec3 pos_;
 
+    // Which fight is next, and from where and which look at the level it was chosen.
+    std::optional<std::size_t> choice_;
+    std::optional<MazeMap::Cell> choiceCell_;
+    int choiceScan_ = -1;
+
     // Walking.
     std::optional<std::size_t> goal_;
     std::optional<MazeMap::Cell> plannedFrom_;
@@ -150,7 +156,8 @@ private:
     bool holding_ = false;
 
     Activity activity_ = Activity::Starting;
-    std::string activityPlace_;
+    int activityFight_ = -1;  // in spots_, or -1 for activityPos_
+    engine::Vec3 activityPos_;
     int activityCount_ = 0;
     float activityDistance_ = 0;
 

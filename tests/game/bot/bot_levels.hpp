@@ -13,14 +13,13 @@ namespace bottest {
 
 namespace fs = std::filesystem;
 
-inline fs::path testDir() { return GATEFALL_TEST_DIR; }
-
-// Fills `dir` (which must exist) and returns it: scenes.json lists "boot" and `levels`, so
-// level k is scene k and maps 4(k-1)+1 .. 4k are its four levels.
-inline fs::path makeContent(const fs::path& dir, std::initializer_list<const char*> levels) {
-    fs::copy(testDir() / ".." / "content", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+// Fills `dir` (which must exist) from the source tree's tests/ folder `tests` and returns
+// it: scenes.json lists "boot" and `levels`, so level k is scene k and maps 4(k-1)+1 .. 4k
+// are its four levels.
+inline fs::path makeContent(const fs::path& tests, const fs::path& dir, std::initializer_list<const char*> levels) {
+    fs::copy(tests / ".." / "content", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const char* folder : {"templates", "scenes"})
-        for (const auto& e : fs::directory_iterator(testDir() / "data" / folder))
+        for (const auto& e : fs::directory_iterator(tests / "data" / folder))
             if (e.path().extension() == ".json")
                 fs::copy_file(e.path(), dir / folder / e.path().filename(), fs::copy_options::overwrite_existing);
     std::string list = "{\"scenes\": [\"boot\"";
@@ -28,5 +27,11 @@ inline fs::path makeContent(const fs::path& dir, std::initializer_list<const cha
     testsupport::writeFile(dir / "scenes.json", list + "]}\n");
     return dir;
 }
+
+#ifdef GATEFALL_TEST_DIR
+inline fs::path makeContent(const fs::path& dir, std::initializer_list<const char*> levels) {
+    return makeContent(GATEFALL_TEST_DIR, dir, levels);
+}
+#endif
 
 }  // namespace bottest
