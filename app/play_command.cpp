@@ -117,6 +117,11 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (o.seed) engine::random().seed(*o.seed);
     world.events().setKeep(false);
     std::unique_ptr<gatefall::Autopilot> bot;
+    // Whatever way the run ends, the narration stops reaching the bot before the bot goes.
+    struct Unhear {
+        engine::World& world;
+        ~Unhear() { world.events().setSink(nullptr); }
+    } unhear{world};
     world.events().setSink([&out, shown, &bot](const engine::GameEvent& e) {
         if (std::find(shown.begin(), shown.end(), e.category) != shown.end()) out << stamp(e.time) << e.text << "\n";
         if (bot) bot->hear(e);

@@ -120,6 +120,8 @@ void Autopilot::beginScene() {
 void Autopilot::scan() {
     ++scansThisScene_;
     nextScan_ = frame_ + (scansThisScene_ < kFirstScans ? 1 : kScanEvery);
+    // The joystick lets go when its screen hides it; the thumb goes back on now and then.
+    holding_ = false;
     screen_.scan(world_);
     maze_.build(world_);
     warrior_ = ControlPersonaje::Instance;

@@ -159,6 +159,7 @@ TEST_F(BotLevel, ABotWithItsHandsTiedLeavesTheGameAsAGameWithoutABot) {
         }
         std::vector<std::string> log;
         for (const auto& e : world->events().events()) log.push_back(std::to_string(e.time) + " " + e.text);
+        bot.reset();
         world.reset();
         return log;
     };
