@@ -67,7 +67,7 @@ void printTable(int map, const std::vector<Row>& rows, double limit, std::ostrea
     std::vector<std::string> notes;
     for (const Row& r : rows) {
         const BotRun& b = r.run;
-        std::string result = b.cleared ? "cleared" : b.stopped ? "lost" : "STUCK";
+        std::string result = b.cleared ? "cleared" : b.lost ? "lost" : b.stopped ? "stopped" : "STUCK";
         if (b.cleared) ++cleared;
         const double time = b.cleared ? b.clearSeconds : b.gameTime;
         const FightRecord* slowest = nullptr;
@@ -84,7 +84,7 @@ void printTable(int map, const std::vector<Row>& rows, double limit, std::ostrea
         if (!b.cleared) {
             const std::string at = "map " + std::to_string(map) + ", seed " + std::to_string(r.seed) + ", at " +
                                    fixed(b.gameTime, 1) + " s of game time";
-            if (b.stopped) notes.push_back("lost: " + at + ": " + b.outcome);
+            if (b.stopped) notes.push_back((b.lost ? "lost: " : "stopped: ") + at + ": " + b.outcome);
             else notes.push_back("stuck: " + at + ", " + b.doing);
         }
     }

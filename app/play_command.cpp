@@ -75,6 +75,7 @@ void reportBot(const gatefall::Autopilot& bot, const engine::World& world, std::
     run->clearSeconds = run->cleared ? bot.clears().front().seconds : 0;
     run->gameTime = world.time().time - bot.levelStart();
     run->stopped = bot.finished();
+    run->lost = bot.lost();
     run->outcome = bot.outcome();
     run->doing = bot.doing();
     run->tally = bot.tally();

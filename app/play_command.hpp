@@ -27,6 +27,7 @@ struct BotRun {
     double clearSeconds = 0;      // game time from the level's start to the clear
     double gameTime = 0;          // game time when the run ended
     bool stopped = false;         // the bot could do no more (outcome says why)
+    bool lost = false;            // it stopped dead, with no lives left
     std::string outcome;
     std::string doing;            // what it was about when the run ended
     gatefall::RunTally tally;

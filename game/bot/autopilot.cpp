@@ -370,8 +370,10 @@ void Autopilot::onDeath(double now) {
         deadSince_ = now;
         return;
     }
-    if (screen_.usable(ScreenReader::Role::Revive).empty() && now - deadSince_ > kGiveUpDead)
+    if (screen_.usable(ScreenReader::Role::Revive).empty() && now - deadSince_ > kGiveUpDead) {
+        lost_ = true;
         finish("dead with no lives left" + std::string(map_ ? " on map " + std::to_string(map_) : ""));
+    }
 }
 
 void Autopilot::fightEnemy(const engine::GameObject& enemy, bool inFight, double now) {

@@ -59,6 +59,8 @@ public:
 
     // Nothing more it can do; outcome() says why.
     bool finished() const { return finished_; }
+    // Finished because the warrior died with no lives left to revive with.
+    bool lost() const { return lost_; }
     const std::string& outcome() const { return outcome_; }
     // What it is about now, for a person: "fighting at Pelea (block 1,2): 2 enemies ...".
     std::string doing() const;
@@ -166,6 +168,7 @@ private:
     std::vector<FightRecord> fights_;
     RunTally tally_;
     bool finished_ = false;
+    bool lost_ = false;
     std::string outcome_;
 };
 

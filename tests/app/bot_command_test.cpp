@@ -165,6 +165,15 @@ TEST_F(BotCommand, ARunThatDiesWithNoLivesLeftIsReportedLost) {
     EXPECT_NE(std::string::npos, o.out.find(" s of game time: dead with no lives left on map 1\n")) << o.out;
 }
 
+TEST_F(BotCommand, ALevelWithNothingToFightIsReportedStoppedAndWhy) {
+    Outcome o = gatefall(content({"arena"}), "bot-report --maps 1 --seeds 1");
+    EXPECT_EQ(1, o.status) << o.err << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("   1  stopped ")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("\nstopped: map 1, seed 1, at 1.0 s of game time: nothing to fight in "
+                                            "scene 'arena'\n"))
+        << o.out;
+}
+
 TEST_F(BotCommand, TheReportPlaysFromTheGivenSaveAndRefusesWhatItCannotPlay) {
     const fs::path maze = content({"bot_laberinto"});
     Outcome locked = gatefall(maze, "bot-report --maps 1-2 --seeds 1");

@@ -124,6 +124,24 @@ TEST_F(BotLevel, TheBotClearsTheMazeAndItsBossFromANewGameAndPressesOnToTheNextM
     }
 }
 
+TEST_F(BotLevel, WithoutANextMapButtonTheBotStopsAfterTheUnlockAndSaysSo) {
+    open({"bot_laberinto"}, 4);
+    startMap(1);
+    world->step(kFrame);  // the maze is laid out
+    engine::GameObject* pantalla = world->find("BloqueFinal/Recompensa/Pantalla");
+    ASSERT_NE(nullptr, pantalla);
+    world->destroy(*pantalla);  // the level screen as the game's own has it: no way on
+    gatefall::WorldInput hands(*world);
+    Autopilot bot(*world, hands);
+    play(bot, 120, [] { return false; });
+    ASSERT_TRUE(bot.finished()) << bot.doing();
+    EXPECT_FALSE(bot.lost());
+    EXPECT_EQ("cleared map 1; the level screen has no next-map button to press on with", bot.outcome());
+    EXPECT_EQ(1u, bot.clears().size());
+    EXPECT_EQ(1u, lines("map 2 unlocked"));
+    EXPECT_EQ(0u, lines("next map"));
+}
+
 TEST_F(BotLevel, TheBotReachesTheGameOnlyThroughThePlayersControls) {
     open({"bot_laberinto"}, 5);
     startMap(1);
@@ -177,6 +195,7 @@ TEST_F(BotLevel, ALostFightCostsEveryPotionAndLifeAndThenTheBotStops) {
     world->events().setSink([&bot](const engine::GameEvent& e) { bot.hear(e); });
     play(bot, 120, [] { return false; });
     ASSERT_TRUE(bot.finished()) << bot.doing();
+    EXPECT_TRUE(bot.lost());
     EXPECT_EQ("dead with no lives left on map 1", bot.outcome());
     EXPECT_EQ(2, bot.tally().potions) << "a new game's two potions";
     EXPECT_EQ(2, bot.tally().revivals) << "and its two lives";
