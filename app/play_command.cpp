@@ -178,8 +178,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     long frames;
     if (o.frames) frames = *o.frames;
     else {
-        double seconds = o.seconds ? *o.seconds
-                                   : (script ? script->endTime() + kAfterScript : (bot ? kBotLimitSeconds : kDefaultSeconds));
+        double seconds = o.seconds ? *o.seconds : script ? script->endTime() + kAfterScript
+                                                : bot    ? kBotLimitSeconds
+                                                         : kDefaultSeconds;
         frames = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
     }
 

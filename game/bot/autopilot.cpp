@@ -361,6 +361,7 @@ std::optional<std::size_t> Autopilot::nextFight() {
     }
     return choice_;
 }
+
 void Autopilot::onDeath(double now) {
     stand();
     activity_ = Activity::Dead;
@@ -463,7 +464,6 @@ void Autopilot::walkTo(std::size_t fight, double now) {
 
     activity_ = Activity::Walking;
     activityFight_ = static_cast<int>(fight);
-    activityCount_ = static_cast<int>(waypoints_.size() - waypoint_);
     activityDistance_ = Horizontal(pos_, goal);
     steer(next - pos_, now, true);
     if (now >= unstickUntil_ && d > kWalkDashFrom && std::fabs(Turn(facing(), YawOf(next - pos_))) < kDashAim)

@@ -122,7 +122,8 @@ TEST_F(BotCommand, AMapIsStartedOnlyWhenUnlockedAndThere) {
     }
 
     // Once the saved game has it, map 2 is level 2 of the first level scene.
-    Outcome imported = gatefall(maze, "save import '" + saveWithMaps(2) + "' --data-dir '" + (dir / "data").string() + "'");
+    Outcome imported =
+        gatefall(maze, "save import '" + saveWithMaps(2) + "' --data-dir '" + (dir / "data").string() + "'");
     ASSERT_EQ(0, imported.status) << imported.err;
     Outcome o = play(maze, "--map 2 --seconds 1");
     EXPECT_EQ(0, o.status) << o.err;
@@ -132,10 +133,10 @@ TEST_F(BotCommand, AMapIsStartedOnlyWhenUnlockedAndThere) {
 TEST_F(BotCommand, TheReportTablesEveryRunAndExitsZeroWhenAllCleared) {
     Outcome o = gatefall(content({"bot_laberinto"}), "bot-report --maps 1 --seeds 3");
     ASSERT_EQ(0, o.status) << o.err << o.out;
-    EXPECT_EQ(0u, o.out.rfind("map 1 (scene 1, level 1): 3 seeds, at most 900 s of game time each\n"
-                              "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n",
-                              0))
-        << o.out;
+    const std::string head =
+        "map 1 (scene 1, level 1): 3 seeds, at most 900 s of game time each\n"
+        "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n";
+    EXPECT_EQ(0u, o.out.rfind(head, 0)) << o.out;
     EXPECT_EQ(3u, count(o.out, "  cleared  "));
     EXPECT_NE(std::string::npos, o.out.find("\ncleared 3 of 3\n"));
     EXPECT_EQ(3u, count(o.out, " s (Pelea in block ")) << "the slowest block of each run";

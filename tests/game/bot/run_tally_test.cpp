@@ -13,7 +13,8 @@ TEST(RunTally, CountsTheLinesThatMatterAndOnlyThose) {
              "warrior takes 5.4 from GolpeJaguar", "warrior takes 12 from Flecha", "warrior takes  from Pinchos",
              "GuerreroJaguar takes 28.5 from Atack1", "GuerreroJaguar takes 34 from Giro",
              "GuerreroJaguar takes 9 from AtackPerro",  // the dog's bite is not the warrior's
-             "Perro takes 4 from GolpeJaguar", "GuerreroJaguar dies, paying 3 coins", "JefeJaguar dies, paying 25 coins",
+             "Perro takes 4 from GolpeJaguar", "GuerreroJaguar dies, paying 3 coins",
+             "JefeJaguar dies, paying 25 coins",
              "warrior dies", "warrior revives (lives left 1)", "potion: healed 19 (potions left 1)",
              "potion refused: none left", "critical text 7.8 above the warrior", "warrior dies hard"}) {
         t.hear({1.0, line});
