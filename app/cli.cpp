@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/bot_report_command.hpp"
 #include "app/data_dir.hpp"
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
@@ -26,12 +27,20 @@ constexpr const char* kUsage = R"(usage: gatefall <command> [options]
 commands:
   play [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]
        [--input FILE] [--scene NAME] [--dump-ui] [--show-save]
-       [--narrate CATEGORY[,CATEGORY]]
+       [--narrate CATEGORY[,CATEGORY]] [--map N] [--bot]
        [--window WxH] [--fullscreen] [--screenshots T[,T...]] [--screenshot-dir DIR]
                           play the game from the first scene (or NAME), for at
                           most a day of game time (5184000 frames, 86400 s), in a
                           window (1280x720 unless --window; --headless: none),
-                          writing DIR/screenshot-T.png at each play time T
+                          writing DIR/screenshot-T.png at each play time T;
+                          --map N starts map N as the map selection would (it
+                          must be unlocked), --bot lets the autopilot play (until
+                          it can do no more, 900 s of game time at most)
+  bot-report --maps A[-B] --seeds N [--save FILE] [--limit S]
+                          the autopilot plays each map A..B with seeds 1..N, each
+                          run from FILE (a new game without it) in a folder of its
+                          own, and prints a table per map; a run that has not
+                          cleared its map after S s of game time (900) is stuck
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
@@ -43,6 +52,9 @@ The saved game lives in DIR/save.db; DIR is --data-dir, else $GATEFALL_DATA_DIR,
 else $XDG_DATA_HOME/gatefall, else ~/.local/share/gatefall. One game at a time per
 folder: while one runs there, another play, save import or save reset is refused.
 )";
+
+// More runs than anyone waits for; a slip of the keyboard otherwise.
+constexpr int kMostSeeds = 10000;
 
 struct UsageError {
     std::string message;
@@ -126,6 +138,12 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             if (o.screenshotDir.empty()) throw UsageError{"--screenshot-dir needs a folder, not an empty name"};
             dirGiven = true;
         }
+        else if (a == "--bot") o.bot = true;
+        else if (a == "--map") {
+            int n = parseNumber<int>(a, value());
+            if (n < 1) throw UsageError{"--map expects a map number, 1 or more"};
+            o.map = n;
+        }
         else if (a == "--frames") {
             long n = parseNumber<long>(a, value());
             if (n < 0) throw UsageError{"--frames cannot be negative"};
@@ -144,10 +162,50 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         } else throw UsageError{"play: unknown option " + engine::quoted(a)};
     }
     if (o.frames && o.seconds) throw UsageError{"--frames and --seconds cannot be used together"};
+    if (o.bot && o.inputFile) throw UsageError{"--bot and --input cannot be used together: the bot plays alone"};
+    if (o.map && o.scene) throw UsageError{"--map and --scene cannot be used together: a map names its scene"};
     if (o.headless && (windowAsked || !o.screenshots.empty()))
         throw UsageError{"--window, --fullscreen and --screenshots need a window; drop --headless"};
     if (dirGiven && o.screenshots.empty()) throw UsageError{"--screenshot-dir goes with --screenshots"};
     return runPlay(o, out, err, frontend);
+}
+
+int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BotReportOptions o;
+    bool maps = false, seeds = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--maps") {
+            const std::string& text = value();
+            const auto dash = text.find('-');
+            o.firstMap = parseNumber<int>(a, text.substr(0, dash));
+            o.lastMap = dash == std::string::npos ? o.firstMap : parseNumber<int>(a, text.substr(dash + 1));
+            if (o.firstMap < 1 || o.lastMap < o.firstMap)
+                throw UsageError{"--maps expects A-B with 1 <= A <= B, got " + engine::quoted(text)};
+            maps = true;
+        } else if (a == "--seeds") {
+            o.seeds = parseNumber<int>(a, value());
+            if (o.seeds < 1 || o.seeds > kMostSeeds)
+                throw UsageError{"--seeds expects 1 to " + std::to_string(kMostSeeds) + " runs per map"};
+            seeds = true;
+        } else if (a == "--save") {
+            o.save = value();
+        } else if (a == "--limit") {
+            const std::string& text = value();
+            const double s = parseNumber<double>(a, text);
+            if (!(s > 0) || s > kLongestPlaySeconds)
+                throw UsageError{"--limit expects seconds of game time, more than 0 and at most " +
+                                 std::to_string(static_cast<long>(kLongestPlaySeconds))};
+            o.limitSeconds = s;
+        } else throw UsageError{"bot-report: unknown option " + engine::quoted(a)};
+    }
+    if (!maps) throw UsageError{"bot-report needs --maps A-B"};
+    if (!seeds) throw UsageError{"bot-report needs --seeds N"};
+    return runBotReport(o, out, err);
 }
 
 int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -202,6 +260,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         if (cmd == "play") return play(rest, out, err, frontend);
         if (cmd == "save") return save(rest, out, err);
+        if (cmd == "bot-report") return botReport(rest, out, err);
         throw UsageError{"unknown command " + engine::quoted(cmd)};
     } catch (const UsageError& e) {
         err << "gatefall: " << e.message << " (see gatefall --help)\n";

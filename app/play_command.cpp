@@ -13,6 +13,9 @@
 #include "app/data_dir.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
+#include "game/bot/world_input.hpp"
+#include "game/map/nivel_de_mapa_select.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall::cli {
 
@@ -37,6 +40,54 @@ std::string stamp(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "[%7.2f] ", t);
     return buf;
+}
+
+// Starts a map as the map selection screen would: the first scene has set the game up
+// (its saved game read, its selection made), then the choice is made and its scene loaded.
+// False, with the reason on `err`, when the saved game has not unlocked the map.
+bool startMap(engine::World& world, int map, std::ostream& err) {
+    world.step(kHeadlessFrame);
+    gatefall::GuardarYCargar* datos = gatefall::GuardarYCargar::Instance.get();
+    gatefall::NivelDeMapaSelect* seleccion = gatefall::NivelDeMapaSelect::Instance.get();
+    if (!datos || !seleccion)
+        throw engine::LoadError("scene '" + world.activeScene().name() +
+                                "' has no saved game and map selection to start a map from (GuardarYCargar, "
+                                "NivelDeMapaSelect)");
+    if (datos->mapas < map) {
+        err << "gatefall: --map " << map << ": the saved game has not unlocked it (maps unlocked: 1 to "
+            << datos->mapas << ")\n";
+        return false;
+    }
+    const MapChoice c = mapChoice(map);
+    seleccion->MapaSeleccionado(c.map);
+    seleccion->NivelSeleccionado(c.level);
+    seleccion->ScenaSeleccionada(c.scene);
+    world.loadScene(c.scene);
+    return true;
+}
+
+std::string seconds2(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", s);
+    return buf;
+}
+
+void reportBot(const gatefall::Autopilot& bot, const engine::World& world, std::ostream& out, BotRun* run) {
+    for (const auto& c : bot.clears())
+        out << "bot: " << (c.map ? "map " + std::to_string(c.map) : std::string("the level")) << " cleared in "
+            << seconds2(c.seconds) << " s\n";
+    if (bot.finished()) out << "bot: stopped: " << bot.outcome() << "\n";
+    else if (bot.clears().empty() || !run) out << "bot: still playing when the run ended: " << bot.doing() << "\n";
+    if (!run) return;
+    run->cleared = !bot.clears().empty();
+    run->clearSeconds = run->cleared ? bot.clears().front().seconds : 0;
+    run->gameTime = world.time().time - bot.levelStart();
+    run->stopped = bot.finished();
+    run->lost = bot.lost();
+    run->outcome = bot.outcome();
+    run->doing = bot.doing();
+    run->tally = bot.tally();
+    run->fights = bot.fights();
 }
 
 }  // namespace
@@ -88,8 +139,15 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     world.setStore(std::move(store));
     if (o.seed) engine::random().seed(*o.seed);
     world.events().setKeep(false);
-    world.events().setSink([&out, shown](const engine::GameEvent& e) {
+    std::unique_ptr<gatefall::Autopilot> bot;
+    // Whatever way the run ends, the narration stops reaching the bot before the bot goes.
+    struct Unhear {
+        engine::World& world;
+        ~Unhear() { world.events().setSink(nullptr); }
+    } unhear{world};
+    world.events().setSink([&out, shown, &bot](const engine::GameEvent& e) {
         if (std::find(shown.begin(), shown.end(), e.category) != shown.end()) out << stamp(e.time) << e.text << "\n";
+        if (bot) bot->hear(e);
     });
 
     try {
@@ -105,7 +163,14 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
             }
             first = *o.scene;
         }
+        if (o.map && !world.hasScene(mapChoice(*o.map).scene)) {
+            const MapChoice c = mapChoice(*o.map);
+            err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
+                << " of scene " << c.scene << ", and the scene list has " << world.sceneList().size() << " scenes\n";
+            return 2;
+        }
         world.loadScene(first);
+        if (o.map && !startMap(world, *o.map, err)) return 2;
     } catch (const engine::LoadError& e) {
         err << "gatefall: content: " << e.what() << "\n";
         return 1;
@@ -126,6 +191,12 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
         }
     }
 
+    std::optional<gatefall::WorldInput> hands;
+    if (o.bot) {
+        hands.emplace(world);
+        bot = std::make_unique<gatefall::Autopilot>(world, *hands);
+    }
+
     engine::InputScript::Handlers handlers;
     handlers.click = [&world](const engine::InputEvent& ev) {
         engine::ClickResult r = engine::clickPath(world, ev.name);
@@ -134,16 +205,26 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     handlers.joystick = [&world](const engine::InputEvent& ev) {
         if (auto* j = world.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
     };
+    // The bot's turn before a frame: true once it has nothing left to do, or has cleared
+    // the map a bot report asked for.
+    auto botDone = [&]() {
+        if (!bot) return false;
+        bot->frame();
+        return bot->finished() || (o.botRun && !bot->clears().empty());
+    };
     long frames = 0;
     if (!view) {
         long total;
         if (o.frames) total = *o.frames;
         else {
-            double seconds = o.seconds ? *o.seconds : (script ? script->endTime() + kAfterScript : kDefaultSeconds);
+            double seconds = o.seconds ? *o.seconds : script ? script->endTime() + kAfterScript
+                                                    : bot    ? kBotLimitSeconds
+                                                             : kDefaultSeconds;
             total = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
         }
         for (; frames < total; ++frames) {
             if (script) script->applyDue(world, world.time().unscaledTime, handlers);
+            if (botDone()) break;
             world.step(kHeadlessFrame);
         }
     } else {
@@ -154,6 +235,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
         std::optional<double> until = o.seconds;
         if (!o.frames && !o.seconds) {
             if (script) until = script->endTime() + kAfterScript;
+            if (bot) until = kBotLimitSeconds;
             if (!o.screenshots.empty()) until = std::max(until.value_or(0.0), o.screenshots.back());
             if (!until && !view->watched()) until = kDefaultSeconds;
         }
@@ -163,6 +245,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
             if (until && world.time().unscaledTime + 1e-9 >= *until) break;
             if (!view->pumpEvents(world)) break;
             if (script) script->applyDue(world, world.time().unscaledTime, handlers);
+            if (botDone()) break;
             const int rate = world.time().targetFrameRate;
             const float frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
             world.step(frame);
@@ -193,6 +276,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run
     out << "Played " << frames << " frames (" << world.time().unscaledTime << " s) in scene '"
         << world.activeScene().name() << "'.\n";
+    if (bot) reportBot(*bot, world, out, o.botRun);
     storeRef.flush();  // every save of the run is on disk (or the run fails) before we report
     if (o.dumpUi) out << engine::dumpUi(world);
     if (o.showSave) runSaveCommand({"show"}, storeRef, out, err);

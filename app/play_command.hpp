@@ -5,7 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/autopilot.hpp"
+
 namespace gatefall::cli {
+
+// A map is one level of a scene, four levels to a scene, and the maps start with the
+// scene after the first one (which sets the game up and holds the map selection).
+struct MapChoice {
+    int map = 1;
+    int level = 1;  // 1 to 4
+    int scene = 1;  // index in the scene order
+};
+inline MapChoice mapChoice(int map) { return {map, (map - 1) % 4 + 1, (map - 1) / 4 + 1}; }
+
+// The game time a bot run may take before it counts as stuck: far longer than any map takes.
+inline constexpr double kBotLimitSeconds = 15 * 60;
+
+// What a bot run came to, for bot-report.
+struct BotRun {
+    bool cleared = false;         // the bot cleared the map it was given
+    double clearSeconds = 0;      // game time from the level's start to the clear
+    double gameTime = 0;          // game time when the run ended
+    bool stopped = false;         // the bot could do no more (outcome says why)
+    bool lost = false;            // it stopped dead, with no lives left
+    std::string outcome;
+    std::string doing;            // what it was about when the run ended
+    gatefall::RunTally tally;
+    std::vector<gatefall::FightRecord> fights;
+};
 
 // Headless, every frame advances the game by 1/60 s.
 inline constexpr long kHeadlessFramesPerSecond = 60;
@@ -25,6 +52,9 @@ struct PlayOptions {
     bool dumpUi = false;
     bool showSave = false;
     std::optional<std::string> narrate;  // event categories to print, "game,sound"; "game" if unset
+    bool bot = false;                // the autopilot plays
+    std::optional<int> map;          // start this map as the map selection would
+    BotRun* botRun = nullptr;        // set: stop once the bot has cleared a map, and tell here
     // The window (ignored headless).
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
+  libopenal-dev libopenal1
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

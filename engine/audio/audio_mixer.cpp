@@ -53,6 +53,15 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     }
 }
 
+void AudioMixer::setMasterVolume(float volume) {
+    if (std::isnan(volume)) return;
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (volume == master_) return;
+    catchUp();
+    master_ = volume;
+    for (auto& v : voices_) tell(v);
+}
+
 // ---- time ----
 
 double AudioMixer::clockOf(const Voice& v) const {
@@ -78,9 +87,13 @@ float AudioMixer::heardPitch(const Voice& v) const {
 
 // ---- the device and the log ----
 
+float AudioMixer::deviceVolume(const AudioSource& source, const Voice& v) const {
+    return std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f) * master_;
+}
+
 void AudioMixer::tell(Voice& v) {
     const AudioSource* s = v.source.get();
-    const float volume = s ? std::clamp(s->volume() * v.volumeScale, 0.0f, 1.0f) : v.toldVolume;
+    const float volume = s ? deviceVolume(*s, v) : v.toldVolume;
     const float pitch = heardPitch(v);
     const bool paused = !(pitch > 0);
     if (paused && !v.toldPaused) {
@@ -161,7 +174,7 @@ void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     VoiceStart s;
     s.id = v.id;
     s.clip = v.clip;
-    s.volume = std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f);
+    s.volume = deviceVolume(source, v);
     const float heard = heardPitch(v);
     s.paused = !(heard > 0);
     s.pitch = heard > 0 ? heard : (v.rate > 0 ? v.rate : 1.0f);
@@ -172,7 +185,7 @@ void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     v.toldLoop = s.loop;
 
     say(v.sourceName + " plays " + v.clip->name() + (oneShot ? " once" : "") + " (volume " +
-        detail::soundNumber(s.volume) + ", pitch " + detail::soundNumber(source.pitch()) + (v.loop ? ", looping)" : ")"));
+        detail::soundNumber(std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f)) + ", pitch " + detail::soundNumber(source.pitch()) + (v.loop ? ", looping)" : ")"));
     voices_.push_back(std::move(v));
     device_->start(s);
 }

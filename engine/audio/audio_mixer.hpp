@@ -22,6 +22,11 @@
 //   "Musica pauses", "Musica resumes"
 //   "sounds pause with the game", "sounds resume with the game"  (time scale 0 and back,
 //                                                      said when game-time voices play)
+//
+// Master volume. The player's own volume setting scales what the device is told for every
+// voice, on top of the game's volumes. It belongs to whoever runs the game, not to the
+// game: it is not narrated, and queries and narration give the game's volumes without it,
+// so a run tells the same story whatever the player's setting.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -55,6 +60,11 @@ public:
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
+    // 0..1, initially 1. Out-of-range values are clamped and a value that is not a number
+    // is ignored. Voices already playing are told at once.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+
     // A voice as it stands now.
     struct PlayingVoice {
         VoiceId id = 0;
@@ -65,7 +75,7 @@ public:
         bool loop = false;
         bool paused = false;  // its source is paused
         float position = 0;   // seconds into the clip (within the current pass of a loop)
-        float volume = 0;     // as heard: source volume x the one-shot's scale
+        float volume = 0;     // the game's: source volume x the one-shot's scale (no master)
         float pitch = 0;
         // When it will end if nothing changes, on its source's clock (game time, or play
         // time with ignorePause); infinity for a loop or a voice that does not advance.
@@ -124,6 +134,7 @@ private:
     double endsAt(const Voice& v) const;
     float heardPitch(const Voice& v) const;  // rate x the time scale for game-time voices
     void tell(Voice& v);
+    float deviceVolume(const AudioSource& source, const Voice& v) const;
     // Ends due voices and those whose source is gone, and follows time-scale changes.
     void catchUp();
     void finish(Voice& v);
@@ -134,6 +145,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     float lastTimeScale_ = 1;
+    float master_ = 1;
 };
 
 }  // namespace engine

@@ -129,16 +129,20 @@ GF_REGISTER_COMPONENT(engine::Image, "Image") {
 
 GF_REGISTER_COMPONENT(engine::Text, "Text") {
     t.field("text", &engine::Text::text_);
+    t.field("key", &engine::Text::key_);
     t.field("color", &engine::Text::color_);
     t.field("fontSize", &engine::Text::fontSize_);
     t.op("setText", &engine::Text::setText);
+    t.op("setKey", &engine::Text::setKey);
 }
 
 GF_REGISTER_COMPONENT(engine::TextLabel3D, "TextLabel3D") {
     t.field("text", &engine::TextLabel3D::text_);
+    t.field("key", &engine::TextLabel3D::key_);
     t.field("color", &engine::TextLabel3D::color_);
     t.field("fontSize", &engine::TextLabel3D::fontSize_);
     t.op("setText", &engine::TextLabel3D::setText);
+    t.op("setKey", &engine::TextLabel3D::setKey);
 }
 
 GF_REGISTER_COMPONENT(engine::LayoutRect, "LayoutRect") {

@@ -26,18 +26,23 @@
 //                the target must carry the component (or, without "component", at least
 //                one component with the operation, each taking the argument given).
 //   Image:       {"sprite": "barra_vida", "fillAmount": 0.5, "color": COLOR}
-//   Text:        {"text": "3", "color": COLOR, "fontSize": 14}
-//   TextLabel3D: {"text": "Boss", "color": COLOR, "fontSize": 4.5}
+//   Text:        {"text": "3", "key": "pause.title", "color": COLOR, "fontSize": 14}
+//   TextLabel3D: {"text": "Boss", "key": "boss.name", "color": COLOR, "fontSize": 4.5}
+//                "key" binds the text to a string-table key (see engine/locale): the
+//                widget then shows that key's text in the selected locale, and "text"
+//                is only what it held before. The key must be in every table.
 //   LayoutGroup: {"direction": "horizontal" | "vertical" | "grid", "spacing": 8,
 //                 "cellWidth": 100, "cellHeight": 100, "columns": 4}
 //   LayoutRect:  {"x": 0, "y": 0, "width": 100, "height": 40}
 //   Joystick:    {"deadZone": 0.1}
 //   Canvas:      {"sortOrder": 0}
 //   COLOR:       [r, g, b] or [r, g, b, a], each 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/locale/localization.hpp"
 #include "engine/scene/arg.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/color.hpp"
@@ -117,10 +122,28 @@ private:
 };
 
 // A text widget on a screen.
+//
+// Its text is either set (by a data file or by code) or bound to a string-table key, and
+// then read from the selected locale's table each time the locale has changed: hidden
+// widgets and templates follow too. Setting a text lets a bound key go, so code that
+// writes a dialog or a number into a widget keeps what it wrote.
 class Text : public Component {
 public:
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    const std::string& text() const {
+        followKey(world(), key_, seen_, text_);
+        return text_;
+    }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        key_ = {};
+    }
+    const std::string& key() const { return key_.value; }
+    // An empty key lets go, keeping the text last shown. A key the tables lack shows as
+    // itself.
+    void setKey(std::string key) {
+        key_.value = std::move(key);
+        seen_ = 0;
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     int fontSize() const { return fontSize_; }
@@ -128,16 +151,30 @@ public:
 
 private:
     GF_REFLECTED;
-    std::string text_;
+    mutable std::string text_;
+    StringKey key_;
+    mutable std::uint64_t seen_ = 0;  // the locale revision text_ was read at
     Color color_;
     int fontSize_ = 14;
 };
 
-// A text placed in the world (damage numbers, names over heads), not on a screen.
+// A text placed in the world (damage numbers, names over heads), not on a screen. Keys
+// bind as they do for Text.
 class TextLabel3D : public Component {
 public:
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    const std::string& text() const {
+        followKey(world(), key_, seen_, text_);
+        return text_;
+    }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        key_ = {};
+    }
+    const std::string& key() const { return key_.value; }
+    void setKey(std::string key) {
+        key_.value = std::move(key);
+        seen_ = 0;
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     // In world units.
@@ -146,7 +183,9 @@ public:
 
 private:
     GF_REFLECTED;
-    std::string text_;
+    mutable std::string text_;
+    StringKey key_;
+    mutable std::uint64_t seen_ = 0;
     Color color_;
     float fontSize_ = 4;
 };
@@ -256,10 +295,10 @@ bool isButtonPath(World& world, std::string_view path);
 //     GameOver [hidden]
 // The screen's root line shows its full path. Widgets of an object follow its name in
 // component order: canvas, button(interactable | not interactable), image("sprite", fill
-// F), text("..."), label3d("..."), joystick(H, V) with the values the game reads; a
-// widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
-// quoted with \" \\ \n \r \t escapes. Layout groups and rectangles are not shown. Empty when
-// there is no screen.
+// F), text("..."), label3d("...") (as shown: a keyed text in the selected locale),
+// joystick(H, V) with the values the game reads; a widget switched off adds ", disabled"
+// (canvas shows "canvas(disabled)"). Texts are quoted with \" \\ \n \r \t escapes. Layout
+// groups and rectangles are not shown. Empty when there is no screen.
 std::string dumpUi(const World& world);
 
 // ---- field types ----

@@ -73,6 +73,8 @@ engine::Routine HabilidadesEnemy::ejecutarAbilidad() {
 }
 
 void HabilidadesEnemy::TemblorCam() {
+    // A clip's last events can fall in the frame its boss dies in; the corpse stays quiet.
+    if (jefe && jefe->getDead()) return;
     if (ControladorGame* g = ControladorGame::Instance.get())
         g->TemblorCam(duracionTerremoto, decayTerremoto, amplitudTerremoto, kTemblorExplosion);
     world().event(NombreJefe() + " shakes the ground");

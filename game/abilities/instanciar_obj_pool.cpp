@@ -18,9 +18,9 @@ void InstanciarObjPool::onStart() {
 void InstanciarObjPool::IniciarObjPool() {
     objPool.clear();
     for (std::size_t i = 0; i < obj.size(); ++i)
-        objPool.push_back(PoolPorTipo::Nuevo(world(), [this] {
+        objPool.push_back(PoolPorTipo::Nuevo(world(), [this](const PoolPorTipo::Destino& destino) {
             return engine::Ref<AutodesTruccion>(PoolPorTipo::Copiar(
-                *this, obj[static_cast<std::size_t>(tipoSelect)], tipoSelect,
+                *this, obj[static_cast<std::size_t>(tipoSelect)], tipoSelect, destino,
                 [self = engine::Ref<InstanciarObjPool>(this)](AutodesTruccion& o) {
                     if (self) self->DesactivarObjPool(o);
                 }));

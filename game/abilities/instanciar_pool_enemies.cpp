@@ -19,9 +19,9 @@ void InstanciarPoolEnemies::IniciarObjPool() {
     listEnemy.clear();
     objPool.clear();
     for (std::size_t i = 0; i < obj.size(); ++i)
-        objPool.push_back(PoolPorTipo::Nuevo(world(), [this] {
+        objPool.push_back(PoolPorTipo::Nuevo(world(), [this](const PoolPorTipo::Destino& destino) {
             AutodesTruccion* copia = PoolPorTipo::Copiar(
-                *this, obj[static_cast<std::size_t>(tipoSelect)], tipoSelect,
+                *this, obj[static_cast<std::size_t>(tipoSelect)], tipoSelect, destino,
                 [self = engine::Ref<InstanciarPoolEnemies>(this)](AutodesTruccion& o) {
                     if (self) self->DesactivarObjPool(o);
                 });

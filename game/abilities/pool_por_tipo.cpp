@@ -9,28 +9,36 @@
 
 namespace gatefall {
 
-std::unique_ptr<PoolPorTipo::Pool> PoolPorTipo::Nuevo(engine::World& world,
-                                                      std::function<engine::Ref<AutodesTruccion>()> crear) {
+std::unique_ptr<PoolPorTipo::Pool> PoolPorTipo::Nuevo(
+    engine::World& world, std::function<engine::Ref<AutodesTruccion>(const Destino&)> crear) {
+    auto destino = std::make_shared<Destino>();
     return std::make_unique<Pool>(
-        std::move(crear),
-        [](const engine::Ref<AutodesTruccion>& o) {
-            if (o) o->gameObject().setActive(true);
+        destino, [destino, crear = std::move(crear)] { return crear(*destino); },
+        [destino](const engine::Ref<AutodesTruccion>& o) {
+            if (!o) return;
+            engine::GameObject& g = o->gameObject();
+            if (g.parent()) g.setParent(nullptr);
+            g.transform().setPosition(destino->posicion);
+            g.transform().setRotation(destino->rotacion);
+            g.setActive(true);
         },
         [](const engine::Ref<AutodesTruccion>& o) {
             if (o) o->gameObject().setActive(false);
         },
         [&world](const engine::Ref<AutodesTruccion>& o) {
             if (o) world.destroy(o->gameObject());
-        },
-        kCollectionCheck, kDefaultCapacity, kMaxSize);
+        });
 }
 
 AutodesTruccion* PoolPorTipo::Copiar(engine::Component& duenio, const engine::Ref<AutodesTruccion>& plantilla,
-                                     int tipo, std::function<void(AutodesTruccion&)> devolver) {
+                                     int tipo, const Destino& destino,
+                                     std::function<void(AutodesTruccion&)> devolver) {
     if (!plantilla) throw std::out_of_range("pool template " + std::to_string(tipo) + " of " +
                                             duenio.gameObject().path() + " is missing");
-    engine::GameObject& copia = duenio.world().instantiate(plantilla->gameObject(), duenio.transform().position(),
-                                                           duenio.transform().rotation());
+    // Made where it is wanted: a template that is switched on runs its activation as the
+    // copy is made, before the get handler can move it.
+    engine::GameObject& copia =
+        duenio.world().instantiate(plantilla->gameObject(), destino.posicion, destino.rotacion);
     auto* handle = copia.getComponent<AutodesTruccion>();
     handle->pool = tipo;
     handle->DesactivarObjeto(std::move(devolver));
@@ -42,11 +50,10 @@ AutodesTruccion* PoolPorTipo::Sacar(std::vector<std::unique_ptr<Pool>>& pools, i
     if (tipo < 0 || tipo >= static_cast<int>(pools.size()))
         throw std::out_of_range("no pool of kind " + std::to_string(tipo));
     Pool& pool = *pools[static_cast<std::size_t>(tipo)];
+    *pool.destino = {position, rotation};
     engine::Ref<AutodesTruccion> o = pool.get();
     // A waiting object can have gone with something else (a scene unload): take the next.
     while (!o) o = pool.get();
-    o->transform().setPosition(position);
-    o->transform().setRotation(rotation);
     return o.get();
 }
 

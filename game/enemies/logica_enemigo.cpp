@@ -140,6 +140,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
         }
         world().event(gameObject().name() + " attacks");
         persecucionNarrada_ = nullptr;
+        ++ataques_;
         atack = true;
         atacando = true;
         if (habilidades) {
@@ -161,11 +162,21 @@ void LogicaEnemigo::comportamientoEnemigo() {
     run = true;
 }
 
+namespace {
+// What a player sees being chased: the unit an attack object belongs to (the dog, not
+// its bite), named by its top object.
+std::string nombreVisible(const engine::GameObject& o) {
+    const engine::GameObject* top = &o;
+    while (top->parent()) top = top->parent();
+    return top->name();
+}
+}  // namespace
+
 void LogicaEnemigo::NarrarPersecucion() {
     if (persecucionNarrada_ && persecucionNarrada_.get() == target.get()) return;
     persecucionNarrada_ = target;
     const bool alGuerrero = target.get() == Guerrero();
-    world().event(gameObject().name() + " chases " + (alGuerrero ? std::string("the warrior") : target->name()));
+    world().event(gameObject().name() + " chases " + (alGuerrero ? std::string("the warrior") : nombreVisible(*target)));
 }
 
 void LogicaEnemigo::Patrullar() {
@@ -209,8 +220,9 @@ void LogicaEnemigo::Patrullar() {
 }
 
 engine::Routine LogicaEnemigo::atackFinish() {
+    const int ataque = ataques_;
     co_await engine::waitSeconds(cooldownAtack);
-    atack = false;
+    if (ataque == ataques_) atack = false;
 }
 
 void LogicaEnemigo::terminoAtack(float cooldawn) { startRoutine(terminoAtackCourrutine(cooldawn)); }
@@ -279,7 +291,7 @@ engine::Routine LogicaEnemigo::cambiarColor() {
 engine::Routine LogicaEnemigo::RegrezarTargetalPlayer(engine::Ref<engine::GameObject> targetTemporal) {
     engine::Ref<engine::GameObject> guerrero = Guerrero();
     target = targetTemporal;
-    if (targetTemporal) world().event(gameObject().name() + " turns on " + targetTemporal->name());
+    if (targetTemporal) world().event(gameObject().name() + " turns on " + nombreVisible(*targetTemporal));
     co_await engine::waitSeconds(kRetargetPerro);
     target = guerrero;
     if (!dead) world().event(gameObject().name() + " turns back to the warrior");

@@ -84,6 +84,9 @@ public:
 
     // ---- behaviour ----
     void comportamientoEnemigo();
+    // Ends the cooldown of the attack under way when it starts, `cooldownAtack` later; if
+    // another attack has begun by then it is left alone (a charge starts a second one of
+    // these, which would otherwise cut the next attack's cooldown short).
     engine::Routine atackFinish();
     void terminoAtack(float cooldawn);
     engine::Routine terminoAtackCourrutine(float cooldawn);
@@ -106,6 +109,8 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 
 private:
+    int ataques_ = 0;  // attacks started; tells a cooldown which attack it belongs to
+
     void Patrullar();
     void Aturdir();
     void Morir();

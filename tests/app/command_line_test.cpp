@@ -12,49 +12,26 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/files.hpp"
+#include "tests/support/run.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using testsupport::Outcome;
+using testsupport::quote;
+using testsupport::readFile;
 
 class CommandLine : public ::testing::Test {
 protected:
-    CommandLine() : dir(fs::temp_directory_path() / ("gatefall-cli-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir);
-    }
-    ~CommandLine() override { fs::remove_all(dir); }
-
-    // A run that hangs is stopped and fails with status 124 rather than holding up the suite.
     Outcome gatefall(const std::string& args, const fs::path& cwd = {}, int timeoutSeconds = 300) {
-        fs::path out = dir / "stdout", err = dir / "stderr";
-        std::string cmd = (cwd.empty() ? "" : "cd " + quote(cwd.string()) + " && ") + "timeout -k 5 " +
-                          std::to_string(timeoutSeconds) + " " + GATEFALL_EXE + " " + args + " >" +
-                          quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        testsupport::RunOptions how;
+        how.cwd = cwd;
+        how.timeoutSeconds = timeoutSeconds;
+        return testsupport::runGatefall(args, dir, how);
     }
     std::string data(const std::string& name = "data") { return quote((dir / name).string()); }
 
@@ -85,11 +62,12 @@ protected:
         sqlite3_close(db);
     }
     fs::path write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
+        testsupport::writeFile(dir / name, text);
         return dir / name;
     }
 
-    fs::path dir;
+    const testsupport::TempDir temp_{"gatefall-cli"};
+    const fs::path dir = temp_.path();
 };
 
 bool oneLine(const std::string& text) { return !text.empty() && std::count(text.begin(), text.end(), '\n') == 1 && text.back() == '\n'; }

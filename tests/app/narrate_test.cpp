@@ -1,38 +1,25 @@
 // End to end: which narration categories `gatefall play` prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/run.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::Outcome;
 
 // A content folder of one scene whose bell rings as the scene starts and again from a
 // button; a second button is shut, so clicking it writes a game line.
 class Narrate : public ::testing::Test {
 protected:
-    Narrate() : dir(fs::temp_directory_path() / ("gatefall-narrate-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir / "content" / "scenes");
-        fs::create_directories(dir / "content" / "sounds");
+    Narrate() {
         write("content/scenes.json", R"({"scenes": ["sala"]})");
         write("content/sounds/campana.json", R"({"length": 0.5, "file": "audio/campana.ogg"})");
         write("content/scenes/sala.json", R"({"objects": [
@@ -44,19 +31,17 @@ protected:
                {"name": "Cerrado", "components": [{"type": "Button", "fields": {"interactable": false}}]}]}]})");
         write("script.txt", "0.25 click Canvas/Cerrado\n0.75 click Canvas/Boton\n");
     }
-    ~Narrate() override { fs::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { testsupport::writeFile(dir / rel, text); }
 
     Outcome play(const std::string& extra) {
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const std::string cmd = "GATEFALL_CONTENT_DIR='" + (dir / "content").string() + "' " + GATEFALL_EXE +
-                                " play --headless --data-dir '" + (dir / "data").string() + "' " + extra +
-                                " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out), readAll(err)};
+        testsupport::RunOptions how;
+        how.env = {{"GATEFALL_CONTENT_DIR", (dir / "content").string()}};
+        return testsupport::runGatefall(
+            "play --headless --data-dir " + testsupport::quote((dir / "data").string()) + " " + extra, dir, how);
     }
 
-    fs::path dir;
+    const testsupport::TempDir temp_{"gatefall-narrate"};
+    const fs::path dir = temp_.path();
 };
 
 constexpr const char* kStart = "[   0.00] Campana plays campana (volume 1, pitch 1)\n";

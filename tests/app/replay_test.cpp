@@ -37,6 +37,7 @@ void PrintTo(const Replay& r, std::ostream* os) { *os << r.scene << " with " << 
 const Replay kReplays[] = {
     {"arena", "arena-tour.txt", 3, "arena-tour.expected"},
     {"arena-horde", "horde.txt", 5, "horde.expected"},
+    {"arena-boss", "boss.txt", 5, "boss.expected"},
 };
 
 std::string readFile(const fs::path& p) {
@@ -95,6 +96,7 @@ protected:
                                 quote(err.string()) + " </dev/null";
         const int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd << "\n" << readFile(err);
+        EXPECT_EQ("", readFile(err)) << "a scripted play that goes as planned warns of nothing";
         return readFile(out);
     }
 

@@ -9,24 +9,23 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 #include "app/cli.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
-#include "tests/support/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
-#include "../engine/storage/damaged_database.hpp"
+#include "tests/support/damaged_database.hpp"
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 using gatefall::SlotInfo;
+using testsupport::readFile;
 
 namespace {
 
@@ -38,26 +37,14 @@ struct Result {
 
 class SaveCommand : public ::testing::Test {
 protected:
-    SaveCommand() : dir(fs::temp_directory_path() / ("gatefall-save-cmd-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir);
-    }
-    ~SaveCommand() override { fs::remove_all(dir); }
-
     Result run(std::vector<std::string> args, engine::KeyValueStore* in = nullptr) {
         std::ostringstream out, err;
         int status = gatefall::cli::runSaveCommand(args, in ? *in : store, out, err);
         return {status, out.str(), err.str()};
     }
     std::string write(const std::string& name, const std::string& text) {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        testsupport::writeFile(dir / name, text);
+        return (dir / name).string();
     }
     // The record a first start leaves behind, made by the game itself.
     std::string newGame() {
@@ -76,7 +63,8 @@ protected:
     }
     static std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
-    fs::path dir;
+    const testsupport::TempDir temp_{"gatefall-save-cmd"};
+    const fs::path dir = temp_.path();
     engine::MemoryStore store;
 };
 
@@ -198,7 +186,7 @@ TEST_F(SaveCommand, ExportThenImportRoundTripsByteForByte) {
     write("save.json", "an older, longer file that must be fully replaced ....................................");
     Result exported = run({"export", file.string()});
     EXPECT_EQ(exported.status, 0) << exported.err;
-    EXPECT_EQ(read(file), text);
+    EXPECT_EQ(readFile(file), text);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
 
     engine::MemoryStore other;
@@ -389,7 +377,7 @@ TEST_F(SaveCommand, ExportIntoAPipeOrThroughALinkLeavesThemInPlace) {
     EXPECT_EQ(linked.status, 0) << linked.err;
     EXPECT_TRUE(isKind(dir / "latest.json", S_IFLNK));
     EXPECT_EQ(fs::read_symlink(dir / "latest.json"), "target.json");
-    EXPECT_EQ(read(dir / "target.json"), text);
+    EXPECT_EQ(readFile(dir / "target.json"), text);
     EXPECT_EQ(fs::status(dir / "target.json").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write)
         << "a replaced file keeps who may read it";

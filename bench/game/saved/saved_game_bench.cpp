@@ -2,25 +2,22 @@
 // the on-disk store, and the by-id walk every item lookup does.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
+#include <memory>
 
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using gatefall::GuardarYCargar;
 using gatefall::SlotInfo;
 
 class SavedGameFixture {
 public:
-    explicit SavedGameFixture(int items)
-        : dir_(fs::temp_directory_path() / ("gatefall-bench-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(dir_);
+    explicit SavedGameFixture(int items) {
         world_ = std::make_unique<engine::World>();
         world_->setStore(std::make_unique<engine::SqliteStore>(dir_ / "save.db"));
         game_ = &world_->createObject("GuardarYCargar").addComponent<GuardarYCargar>();
@@ -34,14 +31,10 @@ public:
                                              .ToJson());
         game_->contId = items;
     }
-    ~SavedGameFixture() {
-        world_.reset();
-        fs::remove_all(dir_);
-    }
     GuardarYCargar& game() { return *game_; }
 
 private:
-    fs::path dir_;
+    testsupport::TempDir dir_{"gatefall-bench"};  // outlives the world, whose store writes into it
     std::unique_ptr<engine::World> world_;
     GuardarYCargar* game_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace animtest {
 
@@ -178,13 +179,9 @@ TEST_F(AnimatorTest, LoadsASetFromItsDataFileAndScenesNameIt) {
     EXPECT_EQ(world.assets().get<AnimatorController>("combo"), set) << "loaded once per world";
 
     // A scene names the set; its objects start in the default state with its defaults.
-    world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-        engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [{"name": "Warrior", "components": [
+    testsupport::loadSceneText(world, "arena", R"({"objects": [{"name": "Warrior", "components": [
             {"type": "AnimTestLatch"},
-            {"type": "Animator", "fields": {"controller": "combo", "speed": 0.5}}]}]})"),
-                              "scenes/arena.json");
-    });
-    world.loadScene("arena");
+            {"type": "Animator", "fields": {"controller": "combo", "speed": 0.5}}]}]})");
     GameObject* warrior = world.find("Warrior");
     ASSERT_NE(warrior, nullptr);
     Animator& a = *warrior->getComponent<Animator>();

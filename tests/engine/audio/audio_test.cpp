@@ -1,10 +1,8 @@
 // Sound: clip files, audio sources and the mixer's clock, and what a device is told.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,6 +17,8 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace audiotest {
 
@@ -381,6 +381,44 @@ TEST_F(Audio, ANewDeviceTakesOverEveryVoiceWhereItStands) {
     EXPECT_EQ(second->calls, std::vector<std::string>{"start 1 tema at 1.5 volume 1 pitch 1 loop"});
 }
 
+// ---- the player's master volume ----
+
+TEST_F(Audio, TheMasterVolumeScalesWhatTheDeviceHearsButNotWhatTheGameSays) {
+    fx->setVolume(0.5f);
+    fx->playOneShot(clip("a", 4), 0.5f);
+    mixer().setMasterVolume(0.5f);
+    EXPECT_EQ(calls().back(), "volume 1 0.125") << "voices already playing follow at once";
+    fx->playOneShot(clip("b", 4));
+    EXPECT_EQ(calls().back(), "start 2 b at 0 volume 0.25 pitch 1");
+    fx->setVolume(1);
+    EXPECT_EQ(calls()[calls().size() - 2], "volume 1 0.25");
+    EXPECT_EQ(calls().back(), "volume 2 0.5");
+
+    // The game's volumes as the game set them, whatever the player's setting.
+    EXPECT_FLOAT_EQ(mixer().playing()[0].volume, 0.5f);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"Efectos volume 1 -> 0.5", "Efectos plays a once (volume 0.25, pitch 1)",
+                                                  "Efectos plays b once (volume 0.5, pitch 1)", "Efectos volume 0.5 -> 1"}));
+
+    // A device taking over hears the master volume too.
+    auto second = std::make_shared<RecordingDevice::Shared>();
+    mixer().setDevice(std::make_unique<RecordingDevice>(second));
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"start 1 a at 0 volume 0.25 pitch 1",
+                                                       "start 2 b at 0 volume 0.5 pitch 1"}));
+}
+
+TEST_F(Audio, TheMasterVolumeStaysWithin0To1AndIgnoresWhatIsNotANumber) {
+    fx->playOneShot(clip("a", 4));
+    mixer().setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(mixer().masterVolume(), 1);
+    EXPECT_EQ(calls().size(), 1u) << "nothing to tell";
+    mixer().setMasterVolume(-2);
+    EXPECT_EQ(mixer().masterVolume(), 0);
+    EXPECT_EQ(calls().back(), "volume 1 0");
+    mixer().setMasterVolume(7);
+    EXPECT_EQ(mixer().masterVolume(), 1);
+    EXPECT_EQ(calls().back(), "volume 1 1");
+}
+
 TEST_F(Audio, SoundLinesHaveACategoryOfTheirOwn) {
     world.event("warrior walks");
     fx->playOneShot(clip("a", 1));
@@ -414,15 +452,10 @@ namespace fs = std::filesystem;
 class ClipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gatefall-sounds-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "sounds");
         world.setContentDir(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { testsupport::writeFile(dir / rel, text); }
     // Loads a one-object scene whose AudioSource names `clipField`; "" when it loads.
     std::string sceneError(const std::string& clipField) {
         engine::Scene scene(world, "t", -1, false);
@@ -437,7 +470,8 @@ protected:
         }
         return "";
     }
-    fs::path dir;
+    const testsupport::TempDir content_{"gatefall-sounds"};
+    const fs::path dir = content_.path();
     World world;
 };
 
@@ -449,13 +483,9 @@ TEST_F(ClipFiles, AClipIsReadOnceAndScenesAndCopiesShareIt) {
     EXPECT_EQ(c->file(), "audio/golpe.ogg");
     EXPECT_EQ(world.assets().get<AudioClip>("golpe"), c);
 
-    world.setSceneBuilder([](World& w, engine::Scene& s) {
-        engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [{"name": "Fuente", "components": [
+    testsupport::loadSceneText(world, "t", R"({"objects": [{"name": "Fuente", "components": [
             {"type": "AudioSource", "fields": {"clip": "golpe", "volume": 0.5, "pitch": 1.5, "loop": true,
-                                               "ignorePause": true}}]}]})"),
-                              "scenes/t.json");
-    });
-    world.loadScene("t");
+                                               "ignorePause": true}}]}]})");
     auto* s = world.find("Fuente")->getComponent<AudioSource>();
     EXPECT_EQ(s->clip(), c);
     EXPECT_FLOAT_EQ(s->volume(), 0.5f);
@@ -516,12 +546,8 @@ TEST_F(ClipFiles, ASceneNamingAMissingOrBrokenClipFailsNamingTheSceneTheFieldAnd
 
 TEST_F(ClipFiles, DesignerValuesOutOfRangeAreLoggedAndBroughtIntoRange) {
     engine::LogCapture log;
-    world.setSceneBuilder([](World& w, engine::Scene& s) {
-        engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [{"name": "Fuente", "components": [
-            {"type": "AudioSource", "fields": {"volume": 1.5, "pitch": -1}}]}]})"),
-                              "scenes/t.json");
-    });
-    world.loadScene("t");
+    testsupport::loadSceneText(world, "t", R"({"objects": [{"name": "Fuente", "components": [
+            {"type": "AudioSource", "fields": {"volume": 1.5, "pitch": -1}}]}]})");
     auto* s = world.find("Fuente")->getComponent<AudioSource>();
     EXPECT_EQ(s->volume(), 1);
     EXPECT_EQ(s->pitch(), 0);

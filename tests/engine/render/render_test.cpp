@@ -10,6 +10,7 @@
 #include "engine/render/render.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace {
 
@@ -28,11 +29,7 @@ using engine::World;
 constexpr float kFrame = 0.25f;  // exact in binary, so game times compare exactly
 
 // Loads a scene the way a scene load does: built while not live, then switched on.
-void loadScene(World& w, const std::string& text) {
-    engine::json::Value doc = engine::json::parse(text);
-    w.setSceneBuilder([doc](World& world, engine::Scene& s) { engine::loadSceneJson(world, s, doc, "test.json"); });
-    w.loadScene("Test");
-}
+void loadScene(World& w, const std::string& text) { testsupport::loadSceneText(w, "Test", text, "test.json"); }
 
 // ---- renderers and data files ----
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
+
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 using engine::InputScript;
@@ -103,8 +104,8 @@ TEST(InputScript, TimesStopAtADayOfPlay) {
 }
 
 TEST(InputScript, AFolderOrAMissingFileIsRefused) {
-    const fs::path dir = fs::temp_directory_path() / ("gatefall-script-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const testsupport::TempDir temp("gatefall-script");
+    const fs::path dir = temp.path();
     for (const fs::path& p : {dir, dir / "missing.txt"}) {
         try {
             InputScript::load(p);
@@ -113,7 +114,6 @@ TEST(InputScript, AFolderOrAMissingFileIsRefused) {
             EXPECT_EQ(std::string(e.what()).rfind(p.string() + ": ", 0), 0u) << e.what();
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/scene/assets.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/files.hpp"
 
 namespace scenefiletest {
 
@@ -44,16 +44,11 @@ namespace fs = std::filesystem;
 class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("gatefall-scenes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
         world.setContentDir(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { testsupport::writeFile(dir / rel, text); }
     std::string loadError(const std::string& sceneText) {
         write("scenes/bad.json", sceneText);
         try {
@@ -63,7 +58,8 @@ protected:
         }
         return "loaded";
     }
-    fs::path dir;
+    const testsupport::TempDir content_{"gatefall-scenes"};
+    const fs::path dir = content_.path();
     engine::World world;
 };
 

@@ -2,7 +2,8 @@
 
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
-#include "damaged_database.hpp"
+#include "tests/support/damaged_database.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,13 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -27,32 +26,8 @@ namespace json = engine::json;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "gatefall-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
+using testsupport::TempDir;
 
 // Asks SQLite itself, on a connection of its own, about a store's file.
 std::string pragma(const fs::path& file, const char* sql) {
@@ -631,7 +606,7 @@ TEST_P(SqliteStoreDamagedIndex, RecoversEveryRowAndKeepsTheDamagedFile) {
     const std::string datos = R"({"monedas":4321,"pad":")" + std::string(9000, 'x') + "\"}";
     const auto rows = gatefall_test::damagedFixtureRows(datos);
     gatefall_test::writeDamagedDatabase(file, rows, GetParam());
-    const std::string damaged = gatefall_test::readBytes(file);
+    const std::string damaged = readFile(file);
     std::vector<std::string> keys;
     for (const auto& kv : rows) keys.push_back(kv.first);
     {
@@ -650,7 +625,7 @@ TEST_P(SqliteStoreDamagedIndex, RecoversEveryRowAndKeepsTheDamagedFile) {
         EXPECT_FALSE(repair.moreMayBeLost);
         EXPECT_TRUE(repair.olderCopies.empty());
         EXPECT_EQ(repair.damagedCopy, dir.path() / "save.db.damaged.1");
-        EXPECT_TRUE(gatefall_test::readBytes(repair.damagedCopy) == damaged) << "the copy is the file as found";
+        EXPECT_TRUE(readFile(repair.damagedCopy) == damaged) << "the copy is the file as found";
         EXPECT_TRUE(repair.damagedLogCopy.empty()) << "the damaged file had no log";
         EXPECT_FALSE(fs::exists(dir.path() / "save.db.mending"));
         ASSERT_EQ(log.count(engine::LogLevel::Warning), 1u);
@@ -682,7 +657,7 @@ TEST(SqliteStoreRepair, KeepsTheLogWithTheDamagedFileAndReadsItsNewerValues) {
     auto rows = gatefall_test::damagedFixtureRows("older saved game");
     gatefall_test::writeDamagedDatabase(file, rows, gatefall_test::IndexDamage::RootLooksEmpty,
                                         {{"datos", "newest saved game"}});
-    const std::string log = gatefall_test::readBytes(file.string() + "-wal");
+    const std::string log = readFile(file.string() + "-wal");
     ASSERT_FALSE(log.empty());
     rows["datos"] = "newest saved game";
     for (int open = 0; open < 2; ++open) {
@@ -691,7 +666,7 @@ TEST(SqliteStoreRepair, KeepsTheLogWithTheDamagedFileAndReadsItsNewerValues) {
         EXPECT_EQ(store.repair().has_value(), open == 0);
         if (store.repair()) {
             EXPECT_EQ(store.repair()->damagedLogCopy, dir.path() / "save.db.damaged.1-wal");
-            EXPECT_TRUE(gatefall_test::readBytes(store.repair()->damagedLogCopy) == log);
+            EXPECT_TRUE(readFile(store.repair()->damagedLogCopy) == log);
         }
         EXPECT_EQ(store.keys().size(), rows.size());
         for (const auto& [key, value] : rows) ASSERT_EQ(store.get(key), value) << key;
@@ -772,7 +747,7 @@ TEST(SqliteStoreRepair, ALockedDatabaseIsNotTakenForADamagedOne) {
     TempDir dir;
     const fs::path file = dir.path() / "save.db";
     gatefall_test::writeDatabase(file, gatefall_test::damagedFixtureRows("saved game"));
-    const std::string before = gatefall_test::readBytes(file);
+    const std::string before = readFile(file);
     gatefall_test::RawDb other(file);
     other.exec("PRAGMA locking_mode=EXCLUSIVE");
     other.exec("BEGIN EXCLUSIVE");
@@ -785,7 +760,7 @@ TEST(SqliteStoreRepair, ALockedDatabaseIsNotTakenForADamagedOne) {
     other.exec("COMMIT");
     EXPECT_FALSE(fs::exists(dir.path() / "save.db.damaged.1"));
     EXPECT_FALSE(fs::exists(dir.path() / "save.db.mending"));
-    EXPECT_TRUE(gatefall_test::readBytes(file) == before);
+    EXPECT_TRUE(readFile(file) == before);
 }
 
 }  // namespace

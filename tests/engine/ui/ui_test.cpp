@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace uitest {
 
@@ -215,11 +216,7 @@ TEST(ButtonClick, AHandlerThatUnloadsTheButtonsSceneEndsTheClickSafely) {
 // ---- bindings from data files ----
 
 // Loads a scene document the way a scene load does: built while not live, then switched on.
-void loadScene(engine::World& w, const std::string& text) {
-    engine::json::Value doc = engine::json::parse(text);
-    w.setSceneBuilder([doc](engine::World& world, engine::Scene& s) { engine::loadSceneJson(world, s, doc, "ui.json"); });
-    w.loadScene("ui");
-}
+void loadScene(engine::World& w, const std::string& text) { testsupport::loadSceneText(w, "ui", text, "ui.json"); }
 
 const char* kScreen = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

@@ -12,6 +12,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/random.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -263,6 +264,21 @@ TEST_F(Bosses, ABossThatDiesWhileAnAbilityChargesNeverSwitchesItsEffectOnButStil
     EXPECT_EQ(0, count("Jefe strikes with ability 0 (Hab0)"));
 }
 
+TEST_F(Bosses, AShakeFromAClipShakesTheCameraOnlyWhileTheBossLives) {
+    auto& camara = world.createObject("Camara").addComponent<engine::CameraImpulseSource>();
+    gatefall::ControladorGame::Instance->impulseSource = &camara;
+    boss();
+    habilidades->TemblorCam();
+    ASSERT_EQ(1u, camara.shakes().size());
+    EXPECT_EQ(1, count("Jefe shakes the ground"));
+    // Its death and the clip's shake can fall in the same frame: the corpse stays quiet.
+    hit(100);
+    ASSERT_TRUE(jefe->dead);
+    habilidades->TemblorCam();
+    EXPECT_EQ(1u, camara.shakes().size());
+    EXPECT_EQ(1, count("Jefe shakes the ground"));
+}
+
 // ---- the charge ----
 
 TEST_F(Bosses, AChargeRunsStraightForItsTimeEvenAgainstAWall) {
@@ -294,6 +310,30 @@ TEST_F(Bosses, AChargeRunsStraightForItsTimeEvenAgainstAWall) {
     EXPECT_EQ(Vec3{}, jefe->rgb->velocity);
     EXPECT_EQ(1, count("Jefe charges"));
     EXPECT_EQ(1, count("Jefe's charge ends"));
+}
+
+TEST_F(Bosses, TheChargesOwnCooldownDoesNotCutTheNextAttacksShort) {
+    boss();
+    warrior->transform().setPosition({0, 0, 1.5f});  // in range the whole time
+    habilidades->jugabilidadPorVida = nullptr;       // always ability 0, as its clip charged
+    embestida->velocidad = 0;                        // a charge on the spot keeps it in range
+    ready();
+    world.step(kFrame);
+    ASSERT_EQ(1, count("Jefe attacks"));
+    const double start = world.time().time;
+    stepFor(1.0);  // the ability's clip: cooldownCarga 1 s in, its charge begins
+    embestida->iniciarEmbestida();
+
+    // The ability's cooldown ends 1 + 4 s in; the charge's, started 2 s in, would end 6 s
+    // in, which is the next attack's cooldown and not its own.
+    while (world.time().time - start < 4.95) world.step(kFrame);
+    EXPECT_EQ(1, count("Jefe attacks"));
+    stepFor(0.1);
+    EXPECT_EQ(2, count("Jefe attacks")) << "cooldownCarga + cooldownAtack after the first";
+    while (world.time().time - start < 9.9) world.step(kFrame);
+    EXPECT_EQ(2, count("Jefe attacks")) << "the second waits out its own 1 + 4 s";
+    stepFor(0.2);
+    EXPECT_EQ(3, count("Jefe attacks"));
 }
 
 TEST_F(Bosses, AChargeStopsAtOnceWhenTheUnitDies) {

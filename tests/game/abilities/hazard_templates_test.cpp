@@ -15,6 +15,7 @@
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace hazardtemplatestest {
 
@@ -30,10 +31,7 @@ class Yard : public ::testing::Test {
 protected:
     Yard() {
         engine::random().seed(5);
-        world.setContentDir(fs::path(GATEFALL_TEST_DIR) / ".." / "content");
-        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-            engine::loadSceneFile(w, s, fs::path(GATEFALL_TEST_DIR) / "data" / "scenes" / (s.name() + ".json"));
-        });
+        testsupport::readScenesFrom(world, testsupport::gameContentDir(), testsupport::testDataDir() / "scenes");
         world.loadScene("trap_yard");
         stepFor(0.5);  // the warrior is placed at (0, 1, 0) and lands
         pool = gatefall::InstanciarObjPool::Instance.get();

@@ -2,6 +2,7 @@
 // label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,29 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
+#include "game/abilities/spawm_proyectiles.hpp"
 #include "game/interface/text_flotante.hpp"
+
+namespace poolstest {
+
+// Remembers where its object stood, which way it faced and under what, each time it
+// was switched on: what any activation step of a pooled object sees.
+class Testigo : public engine::Component {
+public:
+    struct Vista {
+        engine::Vec3 posicion;
+        engine::Quat rotacion;
+        engine::GameObject* padre;
+    };
+    std::vector<Vista> vistas;
+    void onEnable() override {
+        vistas.push_back({transform().position(), transform().rotation(), gameObject().parent()});
+    }
+};
+
+}  // namespace poolstest
+
+GF_REGISTER_COMPONENT(poolstest::Testigo, "PoolsTestTestigo") {}
 
 namespace poolstest {
 
@@ -224,6 +247,121 @@ TEST_F(Pools, TwoLabelsFromOnePointDriftApartEachWithItsOwnSlant) {
         EXPECT_NEAR(want.z, got.z, 1e-4f);
     }
     EXPECT_GT(distance(a->transform().position(), b->transform().position()), 0.01f);
+}
+
+}  // namespace poolstest
+
+namespace poolstest {
+
+// Objects are placed before they are switched on, so what they do on activation (a
+// spawner firing, an enemy's reset) happens where they were asked for, not where the
+// pool made them or where they were last used.
+class PoolPlacement : public ::testing::Test {
+protected:
+    PoolPlacement() {
+        GameObject& e = world.createObject("Efectos");
+        e.transform().setPosition({5, 0, 5});
+        e.transform().setRotation(Quat::yaw(200));
+        effects = &e.addComponent<InstanciarObjPool>();
+        GameObject& en = world.createObject("Enemigos");
+        en.transform().setPosition({-5, 0, -5});
+        enemies = &en.addComponent<InstanciarPoolEnemies>();
+
+        // Kind 0: a projectile. Kind 1: a spread that fires two of them from its children,
+        // each turned 20 degrees off its heading and a unit ahead.
+        AutodesTruccion& bala = world.createTemplate("Bala").addComponent<AutodesTruccion>();
+        bala.gameObject().addComponent<Testigo>();
+        GameObject& abanico = world.createTemplate("Abanico");
+        AutodesTruccion& abanicoHandle = abanico.addComponent<AutodesTruccion>();
+        abanico.addComponent<Testigo>();
+        for (float yaw : {-20.0f, 20.0f}) {
+            GameObject& boca = abanico.createChild("Boca");
+            boca.transform().setLocalPosition({0, 0, 1});
+            boca.transform().setLocalRotation(Quat::yaw(yaw));
+            boca.addComponent<gatefall::SpawmProyectiles>().tipoObj = 0;
+        }
+        effects->obj = {&bala, &abanicoHandle};
+        AutodesTruccion& jefe = world.createTemplate("Jefe").addComponent<AutodesTruccion>();
+        jefe.gameObject().addComponent<Testigo>();
+        enemies->obj = {&jefe};
+        world.step(kFrame);
+    }
+
+    static void expectPose(const Testigo::Vista& v, Vec3 at, Quat rot) {
+        EXPECT_NEAR(0, engine::distance(at, v.posicion), 1e-4f);
+        EXPECT_LT(engine::angleBetween(rot, v.rotacion), 0.01f);
+        EXPECT_EQ(nullptr, v.padre);
+    }
+
+    engine::World world;
+    InstanciarObjPool* effects = nullptr;
+    InstanciarPoolEnemies* enemies = nullptr;
+};
+
+TEST_F(PoolPlacement, AnObjectIsAlreadyInPlaceWhenItsActivationRuns) {
+    struct Request {
+        const char* name;
+        Vec3 at;
+        float yaw;
+    };
+    // The first request makes the object; the others reuse it from where the last left it.
+    const Request requests[] = {{"new", {1, 0, 2}, 30}, {"reused", {-8, 0, 4}, 135}, {"reused again", {3, 1, -6}, 270}};
+
+    AutodesTruccion* efecto = nullptr;
+    AutodesTruccion* enemigo = nullptr;
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.name);
+        efecto = effects->OnEnableObjReturn(0, r.at, Quat::yaw(r.yaw));
+        enemies->OnEnableObj(0, r.at, Quat::yaw(r.yaw));
+        enemigo = enemies->listEnemy.back().get();
+        for (AutodesTruccion* o : {efecto, enemigo}) {
+            const auto& vistas = o->getComponent<Testigo>()->vistas;
+            ASSERT_FALSE(vistas.empty());
+            expectPose(vistas.back(), r.at, Quat::yaw(r.yaw));
+        }
+        efecto->DesactivarObj();
+        enemigo->DesactivarObj();
+    }
+    EXPECT_EQ(1u, effects->objPool[0]->countAll());
+    EXPECT_EQ(1u, enemies->listEnemy.size());
+
+    // An object found under another parent is handed out as a root again.
+    AutodesTruccion* o = effects->OnEnableObjReturn(0, {}, Quat::identity());
+    o->gameObject().setParent(&world.createObject("Portador"));
+    o->DesactivarObj();
+    AutodesTruccion* otra = effects->OnEnableObjReturn(0, {2, 0, 2}, Quat::yaw(90));
+    ASSERT_EQ(o, otra);
+    expectPose(otra->getComponent<Testigo>()->vistas.back(), {2, 0, 2}, Quat::yaw(90));
+}
+
+TEST_F(PoolPlacement, ASpreadFromThePoolFiresFromWhereItIsPlacedEachTime) {
+    struct Volley {
+        const char* name;
+        Vec3 at;
+        float yaw;
+    };
+    const Volley volleys[] = {{"first, a new spread", {0, 1, 0}, 0}, {"second, the same spread reused", {6, 1, -3}, 90}};
+    for (const Volley& v : volleys) {
+        SCOPED_TRACE(v.name);
+        AutodesTruccion* abanico = effects->OnEnableObjReturn(1, v.at, Quat::yaw(v.yaw));
+        std::vector<AutodesTruccion*> disparos;  // the projectiles out now: this volley's
+        world.forEachObject([&](GameObject& g) {
+            if (g.name() == "Bala") disparos.push_back(g.getComponent<AutodesTruccion>());
+        });
+        ASSERT_EQ(2u, disparos.size());
+        const Vec3 boca = v.at + Quat::yaw(v.yaw) * Vec3{0, 0, 1};
+        for (float giro : {-20.0f, 20.0f}) {
+            const Quat rumbo = Quat::yaw(v.yaw + giro);
+            EXPECT_EQ(1, std::count_if(disparos.begin(), disparos.end(), [&](AutodesTruccion* d) {
+                          const Testigo::Vista& vista = d->getComponent<Testigo>()->vistas.back();
+                          return engine::distance(boca, vista.posicion) < 1e-4f &&
+                                 engine::angleBetween(rumbo, vista.rotacion) < 0.01f;
+                      }))
+                << "one projectile from the spread's mouth, heading " << v.yaw + giro;
+        }
+        for (AutodesTruccion* d : disparos) d->DesactivarObj();
+        abanico->DesactivarObj();
+    }
 }
 
 }  // namespace poolstest

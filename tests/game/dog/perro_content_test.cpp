@@ -28,6 +28,7 @@
 #include "game/dog/xoloitzcuintle.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace perrocontenttest {
 
@@ -73,10 +74,7 @@ class ArenaDog : public ::testing::Test {
 protected:
     ArenaDog() {
         world.setStore(std::make_unique<engine::MemoryStore>());
-        world.setContentDir(fs::path(GATEFALL_TEST_DIR) / ".." / "content");
-        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-            engine::loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
-        });
+        testsupport::readScenesFrom(world, testsupport::gameContentDir());
         world.loadScene("arena");
         dog = world.find("Perro");
 

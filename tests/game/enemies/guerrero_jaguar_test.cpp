@@ -21,6 +21,7 @@
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace jaguartest {
 
@@ -35,10 +36,7 @@ protected:
     Arena() {
         engine::random().seed(9);
         world.setStore(std::make_unique<engine::MemoryStore>());
-        world.setContentDir(std::filesystem::path(GATEFALL_TEST_DIR) / ".." / "content");
-        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-            engine::loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
-        });
+        testsupport::readScenesFrom(world, testsupport::gameContentDir());
         world.loadScene("arena");
         world.step(kFrame);
         warrior = gatefall::ControlPersonaje::Instance.get();

@@ -33,6 +33,7 @@ using engine::Vec3;
 using gatefall::LogicaEnemigo;
 
 constexpr float kFrame = 1.0f / 50;
+constexpr int kDardo = 13;  // the sorcerer's dart in the game's effect-kind table (content/README.md)
 
 struct Kind {
     int tipo;
@@ -198,7 +199,7 @@ TEST_F(Roster, TheKindsDifferWhereAPlayerFeelsIt) {
     // The dart: it leaves the sorcerer through its own body and the guardian's, comes back
     // to the effect pool when it strikes, and is the one that hurts.
     gatefall::InstanciarObjPool* efectos = gatefall::InstanciarObjPool::Instance.get();
-    ASSERT_EQ("DardoObsidiana", efectos->obj[9]->gameObject().name());
+    ASSERT_EQ("DardoObsidiana", efectos->obj[kDardo]->gameObject().name());
     pool->listEnemy.back()->DesactivarObj();
     bring(3, {0, 0, 9});
     for (int i = 0; i < 600 && !world.events().contains("from DardoObsidiana"); ++i) world.step(kFrame);
@@ -206,7 +207,7 @@ TEST_F(Roster, TheKindsDifferWhereAPlayerFeelsIt) {
     EXPECT_EQ(1, count("DardoObsidiana hits Player"));
     EXPECT_EQ(0, count("DardoObsidiana hits HechiceroObsidiana"));
     EXPECT_EQ(0, count("DardoObsidiana hits GuardianPiedra"));
-    EXPECT_EQ(0u, efectos->objPool[9]->countActive());
+    EXPECT_EQ(0u, efectos->objPool[kDardo]->countActive());
 }
 
 }  // namespace rostertest

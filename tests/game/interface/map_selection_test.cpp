@@ -24,6 +24,7 @@
 #include "game/map/ocultar_objeto_por_mapa_desbloqueado.hpp"
 #include "game/map/ocultar_objeto_por_nivel_mapa.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace mapselectiontest {
 
@@ -115,10 +116,7 @@ public:
     Juego() {
         world.setStore(std::make_unique<engine::MemoryStore>());
         world.setSceneList({"menu", "nivel1", "nivel2", "nivel3", "nivel4"});
-        world.setSceneBuilder([](World& w, engine::Scene& s) {
-            const std::string text = s.name() == "menu" ? menu() : nivel();
-            engine::loadSceneJson(w, s, engine::json::parse(text), "scenes/" + s.name() + ".json");
-        });
+        testsupport::buildScenesFromText(world, [](const std::string& name) { return name == "menu" ? menu() : nivel(); });
     }
 
     void abrirMenu(int mapas) {

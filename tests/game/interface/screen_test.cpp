@@ -17,6 +17,7 @@
 #include "game/map/controlador_game.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "tests/support/scenes.hpp"
 
 using engine::AnimatorController;
 using gatefall::ControladorCanvas;
@@ -86,10 +87,7 @@ protected:
         world.assets().put<AnimatorController>(
             "skills", std::make_shared<const AnimatorController>(
                           AnimatorController::fromJson(json::parse(kSkillSet), "animations/skills.json")));
-        const json::Value doc = json::parse(levelScene());
-        world.setSceneBuilder(
-            [doc](engine::World& w, engine::Scene& s) { engine::loadSceneJson(w, s, doc, "screen_test.json"); });
-        world.loadScene("level");
+        testsupport::loadSceneText(world, "level", levelScene(), "screen_test.json");
         warrior = world.find("Player")->getComponent<ControlPersonaje>();
         animator = world.find("Player")->getComponent<engine::Animator>();
         world.step(kFrame);

@@ -26,6 +26,7 @@
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace barrierstest {
 
@@ -56,16 +57,12 @@ class Movers : public ::testing::Test {
 protected:
     Movers() {
         world.assets().put<engine::AudioClip>("puertas", std::make_shared<const engine::AudioClip>("puertas", 0.5f));
-        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-            engine::loadSceneJson(w, s, engine::json::parse(R"({"objects": [
+        testsupport::loadSceneText(world, "level", R"({"objects": [
               {"name": "Sonido",
                "components": [{"type": "ControladorSonido",
                                "fields": {"audioSourceEfectos": "Sonido/Efectos", "audioSourceAmbiente": "Sonido/Musica"}}],
                "children": [{"name": "Efectos", "components": [{"type": "AudioSource"}]},
-                            {"name": "Musica", "components": [{"type": "AudioSource"}]}]}]})"),
-                                  "scenes/level.json");
-        });
-        world.loadScene("level");
+                            {"name": "Musica", "components": [{"type": "AudioSource"}]}]}]})");
     }
 
     void stepFor(double seconds) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 #include "game/dog/persegir.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/player/control_personaje.hpp"
+#include "tests/game/abilities/effect_kinds.hpp"
 
 namespace layerstest {
 
@@ -38,6 +40,8 @@ using engine::Quat;
 using engine::Vec3;
 
 enum Capa { kScenery = 0, kWarrior = 6, kDog = 7, kEnemies = 8, kHazards = 9, kWarriorAttacks = 10, kEnemyAttacks = 11 };
+
+constexpr int kDardo = 13;  // the sorcerer's dart in the game's effect-kind table (content/README.md)
 
 const fs::path kContent = fs::path(GATEFALL_TEST_DIR) / ".." / "content";
 
@@ -55,9 +59,25 @@ std::vector<int> sorted(std::vector<int> v) {
 
 // ---- every template of the game ----
 
+// The hazards are what the traps fire: the templates of the kinds a trap asks for.
+std::set<std::string> HazardTemplates() {
+    const std::map<int, std::string> tabla = effectkinds::Tabla();
+    std::set<std::string> out;
+    for (auto& entry : fs::directory_iterator(kContent / "templates")) {
+        std::vector<effectkinds::Pedido> pedidos;
+        std::set<std::string> ts;
+        effectkinds::Recorrer(effectkinds::Leer(entry.path()), entry.path().stem().string(), pedidos, ts);
+        for (const auto& p : pedidos)
+            if (p.donde.find(": Trampa.") != std::string::npos && tabla.count(p.kind)) out.insert(tabla.at(p.kind));
+    }
+    return out;
+}
+
 TEST(LayerTable, EveryTemplatePutsItsCollidersOnTheLayerOfWhatTheyAre) {
     engine::World world;
     world.setContentDir(kContent);
+    const std::set<std::string> hazards = HazardTemplates();
+    EXPECT_EQ((std::set<std::string>{"flecha_cae", "llamarada", "marca_fuego", "pinchos"}), hazards);
     int templates = 0;
     for (auto& entry : fs::directory_iterator(kContent / "templates")) {
         const std::string name = entry.path().stem().string();
@@ -87,7 +107,11 @@ TEST(LayerTable, EveryTemplatePutsItsCollidersOnTheLayerOfWhatTheyAre) {
                     EXPECT_EQ(kWarriorAttacks, o.layer());
                 }
                 if (o.compareTag("atackEnemy")) {
-                    EXPECT_TRUE(o.layer() == kHazards || o.layer() == kEnemyAttacks) << o.layer();
+                    if (hazards.count(name)) {
+                        EXPECT_EQ(kHazards, o.layer()) << "a trap's hazard";
+                    } else {
+                        EXPECT_EQ(kEnemyAttacks, o.layer()) << "an enemy's or a boss's attack";
+                    }
                 }
                 if (&o != &root || !enemigo) {
                     EXPECT_NE(kEnemies, o.layer()) << "only an enemy's own object is an enemy";
@@ -179,7 +203,7 @@ TEST_F(Layers, TheDogFindsEnemiesAndNothingElse) {
     warrior->find("Attacks/Atack1")->setActive(true);
     enemies->listEnemy.front()->gameObject().find("Ataques/GolpeJaguar")->setActive(true);
     effects->OnEnableObj(1, d + Vec3{0, 1, -3}, Quat::yaw(90));
-    effects->OnEnableObj(9, d + Vec3{0, 1, 3}, Quat::yaw(270));
+    effects->OnEnableObj(kDardo, d + Vec3{0, 1, 3}, Quat::yaw(270));
     world.step(kFrame);
 
     std::set<const GameObject*> found;
@@ -244,7 +268,7 @@ TEST_F(Layers, AnEnemysDartPassesEnemiesAndArrowsAndStrikesTheWarrior) {
     dog->setActive(false);
     enemy(0, {0, 0, 4});
     world.step(kFrame);
-    effects->OnEnableObj(9, {0, 1, 8}, Quat::yaw(180));
+    effects->OnEnableObj(kDardo, {0, 1, 8}, Quat::yaw(180));
     effects->OnEnableObj(1, {0, 1, 6}, Quat::identity());
     stepFor(1.2);
     EXPECT_EQ(0, count("DardoObsidiana hits GuerreroJaguar"));
@@ -273,5 +297,74 @@ TEST_F(Layers, OnlyTheWarriorSetsATrapOff) {
     world.step(kFrame);
     EXPECT_EQ(1, count("TrampaPinchos set off by Player"));
 }
+
+// ---- the boss arena ----
+
+struct BossShot {
+    int tipo;
+    const char* name;
+};
+
+void PrintTo(const BossShot& s, std::ostream* os) { *os << s.name; }
+
+class BossShots : public ::testing::TestWithParam<BossShot> {
+protected:
+    BossShots() {
+        engine::random().seed(21);
+        world.setStore(std::make_unique<engine::MemoryStore>());
+        world.setContentDir(kContent);
+        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
+            engine::loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
+        });
+        world.loadScene("arena-boss");
+        world.find("Tezcatl")->setActive(false);
+        world.step(kFrame);
+        warrior = world.find("Player");
+        GameObject* dog = world.find("Perro");
+        dog->getComponent<gatefall::BuscadorDeEnemigos>()->setEnabled(false);
+        dog->getComponent<gatefall::Persegir>()->setEnabled(false);
+        dog->getComponent<gatefall::AtacarEnemigo>()->setEnabled(false);
+        dog->transform().setPosition({-10, 0, -10});
+        stepFor(0.5);
+    }
+
+    static constexpr float kFrame = 1.0f / 50;
+
+    void stepFor(double seconds) {
+        const double end = world.time().time + seconds;
+        while (world.time().time + 1e-6 < end) world.step(kFrame);
+    }
+
+    int count(const std::string& fragment) {
+        int n = 0;
+        for (auto& e : world.events().events()) n += e.text.find(fragment) != std::string::npos;
+        return n;
+    }
+
+    engine::World world;
+    GameObject* warrior = nullptr;
+};
+
+// Fired at the warrior while his swing is out in front of him: the shot passes the swing
+// and strikes his body, and he is hurt by its record. On the hazards' layer it stopped at
+// the swing, said it hit the warrior and did nothing.
+TEST_P(BossShots, PassTheWarriorsSwingAndHurtHim) {
+    const BossShot& s = GetParam();
+    warrior->transform().setPosition({0, 0, 0});
+    warrior->transform().setRotation(Quat::identity());
+    warrior->find("Attacks/Atack1")->setActive(true);
+    world.step(kFrame);
+    gatefall::InstanciarObjPool::Instance->OnEnableObj(s.tipo, {0, 1, 6}, Quat::yaw(180));
+    stepFor(1.0);
+    EXPECT_EQ(1, count(std::string(s.name) + " hits Player"));
+    EXPECT_EQ(1, count(std::string("warrior takes ")));
+    EXPECT_EQ(1, count(std::string(" from ") + s.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, BossShots,
+                         ::testing::Values(BossShot{22, "ColmilloOcelotl"}, BossShot{25, "PlumaCuauhtli"},
+                                           BossShot{28, "EsquirlaTezcatl"}, BossShot{31, "BrasaXiuhcoatl"},
+                                           BossShot{34, "GranizoTlaloque"}, BossShot{37, "HuesoMictlan"}),
+                         [](const ::testing::TestParamInfo<BossShot>& info) { return std::string(info.param.name); });
 
 }  // namespace layerstest

@@ -31,6 +31,7 @@
 #include "game/map/spawn_enemy_ramdon.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace spawnerstest {
 
@@ -115,10 +116,7 @@ protected:
         engine::random().seed(11);
         world.assets().put<AudioClip>("pelea", std::make_shared<const AudioClip>("pelea", 60));
         world.assets().put<AudioClip>("jefe", std::make_shared<const AudioClip>("jefe", 90));
-        world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-            engine::loadSceneJson(w, s, engine::json::parse(kServicios), "scenes/nivel.json");
-        });
-        world.loadScene("nivel");
+        testsupport::loadSceneText(world, "nivel", kServicios);
         musica = world.find("Sonido/Musica")->getComponent<AudioSource>();
         puertas = world.find("Puertas")->getComponent<UpDownForSpawn>();
 
@@ -969,10 +967,7 @@ TEST(BloqueDeJaguares, TheWarriorClearsBothWavesOfLevelOneAndTheBlockOpens) {
     engine::random().seed(4);
     engine::World world;
     world.setStore(std::make_unique<engine::MemoryStore>());
-    world.setContentDir(std::filesystem::path(GATEFALL_TEST_DIR) / ".." / "content");
-    world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-        engine::loadSceneFile(w, s, std::filesystem::path(GATEFALL_TEST_DIR) / "data" / "scenes" / (s.name() + ".json"));
-    });
+    testsupport::readScenesFrom(world, testsupport::gameContentDir(), testsupport::testDataDir() / "scenes");
     world.loadScene("bloque_jaguares");
     constexpr float kPaso = 1.0f / 50;
     auto stepFor = [&](double seconds) {

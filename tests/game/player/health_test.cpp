@@ -15,6 +15,7 @@
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/scenes.hpp"
 
 using gatefall::ControladorCanvas;
 using gatefall::ControlPersonaje;
@@ -65,10 +66,7 @@ class Health : public ::testing::Test {
 protected:
     Health() {
         world.setStore(std::make_unique<engine::MemoryStore>());
-        const json::Value doc = json::parse(kLevel);
-        world.setSceneBuilder(
-            [doc](engine::World& w, engine::Scene& s) { engine::loadSceneJson(w, s, doc, "health_test.json"); });
-        world.loadScene("level");
+        testsupport::loadSceneText(world, "level", kLevel, "health_test.json");
         vida = obj("Player")->getComponent<LogicaVida>();
         boss = obj("Boss")->getComponent<LogicaVida>();
         datos = GuardarYCargar::Instance.get();

@@ -16,6 +16,8 @@
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scenes.hpp"
 
 using gatefall::GuardarYCargar;
 using G = gatefall::GuardarYCargar;
@@ -107,10 +109,7 @@ protected:
 // ---- new game ----
 
 TEST_F(SavedGame, BootSceneOnAnEmptyStoreStoresTheNewGameExactly) {
-    world.setContentDir(fs::path(GATEFALL_TEST_DIR) / ".." / "content");
-    world.setSceneBuilder([](engine::World& w, engine::Scene& s) {
-        engine::loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
-    });
+    testsupport::readScenesFrom(world, testsupport::gameContentDir());
     world.loadScene("boot");
     ASSERT_TRUE(GuardarYCargar::Instance);
     EXPECT_EQ(store->sets, 0) << "nothing is written before the first frame";
@@ -762,8 +761,8 @@ TEST_F(SavedGame, BorrarTodoLeavesTheSceneAsItIsAndTheNextSceneStartsOver) {
 }
 
 TEST(SavedGamePersistence, ProgressSurvivesReopeningTheDatabase) {
-    const fs::path dir = fs::temp_directory_path() / ("gatefall-saved-test-" + std::to_string(std::random_device{}()));
-    fs::remove_all(dir);
+    const testsupport::TempDir temp("gatefall-saved-test");
+    const fs::path dir = temp.path();
     {
         engine::World w;
         w.setStore(std::make_unique<engine::SqliteStore>(dir / "save.db"));
@@ -782,7 +781,6 @@ TEST(SavedGamePersistence, ProgressSurvivesReopeningTheDatabase) {
         EXPECT_EQ(g.BuscarItem(1)->nombre, "Anillo de jade");
         EXPECT_FALSE(w.store().has("datos.backup.1"));
     }
-    fs::remove_all(dir);
 }
 
 // ---- the item record ----

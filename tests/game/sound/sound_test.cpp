@@ -18,6 +18,7 @@
 #include "engine/scene/world.hpp"
 #include "game/sound/controlador_sonido.hpp"
 #include "game/sound/ejecutar_sonidos.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace soundtest {
 
@@ -56,11 +57,7 @@ protected:
             world.assets().put<AudioClip>(name, std::make_shared<const AudioClip>(name, length));
     }
     void load(float musicVolume = 0.4f, const std::string& unitFields = "{}") {
-        const std::string text = sceneText(musicVolume, unitFields);
-        world.setSceneBuilder([text](World& w, engine::Scene& s) {
-            engine::loadSceneJson(w, s, engine::json::parse(text), "scenes/level.json");
-        });
-        world.loadScene("level");
+        testsupport::loadSceneText(world, "level", sceneText(musicVolume, unitFields));
         service = ControladorSonido::Instance.get();
         ASSERT_NE(service, nullptr);
         efectos = world.find("Sonido/Efectos")->getComponent<AudioSource>();

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,13 +106,6 @@ inline std::map<std::string, std::string> damagedFixtureRows(const std::string& 
     for (int i = 1; i <= 150; ++i)
         rows["datos.backup." + std::to_string(i) + std::string(40, '.')] = "old record " + std::to_string(i);
     return rows;
-}
-
-inline std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Writes `rows` into a fresh database at `file` with the store's schema, in WAL mode,

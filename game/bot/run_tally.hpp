@@ -1,0 +1,31 @@
+#pragma once
+// What a run cost and brought, counted from the narration as it happens (what a player
+// notices): deaths, revivals, potions, coins, and the damage the warrior took and dealt.
+#include <set>
+#include <string>
+
+namespace engine {
+struct GameEvent;
+}
+
+namespace gatefall {
+
+class RunTally {
+public:
+    void hear(const engine::GameEvent& e);
+    // The names of the warrior's own attacks: a hit an enemy takes from one of them is
+    // damage dealt (the dog's bites and the traps' are not).
+    void setOwnAttacks(std::set<std::string> names) { ownAttacks_ = std::move(names); }
+
+    int deaths = 0;
+    int revivals = 0;
+    int potions = 0;
+    double coins = 0;
+    double taken = 0;
+    double dealt = 0;
+
+private:
+    std::set<std::string> ownAttacks_;
+};
+
+}  // namespace gatefall

@@ -1,0 +1,50 @@
+#include "game/interface/show_interfaz.hpp"
+
+#include <utility>
+
+#include "engine/scene/reflection.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace gatefall {
+
+engine::Ref<ShowInterfaz> ShowInterfaz::Instance;
+
+namespace {
+void Poner(engine::Text* texto, std::string valor) {
+    if (texto) texto->setText(std::move(valor));
+}
+}  // namespace
+
+void ShowInterfaz::onCreate() {
+    if (!Instance) Instance = this;
+}
+
+void ShowInterfaz::MostrarInterfaz(engine::GameObject* interfaz) {
+    if (!interfaz) return;
+    if (!interfaz->activeSelf()) world().event(interfaz->name() + " shown");
+    interfaz->setActive(true);
+}
+
+void ShowInterfaz::OcultarInterfaz(engine::GameObject* interfaz) {
+    if (!interfaz) return;
+    if (interfaz->activeSelf()) world().event(interfaz->name() + " hidden");
+    interfaz->setActive(false);
+}
+
+void ShowInterfaz::ModificarText(std::string infoText) { Poner(txtDescripcion.get(), std::move(infoText)); }
+
+void ShowInterfaz::ModificarTextMision(std::string infoText) { Poner(txtMision.get(), std::move(infoText)); }
+
+void ShowInterfaz::ModificarTextBtnMision(std::string infoText) { Poner(txtbtn.get(), std::move(infoText)); }
+
+}  // namespace gatefall
+
+GF_REGISTER_COMPONENT(gatefall::ShowInterfaz, "ShowInterfaz") {
+    using S = gatefall::ShowInterfaz;
+    t.field("txtDescripcion", &S::txtDescripcion).field("txtMision", &S::txtMision).field("txtbtn", &S::txtbtn);
+    t.field("cuadroDialogo", &S::cuadroDialogo).field("cuadroNextMapa", &S::cuadroNextMapa);
+    t.op("MostrarInterfaz", &S::MostrarInterfaz).op("OcultarInterfaz", &S::OcultarInterfaz);
+    t.op("ModificarText", &S::ModificarText).op("ModificarTextMision", &S::ModificarTextMision);
+    t.op("ModificarTextBtnMision", &S::ModificarTextBtnMision);
+}

@@ -1,0 +1,212 @@
+// End to end: `play --bot`, `play --map` and `bot-report` on the bot's test levels.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/bot/bot_levels.hpp"
+#include "tests/support/files.hpp"
+
+namespace botcommandtest {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class BotCommand : public ::testing::Test {
+protected:
+    // The content folder of `levels` (scene 1, 2, ...), made once per name list.
+    fs::path content(std::initializer_list<const char*> levels) {
+        std::string name;
+        for (const char* l : levels) name += std::string(name.empty() ? "" : "+") + l;
+        const fs::path d = dir / ("content-" + name);
+        if (!fs::exists(d)) {
+            fs::create_directories(d);
+            bottest::makeContent(d, levels);
+        }
+        return d;
+    }
+    Outcome gatefall(const fs::path& contentDir, const std::string& args) {
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        const std::string cmd = "GATEFALL_CONTENT_DIR='" + contentDir.string() + "' TMPDIR='" + (dir / "tmp").string() +
+                                "' timeout -k 5 300 " + GATEFALL_EXE + " " + args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "' </dev/null";
+        fs::create_directories(dir / "tmp");
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testsupport::readFile(out), testsupport::readFile(err)};
+    }
+    Outcome play(const fs::path& contentDir, const std::string& args, const std::string& data = "data") {
+        return gatefall(contentDir, "play --headless --data-dir '" + (dir / data).string() + "' " + args);
+    }
+    // A saved game of a new game with `mapas` maps unlocked, as a file to import.
+    std::string saveWithMaps(int mapas) {
+        const fs::path maze = content({"bot_laberinto"});
+        EXPECT_EQ(0, play(maze, "--frames 1", "fresh").status);
+        Outcome exported = gatefall(maze, "save export --data-dir '" + (dir / "fresh").string() + "'");
+        EXPECT_EQ(0, exported.status) << exported.err;
+        std::string text = exported.out;
+        const auto at = text.find("\"mapas\":1,");
+        EXPECT_NE(std::string::npos, at) << text;
+        if (at != std::string::npos) text.replace(at, 10, "\"mapas\":" + std::to_string(mapas) + ",");
+        const fs::path file = dir / ("mapas" + std::to_string(mapas) + ".json");
+        testsupport::writeFile(file, text);
+        return file.string();
+    }
+    static std::size_t count(const std::string& text, const std::string& fragment) {
+        std::size_t n = 0;
+        for (auto p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
+        return n;
+    }
+
+    testsupport::TempDir tmp{"gatefall-botcli"};
+    fs::path dir = tmp.path();
+};
+
+TEST_F(BotCommand, TheBotClearsMapOneOfANewGameUnlocksMapTwoAndPressesOn) {
+    Outcome o = play(content({"bot_laberinto"}), "--bot --map 1 --seed 2 --seconds 60");
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto boss = o.out.find("] Jefe boss fight starts\n");
+    const auto unlocked = o.out.find("] map 2 unlocked\n");
+    const auto next = o.out.find("] next map 2 (scene 1, level 2): loading scene 1\n");
+    ASSERT_NE(std::string::npos, next) << o.out;
+    EXPECT_LT(boss, unlocked);
+    EXPECT_LT(unlocked, next);
+    EXPECT_EQ(1u, count(o.out, "] map 2 unlocked\n"));
+    EXPECT_EQ(1u, count(o.out, "\nbot: map 1 cleared in "));
+    EXPECT_EQ(1u, count(o.out, "\nbot: still playing when the run ended: ")) << "map 2 goes on past the minute";
+    Outcome saved = gatefall(content({"bot_laberinto"}), "save export --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
+}
+
+TEST_F(BotCommand, TheSameSeedPlaysTheSameGameLineForLine) {
+    const fs::path maze = content({"bot_laberinto"});
+    Outcome a = play(maze, "--bot --map 1 --seed 7 --seconds 30", "a");
+    Outcome b = play(maze, "--bot --map 1 --seed 7 --seconds 30", "b");
+    Outcome c = play(maze, "--bot --map 1 --seed 8 --seconds 30", "c");
+    ASSERT_EQ(0, a.status) << a.err;
+    EXPECT_GT(count(a.out, " fight starts\n"), 1u) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out) << "another seed, another maze";
+}
+
+TEST_F(BotCommand, AMapIsStartedOnlyWhenUnlockedAndThere) {
+    const fs::path maze = content({"bot_laberinto"});
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"--map 2", 2, "gatefall: --map 2: the saved game has not unlocked it (maps unlocked: 1 to 1)\n"},
+        {"--map 2 --bot", 2, "gatefall: --map 2: the saved game has not unlocked it (maps unlocked: 1 to 1)\n"},
+        {"--map 5", 2,
+         "gatefall: --map 5: there is no such map: it would be level 1 of scene 2, and the scene list has 2 scenes\n"},
+        {"--map 0", 2, "gatefall: --map expects a map number, 1 or more (see gatefall --help)\n"},
+        {"--map two", 2, "gatefall: --map expects a number, got 'two' (see gatefall --help)\n"},
+        {"--map 1 --scene bot_laberinto", 2,
+         "gatefall: --map and --scene cannot be used together: a map names its scene (see gatefall --help)\n"},
+        {"--bot --input script.txt", 2,
+         "gatefall: --bot and --input cannot be used together: the bot plays alone (see gatefall --help)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome o = play(maze, std::string(c.args) + " --seconds 1");
+        EXPECT_EQ(c.status, o.status);
+        EXPECT_EQ(c.err, o.err);
+        EXPECT_EQ(std::string::npos, o.out.find("Played")) << o.out;
+    }
+
+    // Once the saved game has it, map 2 is level 2 of the first level scene.
+    Outcome imported =
+        gatefall(maze, "save import '" + saveWithMaps(2) + "' --data-dir '" + (dir / "data").string() + "'");
+    ASSERT_EQ(0, imported.status) << imported.err;
+    Outcome o = play(maze, "--map 2 --seconds 1");
+    EXPECT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("in scene 'bot_laberinto'.\n")) << o.out;
+}
+
+TEST_F(BotCommand, TheReportTablesEveryRunAndExitsZeroWhenAllCleared) {
+    Outcome o = gatefall(content({"bot_laberinto"}), "bot-report --maps 1 --seeds 3");
+    ASSERT_EQ(0, o.status) << o.err << o.out;
+    const std::string head =
+        "map 1 (scene 1, level 1): 3 seeds, at most 900 s of game time each\n"
+        "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n";
+    EXPECT_EQ(0u, o.out.rfind(head, 0)) << o.out;
+    EXPECT_EQ(3u, count(o.out, "  cleared  "));
+    EXPECT_NE(std::string::npos, o.out.find("\ncleared 3 of 3\n"));
+    EXPECT_EQ(3u, count(o.out, " s (Pelea in block ")) << "the slowest block of each run";
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "each run's data folder is gone with it";
+}
+
+TEST_F(BotCommand, AMapThatCannotBeWonIsReportedStuckAtTheLimitWithWhatTheBotWasDoing) {
+    Outcome o = gatefall(content({"bot_sala_cerrada"}), "bot-report --maps 1 --seeds 2 --limit 20");
+    EXPECT_EQ(1, o.status) << o.err << o.out;
+    EXPECT_EQ(2u, count(o.out, "  STUCK       20.00 s")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("\ncleared 0 of 2\n"));
+    for (const char* seed : {"1", "2"})
+        EXPECT_NE(std::string::npos,
+                  o.out.find(std::string("\nstuck: map 1, seed ") + seed +
+                             ", at 20.0 s of game time, fighting at Encierro at (-8.0, -8.0): 3 enemies alive, "
+                             "the nearest "))
+            << o.out;
+}
+
+TEST_F(BotCommand, ARunThatDiesWithNoLivesLeftIsReportedLost) {
+    Outcome o = gatefall(content({"bot_jaguar_invencible"}), "bot-report --maps 1 --seeds 1");
+    EXPECT_EQ(1, o.status) << o.err << o.out;
+    // Three deaths, two lives and two potions spent, nothing dealt through a full defence.
+    EXPECT_NE(std::string::npos, o.out.find("   1  lost    ")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find(" s       3      2        2      0 ")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("\nlost: map 1, seed 1, at ")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find(" s of game time: dead with no lives left on map 1\n")) << o.out;
+}
+
+TEST_F(BotCommand, ALevelWithNothingToFightIsReportedStoppedAndWhy) {
+    Outcome o = gatefall(content({"arena"}), "bot-report --maps 1 --seeds 1");
+    EXPECT_EQ(1, o.status) << o.err << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("   1  stopped ")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("\nstopped: map 1, seed 1, at 1.0 s of game time: nothing to fight in "
+                                            "scene 'arena'\n"))
+        << o.out;
+}
+
+TEST_F(BotCommand, TheReportPlaysFromTheGivenSaveAndRefusesWhatItCannotPlay) {
+    const fs::path maze = content({"bot_laberinto"});
+    Outcome locked = gatefall(maze, "bot-report --maps 1-2 --seeds 1");
+    EXPECT_EQ(2, locked.status);
+    EXPECT_EQ("gatefall: bot-report: map 2 is locked in a new game (maps unlocked: 1 to 1); give --save with a "
+              "saved game that has unlocked the maps\n",
+              locked.err);
+    EXPECT_EQ("", locked.out) << "nothing is played before everything is checked";
+
+    Outcome two = gatefall(maze, "bot-report --maps 1-2 --seeds 1 --save '" + saveWithMaps(2) + "'");
+    EXPECT_EQ(0, two.status) << two.err << two.out;
+    EXPECT_NE(std::string::npos, two.out.find("map 1 (scene 1, level 1): 1 seed,")) << two.out;
+    EXPECT_NE(std::string::npos, two.out.find("\n\nmap 2 (scene 1, level 2): 1 seed,")) << two.out;
+
+    testsupport::writeFile(dir / "nota.txt", "not a saved game");
+    Outcome bad = gatefall(maze, "bot-report --maps 1 --seeds 1 --save '" + (dir / "nota.txt").string() + "'");
+    EXPECT_EQ(2, bad.status);
+    EXPECT_EQ(0u, bad.err.rfind("gatefall: bot-report: --save: save import: ", 0)) << bad.err;
+
+    Outcome missing = gatefall(maze, "bot-report --maps 5 --seeds 1");
+    EXPECT_EQ(2, missing.status);
+    EXPECT_EQ("gatefall: bot-report: there is no map 5: it would be level 1 of scene 2, and the scene list has 2 "
+              "scenes\n",
+              missing.err);
+
+    for (const char* args : {"--seeds 1", "--maps 1", "--maps 2-1 --seeds 1", "--maps 1 --seeds 0",
+                             "--maps 1 --seeds 1 --limit 0", "--maps 1 --seeds 1 --frames 3"}) {
+        SCOPED_TRACE(args);
+        Outcome u = gatefall(maze, std::string("bot-report ") + args);
+        EXPECT_EQ(2, u.status);
+        EXPECT_NE(std::string::npos, u.err.find("(see gatefall --help)")) << u.err;
+    }
+}
+
+}  // namespace botcommandtest
