@@ -270,7 +270,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
             view->pace(frame);
         }
         for (; shot < o.screenshots.size(); ++shot)
-            err << "gatefall: no screenshot at " << o.screenshots[shot] << " s: the window closed first\n";
+            err << "gatefall: no screenshot at " << o.screenshots[shot] << " s: the run ended first\n";
     }
 
     world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run
