@@ -25,6 +25,7 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
+#include "game/abilities/trampa.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/interface/mapa_elegible.hpp"
@@ -118,6 +119,15 @@ protected:
     int lines(const std::string& fragment) {
         int n = 0;
         for (auto& e : world.events().events()) n += e.text.find(fragment) != std::string::npos;
+        return n;
+    }
+
+    // How many times the warrior has been hurt by this attack record.
+    int Heridas(const std::string& ataque) {
+        int n = 0;
+        for (auto& e : world.events().events())
+            n += e.text.rfind("warrior takes ", 0) == 0 && e.text.size() > ataque.size() &&
+                 e.text.compare(e.text.size() - ataque.size() - 6, std::string::npos, " from " + ataque) == 0;
         return n;
     }
 
@@ -228,6 +238,40 @@ TEST_P(Tierra, WalkingIntoARouteBlockStartsItsFightWithTheLandsFirstKind) {
     EXPECT_EQ(1, lines("Oleadas cleared"));
     EXPECT_TRUE(ruta->find("Recompensa")->activeSelf());
     EXPECT_EQ(1, lines("gate set sinks"));
+    for (const auto& l : log.lines())
+        if (l.level >= engine::LogLevel::Warning) ADD_FAILURE() << l.text;
+}
+
+// A route fight arms the land's traps (here every one of them), and each one the warrior
+// then steps on fires its hazard out of the effect pool, which hurts him by the record of
+// the land's attack table.
+TEST_P(Tierra, ARouteFightArmsItsTrapsWhoseHazardsHurtByTheLandsRecords) {
+    Jugar(1, 19);
+    stepFor(1);
+    GameObject* ruta = Bloque("BloqueRuta");
+    ASSERT_NE(nullptr, ruta);
+    auto* trampas = ruta->find("Trampas")->getComponent<gatefall::TrampasBloque>();
+    ASSERT_GE(trampas->trampas.size(), 2u);
+    trampas->pro = 1;
+    Ir(ruta->transform().position());
+    ASSERT_EQ(1, lines("Oleadas fight starts"));
+    for (auto& t : trampas->trampas) {
+        SCOPED_TRACE(t->name());
+        EXPECT_EQ(1, lines(t->name() + " armed"));
+        for (auto* e : Vivos(DelPool())) Rematar(*e);
+        const gatefall::Trampa* trampa = t->getComponent<gatefall::Trampa>();
+        ASSERT_NE(nullptr, trampa);
+        const std::string peligro = gatefall::InstanciarObjPool::Instance->obj[static_cast<std::size_t>(trampa->tipoObj)]
+                                        ->gameObject().name();
+        EXPECT_NE(nullptr, gatefall::ControladorGame::Instance->BuscarDatosUnidad(peligro)) << "in the land's table";
+        const int heridas = Heridas(peligro);
+        warrior->invulnerable = false;
+        Ir(t->transform().position());
+        stepFor(2);
+        EXPECT_EQ(1, lines(t->name() + " set off by Player"));
+        EXPECT_EQ(1, lines(t->name() + " fires " + peligro));
+        EXPECT_LT(heridas, Heridas(peligro)) << "hurt by " << peligro;
+    }
     for (const auto& l : log.lines())
         if (l.level >= engine::LogLevel::Warning) ADD_FAILURE() << l.text;
 }
