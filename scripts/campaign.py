@@ -23,6 +23,9 @@ PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; progress 34 on shows a
 FIRST_LEVEL_SCENE = 2       # the scene order: boot, menu, then the level scenes
 TEST_SCENES = ["arena", "arena-horde", "arena-boss"]
 BLOCK = 10                  # distance between neighbouring cells, and a block's side
+# The walk-in volumes of a block's spawners and its wind gust lie on the traps' layer, which
+# every projectile passes (content/README.md): a shot is not stopped by a volume it crosses.
+LAYER_VOLUMES = 9
 
 # The roster: the four ordinary units and their attack records, as the templates have them.
 ROSTER = {
@@ -351,13 +354,13 @@ def wave_spawner(root, extra_fields=None):
          "spawnObjRamdon": root + "/Recompensa", "audioFondo": "musica_pelea"}
     f.update(extra_fields or {})
     # The walk-in volume is the block's middle (6 by 6 once scaled); enemies come within it.
-    return {"name": "Oleadas", "scale": [3, 1, 3], "components": [
+    return {"name": "Oleadas", "layer": LAYER_VOLUMES, "scale": [3, 1, 3], "components": [
         comp("BoxCollider", isTrigger=True, size=[2, 4, 2], center=[0, 0.5, 0]), comp("SpawnEnemyRamdon", **f)]}
 
 
 def wind(land, root):
     """A gust in the +Z opening, toward +Z: against a warrior walking down the maze."""
-    return {"name": "Viento", "position": [0, 1, BLOCK / 2 - 0.25], "components": [
+    return {"name": "Viento", "layer": LAYER_VOLUMES, "position": [0, 1, BLOCK / 2 - 0.25], "components": [
         comp("BoxCollider", isTrigger=True, size=[8, 2, 1]),
         comp("TrampaViento", puerta=root + "/MuroNorte", fuerza=4, polvo=root + "/Viento/Polvo")],
         "children": [{"name": "Polvo", "components": [comp("VisualEffect", duration=0.6)]}]}
@@ -392,7 +395,8 @@ def block_final(land):
     root = "BloqueFinal"
     guardia = land["guardia"]
     # The boss's guard comes along the +Z side, outside the ring, whichever way the warrior enters.
-    guardia_obj = {"name": "Guardia", "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8], "components": [
+    guardia_obj = {"name": "Guardia", "layer": LAYER_VOLUMES, "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8],
+                   "components": [
         comp("BoxCollider", isTrigger=True, size=[round(9 / 3.5, 3), 4, 9 / 0.8], center=[0, 0.5, -3.2 / 0.8]),
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
              enemies=[{"template": ROSTER[u]["template"]} for u in guardia],
@@ -409,7 +413,7 @@ def block_final(land):
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BarreraNivel", velOpen=3.5, timeMovimiento=1, bajar=True, spawn=root + "/Guardia",
              audioEfecto="piedra_derrumbe")], "children": anillo}
-    jefe = {"name": "Jefe", "components": [
+    jefe = {"name": "Jefe", "layer": LAYER_VOLUMES, "components": [
         comp("BoxCollider", isTrigger=True, size=[2, 4, 2], center=[0, 0.5, 0]),
         comp("SpawnBoosPorNivel", boxColliderSpawn=root + "/Jefe",
              indiceBossNivel=[KIND_JEFE + k for k in range(LEVELS_PER_SCENE)],

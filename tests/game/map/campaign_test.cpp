@@ -276,6 +276,24 @@ TEST_P(Tierra, ARouteFightArmsItsTrapsWhoseHazardsHurtByTheLandsRecords) {
         if (l.level >= engine::LogLevel::Warning) ADD_FAILURE() << l.text;
 }
 
+// Shots fly through a block's walk-in volume and its wind gust as through air: an arrow of
+// the warrior's and a sorcerer's dart, fired across an unfought route block.
+TEST_P(Tierra, ShotsPassABlocksWalkInVolume) {
+    Jugar(1, 23);
+    stepFor(1);
+    GameObject* ruta = Bloque("BloqueRuta");
+    ASSERT_NE(nullptr, ruta);
+    const Vec3 c = ruta->transform().position();
+    auto* efectos = gatefall::InstanciarObjPool::Instance.get();
+    efectos->OnEnableObj(1, c + Vec3{-3.8f, 1, 0.5f}, engine::Quat::yaw(90));    // the warrior's arrow, toward +X
+    efectos->OnEnableObj(13, c + Vec3{3.8f, 1, -0.5f}, engine::Quat::yaw(270));  // a dart, toward -X
+    efectos->OnEnableObj(13, c + Vec3{0.5f, 1, -3.8f}, engine::Quat::identity());  // a dart, toward +Z
+    stepFor(1.5);
+    EXPECT_EQ(0, lines("hits Oleadas"));
+    EXPECT_EQ(0, lines("hits Viento"));
+    EXPECT_EQ(0, lines("Oleadas fight starts"));
+}
+
 // Each land's final block, at the level the land's place in the campaign picks (so that
 // the lands together bring every level's boss).
 TEST_P(Tierra, TheBossGuardOpensTheRingAndTheBossOfTheSelectedLevelComes) {
