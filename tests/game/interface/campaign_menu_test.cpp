@@ -143,6 +143,10 @@ TEST_F(Campana, TheFirstSceneGoesOnToTheMenuWhereAChosenMapStartsItsLandAtItsLev
     EXPECT_EQ(seleccion, NivelDeMapaSelect::Instance.get()) << "the run's selection survives; the menu's goes";
     EXPECT_EQ(1u, world.findObjectsOfType<NivelDeMapaSelect>().size());
 
+    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa3"));
+    EXPECT_TRUE(Visto("Canvas/Start/Ventana"));
+    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnCerrar"));
+    EXPECT_FALSE(Visto("Canvas/Start/Ventana")) << "the window closes without starting anything";
     EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa7"));
     EXPECT_TRUE(Visto("Canvas/Start/Ventana"));
     EXPECT_EQ("7", Texto("Canvas/Start/Ventana/Numero"));
