@@ -53,8 +53,7 @@ JEFES = [  # the bosses of levels 1 to 4 of every land
     {"template": "jefe_mictlan", "name": "Mictlan",
      "ataques": ["GolpeMictlan", "EmbestidaMictlan"], "efectos": ["hueso_mictlan", "fosa_mictlan"]},
 ]
-# The records of the attacks the boss arena keeps in its controller (the others live in the
-# effect templates that carry them).
+# The traps a route block can hold, and the hazards they fire (each carries its record).
 TRAMPAS = {"pinchos": "trampa_pinchos", "flechas": "trampa_flechas", "fuego": "trampa_fuego"}
 PELIGROS = ["pinchos", "flecha_cae", "llamarada"]  # the hazards' templates, with their records
 
@@ -66,10 +65,12 @@ KIND_JEFE = 6
 # waves, kind 1 most of level 4's, kind 3 is rare and, with kind 1, the mission's waves).
 # `vida`, `dano`, `defensa`, `monedas`: the land's enemies against the roster's numbers
 # (health and coins times, damage of every attack and hazard times, defence plus);
-# `jefe_vida` the same for the sub-bosses and bosses. `trampas`: the traps of a route
-# block and `pro` the chance of each when its fight starts. `viento`: a wind trap in the
-# +Z opening of route blocks. `guardia`: the boss's guard in the final block (units and
-# counts a wave) and its waves.
+# `jefe_vida` the same for the sub-bosses' and bosses' health, `jefe_ritmo` times their
+# pause between attacks. `subjefe`: the mission's sub-boss (0 Ocelotl, 1 Cuauhtli).
+# `trampas`: the traps of a route block and `pro` the chance of each when its fight starts.
+# `viento`: a wind trap in the +Z opening of route blocks. `guardia`: the boss's guard in
+# the final block (units and counts a wave) and its waves. The colours: floor, walls,
+# pillars and barriers, torches and chests, the gate set.
 LANDS = [
     {"name": "selva", "titulo": "the jungle temple", "x": 3, "y": 4,
      "suelo": "#4E6B3A", "muro": "#6B5B3E", "prop": "#2F4F2F", "acento": "#C8A03C", "puerta": "#5A4632",

@@ -1,8 +1,8 @@
-// The campaign as shipped in content/: every land (level scene) lays its maze with the
-// warrior and the dog on the start block, fights its route blocks with its own mix of the
-// roster, opens its final block's ring once the boss's guard is beaten and brings the boss
-// of the selected level; the first scene goes on to the menu, whose 33 map buttons follow
-// the rule of four levels a scene; and the lands grow harder one after the other.
+// The campaign's lands as shipped in content/: every land (level scene) lays its maze with
+// the warrior and the dog on the start block, fights its route blocks with its own order of
+// the roster and arms their traps, lets shots through its walk-in volumes, opens its final
+// block's ring once the boss's guard is beaten and brings the boss of the selected level,
+// can be walked from its start to its boss; and each land is harder than the one before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,25 +22,21 @@
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
 #include "game/abilities/trampa.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/enemies/logica_enemigo.hpp"
-#include "game/interface/mapa_elegible.hpp"
-#include "game/abilities/datos_unidad.hpp"
-#include "game/map/barrera_nivel.hpp"
-#include "game/map/controlador_game.hpp"
-#include "game/map/trampas_bloque.hpp"
 #include "game/map/bloques.hpp"
+#include "game/map/controlador_game.hpp"
 #include "game/map/laberinto.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
-#include "game/map/spawn_boos_por_nivel.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/spawn_enemy_ramdon.hpp"
+#include "game/map/trampas_bloque.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
-#include "game/saved/guardar_y_cargar.hpp"
 
 namespace campaigntest {
 
@@ -53,7 +48,6 @@ using engine::Vec3;
 constexpr float kFrame = 1.0f / 50;
 constexpr int kNiveles = 4;     // levels a land
 constexpr int kMapas = 33;      // maps with a button
-constexpr int kPrimeraTierra = 2;  // the scene order: boot, menu, then the lands
 
 fs::path Contenido() { return fs::path(GATEFALL_TEST_DIR) / ".." / "content"; }
 
