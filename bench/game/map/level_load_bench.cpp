@@ -1,0 +1,49 @@
+// Loading a land until its first frame is over: its data files read, the maze laid and its
+// blocks placed, the warrior and the dog put on the start block, both pools built. Beside
+// it the test arena (no maze), measured in the same run. The goal is under 20 ms for the
+// largest maze of the campaign (the last land).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/random.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "game/map/laberinto.hpp"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 50;
+
+void CargarEscena(benchmark::State& state, const std::string& escena) {
+    engine::random().seed(3);
+    int bloques = 0;
+    for (auto _ : state) {
+        engine::World world;
+        world.setStore(std::make_unique<engine::MemoryStore>());
+        world.events().setKeep(false);
+        engine::loadSceneList(world);
+        world.loadScene(escena);
+        world.step(kFrame);
+        if (auto* l = world.findObjectOfType<gatefall::Laberinto>()) {
+            bloques = 0;
+            for (const auto& columna : l->matrizJuego)
+                for (int c : columna) bloques += c != gatefall::Laberinto::kVacio;
+        }
+    }
+    state.counters["blocks"] = bloques;
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
+// The baseline: the test arena's yard, warrior, dog, screen and pools, with no maze.
+void BM_LoadArena(benchmark::State& state) { CargarEscena(state, "arena"); }
+void BM_LoadFirstLand(benchmark::State& state) { CargarEscena(state, "selva"); }
+void BM_LoadLastLand(benchmark::State& state) { CargarEscena(state, "mictlan"); }
+BENCHMARK(BM_LoadArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstLand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLastLand)->Unit(benchmark::kMillisecond);
+
+}  // namespace

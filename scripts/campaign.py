@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""Writes the campaign's data files from the tables below: the scene order, the first
+scene, the map selection menu, the nine level scenes (maps 1 to 36, four to a scene) and
+their block templates.
+
+    python3 scripts/campaign.py        # from the repository's root, or from anywhere
+
+The tables are the place to tune the campaign: a land's look, its maze, its enemy mix and
+how much stronger its enemies, bosses and traps are than the roster's own numbers. The
+files it writes are plain content and load without this script; an edit made straight in
+one of them is lost the next time the script runs, so make it here. Read the difference
+(git diff --stat content/) before committing it.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+LEVELS_PER_SCENE = 4
+PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; progress 34 on shows as under construction
+FIRST_LEVEL_SCENE = 2       # the scene order: boot, menu, then the level scenes
+TEST_SCENES = ["arena", "arena-horde", "arena-boss"]
+BLOCK = 10                  # distance between neighbouring cells, and a block's side
+# The walk-in volumes of a block's spawners and its wind gust lie on the traps' layer, which
+# every projectile passes (content/README.md): a shot is not stopped by a volume it crosses.
+LAYER_VOLUMES = 9
+
+# The roster: the four ordinary units and their attack records, as the templates have them.
+ROSTER = {
+    "J": {"template": "guerrero_jaguar", "name": "GuerreroJaguar", "ataque": "GolpeJaguar"},
+    "C": {"template": "corredor_coyote", "name": "CorredorCoyote", "ataque": "ZarpazoCoyote"},
+    "G": {"template": "guardian_piedra", "name": "GuardianPiedra", "ataque": "MazazoPiedra"},
+    "S": {"template": "hechicero_obsidiana", "name": "HechiceroObsidiana", "ataque": "DardoObsidiana"},
+}
+# Base numbers of the units, read from their templates when the script runs.
+STATS = ("hp", "def", "monedas", "cooldownAtack")
+
+SUBJEFES = [
+    {"template": "subjefe_ocelotl", "name": "Ocelotl",
+     "ataques": ["GolpeOcelotl", "EmbestidaOcelotl"], "efectos": ["colmillo_ocelotl", "garra_ocelotl"]},
+    {"template": "subjefe_cuauhtli", "name": "Cuauhtli",
+     "ataques": ["GolpeCuauhtli", "EmbestidaCuauhtli"], "efectos": ["pluma_cuauhtli", "viento_cuauhtli"]},
+]
+JEFES = [  # the bosses of levels 1 to 4 of every land
+    {"template": "jefe_tezcatl", "name": "Tezcatl",
+     "ataques": ["GolpeTezcatl", "EmbestidaTezcatl"], "efectos": ["esquirla_tezcatl", "grieta_tezcatl"]},
+    {"template": "jefe_xiuhcoatl", "name": "Xiuhcoatl",
+     "ataques": ["GolpeXiuhcoatl", "EmbestidaXiuhcoatl"], "efectos": ["brasa_xiuhcoatl", "erupcion_xiuhcoatl"]},
+    {"template": "jefe_tlaloque", "name": "Tlaloque",
+     "ataques": ["GolpeTlaloque", "EmbestidaTlaloque"], "efectos": ["granizo_tlaloque", "rayo_tlaloque"]},
+    {"template": "jefe_mictlan", "name": "Mictlan",
+     "ataques": ["GolpeMictlan", "EmbestidaMictlan"], "efectos": ["hueso_mictlan", "fosa_mictlan"]},
+]
+# The traps a route block can hold, and the hazards they fire (each carries its record).
+TRAMPAS = {"pinchos": "trampa_pinchos", "flechas": "trampa_flechas", "fuego": "trampa_fuego"}
+PELIGROS = ["pinchos", "flecha_cae", "llamarada"]  # the hazards' templates, with their records
+
+# Enemy-pool kinds of a level scene: 0-3 the land's mix, 4-5 the sub-bosses, 6-9 the bosses.
+KIND_SUBJEFE = 4
+KIND_JEFE = 6
+
+# One land a scene. `mezcla`: the units at enemy-pool kinds 0 to 3 (kind 0 fills level 1's
+# waves, kind 1 most of level 4's, kind 3 is rare and, with kind 1, the mission's waves).
+# `vida`, `dano`, `defensa`, `monedas`: the land's enemies against the roster's numbers
+# (health and coins times, damage of every attack and hazard times, defence plus);
+# `jefe_vida` the same for the sub-bosses' and bosses' health, `jefe_ritmo` times their
+# pause between attacks. `subjefe`: the mission's sub-boss (0 Ocelotl, 1 Cuauhtli).
+# `trampas`: the traps of a route block and `pro` the chance of each when its fight starts.
+# `viento`: a wind trap in the +Z opening of route blocks. `guardia`: the boss's guard in
+# the final block (units and counts a wave) and its waves. The colours: floor, walls,
+# pillars and barriers, torches and chests, the gate set.
+LANDS = [
+    {"name": "selva", "titulo": "the jungle temple", "x": 3, "y": 4,
+     "suelo": "#4E6B3A", "muro": "#6B5B3E", "prop": "#2F4F2F", "acento": "#C8A03C", "puerta": "#5A4632",
+     "mezcla": "JCGS", "vida": 1.0, "dano": 1.0, "defensa": 0, "monedas": 1.0, "jefe_vida": 1.0, "jefe_ritmo": 1.0,
+     "trampas": ["pinchos", "flechas"], "pro": 0.4, "viento": False, "subjefe": 0,
+     "guardia": {"J": 2}, "guardia_oleadas": 1},
+    {"name": "canon", "titulo": "the red canyon", "x": 3, "y": 5,
+     "suelo": "#A0522D", "muro": "#8B3A2B", "prop": "#5C2E1F", "acento": "#E0B040", "puerta": "#6E2C1C",
+     "mezcla": "JCGS", "vida": 1.3, "dano": 1.2, "defensa": 2, "monedas": 1.35, "jefe_vida": 1.35, "jefe_ritmo": 0.97,
+     "trampas": ["flechas", "pinchos"], "pro": 0.5, "viento": False, "subjefe": 1,
+     "guardia": {"J": 2, "S": 1}, "guardia_oleadas": 1},
+    {"name": "pantano", "titulo": "the sunken marsh", "x": 4, "y": 5,
+     "suelo": "#3E5E55", "muro": "#4A4A32", "prop": "#2C3E36", "acento": "#9FC06A", "puerta": "#3A3A28",
+     "mezcla": "JSGC", "vida": 1.6, "dano": 1.4, "defensa": 4, "monedas": 1.7, "jefe_vida": 1.7, "jefe_ritmo": 0.94,
+     "trampas": ["pinchos", "flechas"], "pro": 0.55, "viento": True, "subjefe": 0,
+     "guardia": {"J": 2, "C": 2}, "guardia_oleadas": 1},
+    {"name": "obsidiana", "titulo": "the obsidian caves", "x": 4, "y": 6,
+     "suelo": "#2A2530", "muro": "#1C1A22", "prop": "#3A2A4A", "acento": "#9B6CFF", "puerta": "#221E2A",
+     "mezcla": "JSGC", "vida": 1.9, "dano": 1.6, "defensa": 6, "monedas": 2.05, "jefe_vida": 2.05, "jefe_ritmo": 0.91,
+     "trampas": ["pinchos", "fuego", "flechas"], "pro": 0.6, "viento": True, "subjefe": 1,
+     "guardia": {"S": 2, "J": 2}, "guardia_oleadas": 1},
+    {"name": "volcan", "titulo": "the fire mountain", "x": 4, "y": 7,
+     "suelo": "#4A2A20", "muro": "#2E1A16", "prop": "#7A2A10", "acento": "#FF6A20", "puerta": "#3A1E14",
+     "mezcla": "JSCG", "vida": 2.2, "dano": 1.8, "defensa": 8, "monedas": 2.4, "jefe_vida": 2.4, "jefe_ritmo": 0.88,
+     "trampas": ["fuego", "pinchos", "fuego"], "pro": 0.65, "viento": True, "subjefe": 0,
+     "guardia": {"G": 1, "J": 2}, "guardia_oleadas": 2},
+    {"name": "tormenta", "titulo": "the storm plateau", "x": 5, "y": 7,
+     "suelo": "#4A5866", "muro": "#36404C", "prop": "#2A3440", "acento": "#7FB8FF", "puerta": "#2C3440",
+     "mezcla": "JGCS", "vida": 2.5, "dano": 2.0, "defensa": 10, "monedas": 2.75, "jefe_vida": 2.75, "jefe_ritmo": 0.85,
+     "trampas": ["flechas", "flechas", "pinchos"], "pro": 0.7, "viento": True, "subjefe": 1,
+     "guardia": {"G": 1, "S": 2}, "guardia_oleadas": 2},
+    {"name": "cumbres", "titulo": "the snow peaks", "x": 5, "y": 8,
+     "suelo": "#C8D4DC", "muro": "#8C9CA8", "prop": "#6A7A88", "acento": "#3A6AA0", "puerta": "#7A8894",
+     "mezcla": "JGCS", "vida": 2.8, "dano": 2.2, "defensa": 12, "monedas": 3.1, "jefe_vida": 3.1, "jefe_ritmo": 0.82,
+     "trampas": ["pinchos", "flechas", "fuego"], "pro": 0.75, "viento": True, "subjefe": 0,
+     "guardia": {"G": 2, "S": 2}, "guardia_oleadas": 2},
+    {"name": "ciudad", "titulo": "the golden city", "x": 5, "y": 9,
+     "suelo": "#D8C08A", "muro": "#B89A5A", "prop": "#8A6A2A", "acento": "#F0D060", "puerta": "#9A7A3A",
+     "mezcla": "JGSC", "vida": 3.1, "dano": 2.4, "defensa": 14, "monedas": 3.45, "jefe_vida": 3.45, "jefe_ritmo": 0.79,
+     "trampas": ["fuego", "flechas", "pinchos"], "pro": 0.8, "viento": True, "subjefe": 1,
+     "guardia": {"G": 2, "S": 2}, "guardia_oleadas": 3},
+    {"name": "mictlan", "titulo": "the land of the dead", "x": 6, "y": 9,
+     "suelo": "#5A5650", "muro": "#3A3632", "prop": "#E8E0D0", "acento": "#A02020", "puerta": "#2E2A26",
+     "mezcla": "JGSC", "vida": 3.4, "dano": 2.6, "defensa": 16, "monedas": 3.8, "jefe_vida": 3.8, "jefe_ritmo": 0.76,
+     "trampas": ["fuego", "fuego", "pinchos"], "pro": 0.85, "viento": True, "subjefe": 0,
+     "guardia": {"G": 2, "S": 2, "J": 1}, "guardia_oleadas": 3},
+]
+
+
+# ---------------------------------------------------------------- helpers
+
+def read(rel):
+    with open(os.path.join(CONTENT, rel), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def dump(value, indent=0):
+    """JSON with one member a line, but short arrays and small objects on one line."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= 112 or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return flat
+        return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
+    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()) + \
+        "\n" + " " * indent + "}"
+
+
+def write(rel, value):
+    path = os.path.join(CONTENT, rel)
+    text = dump(value) + "\n"
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("wrote content/" + rel)
+
+
+def r1(v):
+    """Numbers a designer would write: one decimal at most."""
+    v = round(v, 1)
+    return int(v) if v == int(v) else v
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def find_component(obj, type_):
+    for c in obj.get("components", []):
+        if c["type"] == type_:
+            return c.get("fields", {})
+    return None
+
+
+def records(obj, out):
+    """Every attack record (DatosUnidad) of a data file, by name."""
+    f = find_component(obj, "DatosUnidad")
+    if f and "nombre" in f:
+        out.setdefault(f["nombre"], dict(f))
+    for ch in obj.get("children", []):
+        records(ch, out)
+    return out
+
+
+def base_records():
+    out = {}
+    for o in read("scenes/arena-horde.json")["objects"] + read("scenes/arena-boss.json")["objects"]:
+        records(o, out)
+    for t in [e for b in SUBJEFES + JEFES for e in b["efectos"]] + PELIGROS:
+        records(read("templates/" + t + ".json"), out)
+    return out
+
+
+def base_stats(template):
+    return {k: v for k, v in find_component(read("templates/" + template + ".json"), "LogicaEnemigo").items()
+            if k in STATS}
+
+
+# ---------------------------------------------------------------- the first scene and the menu
+
+def boot_scene():
+    return {"objects": [
+        {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
+        {"name": "NivelDeMapaSelect", "components": [comp("NivelDeMapaSelect")]},
+        # Once the run-long objects exist, on to the map selection (scene 1).
+        {"name": "Arranque", "components": [comp("CambiarScena"), comp("Animator", controller="arranque")]},
+    ]}
+
+
+def boot_animation():
+    return {"parameters": [], "defaultState": "Menu", "states": [
+        {"name": "Menu", "length": 0.1, "events": [{"time": 0.0, "function": "CargarScena", "arg": 1}]}]}
+
+
+def map_scene(n):
+    return FIRST_LEVEL_SCENE + (n - 1) // LEVELS_PER_SCENE
+
+
+def map_level(n):
+    return (n - 1) % LEVELS_PER_SCENE + 1
+
+
+def menu_scene():
+    botones = []
+    for n in range(1, PLAYABLE_MAPS + 1):
+        path = "Canvas/Lista/Mapa%d" % n
+        fila, columna = (n - 1) // LEVELS_PER_SCENE, (n - 1) % LEVELS_PER_SCENE
+        botones.append({
+            "name": "Mapa%d" % n,
+            "components": [
+                comp("LayoutRect", x=20 + 120 * columna, y=-20 - 100 * fila, width=100, height=80),
+                comp("Image", sprite="ui/mapa"),
+                comp("Button", onClick=[{"target": path, "component": "MapaElegible",
+                                         "operation": "Abrir_Ventana_StartGame"}]),
+                comp("MapaElegible", numero_de_mapaJugable=n, btnMapa=path, imgCandado=path + "/Candado",
+                     imgEstrella=path + "/Estrella", txtNum_Mapa=path + "/Num", escena=map_scene(n),
+                     nivel_de_Mapa=map_level(n), mapaStart="Canvas/Start"),
+            ],
+            "children": [
+                {"name": "Candado", "components": [comp("LayoutRect", x=60, y=-40, width=40, height=40),
+                                                   comp("Image", sprite="ui/candado")]},
+                {"name": "Estrella", "components": [comp("LayoutRect", x=60, y=0, width=40, height=40),
+                                                    comp("Image", sprite="ui/estrella")]},
+                {"name": "Num", "components": [comp("LayoutRect", x=0, y=0, width=100, height=80),
+                                               comp("Text", text="", fontSize=36)]},
+            ],
+        })
+    filas = (PLAYABLE_MAPS + LEVELS_PER_SCENE - 1) // LEVELS_PER_SCENE
+    return {"objects": [
+        {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
+        # Only for a run started at the menu: the boot scene's selection survives and this one goes.
+        {"name": "NivelDeMapaSelect", "components": [comp("NivelDeMapaSelect")]},
+        {"name": "Canvas", "components": [comp("Canvas"), comp("ActivationSwitch"),
+                                          comp("LayoutRect", x=0, y=0, width=1920, height=1080)],
+         "children": [
+             {"name": "Titulo", "components": [comp("LayoutRect", x=660, y=-30, width=600, height=80),
+                                               comp("Text", text="Gatefall", fontSize=64)]},
+             # The scrolled list: four maps (one land's levels) a row, a row every 100 units;
+             # its vertical position follows the saved progress (-200 to 297).
+             {"name": "Lista", "components": [
+                 comp("LayoutRect", x=720, y=-300, width=480, height=100 * filas + 40),
+                 comp("BajarScrolPorMapa")], "children": botones},
+             {"name": "Start", "components": [comp("MapaStart", vtnStartGame="Canvas/Start/Ventana",
+                                                   txt_Ventana_Numero_mapa="Canvas/Start/Ventana/Numero")],
+              "children": [
+                  {"name": "Ventana", "active": False,
+                   "components": [comp("LayoutRect", x=660, y=-340, width=600, height=400),
+                                  comp("Image", sprite="ui/ventana"), comp("ActivationSwitch")],
+                   "children": [
+                       {"name": "Numero", "components": [comp("LayoutRect", x=200, y=-40, width=200, height=100),
+                                                         comp("Text", text="", fontSize=72)]},
+                       {"name": "BtnStart", "components": [
+                           comp("LayoutRect", x=200, y=-260, width=200, height=90),
+                           comp("Image", sprite="ui/btn_start"),
+                           comp("Button", onClick=[{"target": "Canvas/Start", "component": "MapaStart",
+                                                    "operation": "CambiarEscena"}])]},
+                       {"name": "BtnCerrar", "components": [
+                           comp("LayoutRect", x=520, y=-10, width=70, height=70),
+                           comp("Image", sprite="ui/cerrar"),
+                           comp("Button", onClick=[{"target": "Canvas/Start/Ventana", "component": "ActivationSwitch",
+                                                    "operation": "SwitchOff", "arg": ""}])]},
+                   ]},
+              ]},
+         ]},
+    ]}
+
+
+# ---------------------------------------------------------------- block templates
+
+def walls(root, land):
+    """The four side pieces in the order +Z, +X, -Z, -X, each with a torch on its inner
+    face (gone with its wall when the side opens), and the corner pillars."""
+    h = BLOCK / 2 - 0.25
+    lados = [("MuroNorte", [0, 1.5, h], [BLOCK, 3, 0.5], [0, 0.7, -0.35]),
+             ("MuroEste", [h, 1.5, 0], [0.5, 3, BLOCK], [-0.35, 0.7, 0]),
+             ("MuroSur", [0, 1.5, -h], [BLOCK, 3, 0.5], [0, 0.7, 0.35]),
+             ("MuroOeste", [-h, 1.5, 0], [0.5, 3, BLOCK], [0.35, 0.7, 0])]
+    piezas = [{"name": n, "position": p, "components": [
+        comp("BoxCollider", size=s), comp("MeshFilter", mesh="meshes/muro_bloque"),
+        comp("MeshRenderer", material="materials/%s_muro" % land["name"], color=land["muro"])],
+        "children": [{"name": "Antorcha", "position": t, "components": [
+            comp("MeshFilter", mesh="meshes/antorcha"),
+            comp("MeshRenderer", material="materials/%s_acento" % land["name"], color=land["acento"]),
+            comp("VisualEffect", duration=1, loop=True, playOnEnable=True)]}]} for n, p, s, t in lados]
+    c = BLOCK / 2 - 0.5
+    pilares = [{"name": "Pilar%d" % (i + 1), "position": [x, 1.75, z], "components": [
+        comp("BoxCollider", size=[1, 3.5, 1]), comp("MeshFilter", mesh="meshes/pilar"),
+        comp("MeshRenderer", material="materials/%s_prop" % land["name"], color=land["prop"])]}
+        for i, (x, z) in enumerate([(c, c), (c, -c), (-c, -c), (-c, c)])]
+    return piezas, ["%s/%s" % (root, n) for n, _, _, _ in lados], pilares
+
+
+def block(land, root, kind, extra):
+    piezas, puertas, pilares = walls(root, land)
+    return {
+        "name": root,
+        "tag": "Terreno",
+        "components": [
+            comp("Bloques", puertas=puertas),
+            comp("BoxCollider", size=[BLOCK, 1, BLOCK], center=[0, -0.5, 0]),
+            comp("MeshFilter", mesh="meshes/suelo_" + kind),
+            comp("MeshRenderer", material="materials/%s_suelo" % land["name"], color=land["suelo"]),
+        ],
+        "children": piezas + pilares + extra,
+    }
+
+
+def chest(land, root, name="Recompensa", active=False, extra=None):
+    """A cleared block's reward: a chest for now (the loot that fills it comes later). It
+    has no collider: the dog runs straight at the warrior and would stop against it."""
+    o = {"name": name, "active": active, "position": [0, 0, 2.5], "components": [
+        comp("AudioSource", clip="cofre_abrir", playOnEnable=True)],
+        "children": [{"name": "Cofre", "components": [
+            comp("MeshFilter", mesh="meshes/cofre"),
+            comp("MeshRenderer", material="materials/cofre", color=land["acento"])]}]}
+    if extra:
+        o["children"] += extra
+    return o
+
+
+def traps(land, root):
+    """The block's traps, switched on at random when its fight starts."""
+    puestos = [[-3, 0, 3], [3, 0, -3], [3, 0, 3], [-3, 0, -3]]
+    hijos = [{"template": TRAMPAS[t], "name": "Trampa%d" % (i + 1), "active": False, "position": puestos[i]}
+             for i, t in enumerate(land["trampas"])]
+    return {"name": "Trampas", "components": [
+        comp("TrampasBloque", trampas=["%s/Trampas/%s" % (root, h["name"]) for h in hijos], pro=land["pro"])],
+        "children": hijos}
+
+
+def wave_spawner(root, extra_fields=None):
+    f = {"enemyIndice": [0, 0, 0, 0], "boxCollider": root + "/Oleadas", "trampasBloque": root + "/Trampas",
+         "spawnObjRamdon": root + "/Recompensa", "audioFondo": "musica_pelea"}
+    f.update(extra_fields or {})
+    # The walk-in volume is the block's middle (6 by 6 once scaled); enemies come within it.
+    return {"name": "Oleadas", "layer": LAYER_VOLUMES, "scale": [3, 1, 3], "components": [
+        comp("BoxCollider", isTrigger=True, size=[2, 4, 2], center=[0, 0.5, 0]), comp("SpawnEnemyRamdon", **f)]}
+
+
+def wind(land, root):
+    """A gust in the +Z opening, toward +Z: against a warrior walking down the maze."""
+    return {"name": "Viento", "layer": LAYER_VOLUMES, "position": [0, 1, BLOCK / 2 - 0.25], "components": [
+        comp("BoxCollider", isTrigger=True, size=[8, 2, 1]),
+        comp("TrampaViento", puerta=root + "/MuroNorte", fuerza=4, polvo=root + "/Viento/Polvo")],
+        "children": [{"name": "Polvo", "components": [comp("VisualEffect", duration=0.6)]}]}
+
+
+def block_inicio(land):
+    root = "BloqueInicio"
+    perro = {"template": "perro", "name": "Perro", "position": [-2, 0, -2]}
+    estandarte = {"name": "Estandarte", "position": [0, 0, -3.5], "components": [
+        comp("MeshFilter", mesh="meshes/estandarte"),
+        comp("MeshRenderer", material="materials/%s_acento" % land["name"], color=land["acento"]),
+        comp("Rotar", rotationTime=30)]}
+    return block(land, root, "inicio", [perro, estandarte])
+
+
+def block_ruta(land):
+    root = "BloqueRuta"
+    extra = [wave_spawner(root), traps(land, root), chest(land, root)]
+    if land["viento"]:
+        extra.append(wind(land, root))
+    return block(land, root, "ruta", extra)
+
+
+def block_mision(land):
+    root = "BloqueMision"
+    sub = KIND_SUBJEFE + land["subjefe"]
+    extra = [wave_spawner(root, {"spawnSubBoos": True, "subBoos": sub}), traps(land, root), chest(land, root)]
+    return block(land, root, "mision", extra)
+
+
+def block_final(land):
+    root = "BloqueFinal"
+    guardia = land["guardia"]
+    # The boss's guard comes along the +Z side, outside the ring, whichever way the warrior enters.
+    guardia_obj = {"name": "Guardia", "layer": LAYER_VOLUMES, "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8],
+                   "components": [
+        comp("BoxCollider", isTrigger=True, size=[round(9 / 3.5, 3), 4, 9 / 0.8], center=[0, 0.5, -3.2 / 0.8]),
+        comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
+             enemies=[{"template": ROSTER[u]["template"]} for u in guardia],
+             numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
+             audioFondo="musica_pelea")]}
+    # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
+    a = 1.75
+    anillo = [{"name": n, "position": p, "components": [
+        comp("BoxCollider", size=s), comp("MeshFilter", mesh="meshes/barrera"),
+        comp("MeshRenderer", material="materials/%s_prop" % land["name"], color=land["prop"])]}
+        for n, p, s in [("Norte", [0, 1.5, a], [2 * a + 0.5, 3, 0.5]), ("Este", [a, 1.5, 0], [0.5, 3, 2 * a + 0.5]),
+                        ("Sur", [0, 1.5, -a], [2 * a + 0.5, 3, 0.5]), ("Oeste", [-a, 1.5, 0], [0.5, 3, 2 * a + 0.5])]]
+    barrera = {"name": "Barrera", "components": [
+        comp("Rigidbody", isKinematic=True, useGravity=False),
+        comp("BarreraNivel", velOpen=3.5, timeMovimiento=1, bajar=True, spawn=root + "/Guardia",
+             audioEfecto="piedra_derrumbe")], "children": anillo}
+    jefe = {"name": "Jefe", "layer": LAYER_VOLUMES, "components": [
+        comp("BoxCollider", isTrigger=True, size=[2, 4, 2], center=[0, 0.5, 0]),
+        comp("SpawnBoosPorNivel", boxColliderSpawn=root + "/Jefe",
+             indiceBossNivel=[KIND_JEFE + k for k in range(LEVELS_PER_SCENE)],
+             spawnRecompensa=root + "/Recompensa", musicaDeFondo="musica_jefe")]}
+    panel = {"name": "Panel", "components": [comp("Canvas"), comp("CambiarScena"),
+                                             comp("LayoutRect", x=660, y=-700, width=600, height=200)],
+             "children": [
+                 {"name": "BtnSiguiente", "components": [
+                     comp("LayoutRect", x=20, y=-50, width=260, height=100), comp("Image", sprite="ui/siguiente_mapa"),
+                     comp("Button", onClick=[{"target": root + "/Recompensa/Panel", "component": "CambiarScena",
+                                              "operation": "SiguienteMapa"}])]},
+                 {"name": "BtnMenu", "components": [
+                     comp("LayoutRect", x=320, y=-50, width=260, height=100), comp("Image", sprite="ui/menu"),
+                     comp("Button", onClick=[{"target": root + "/Recompensa/Panel", "component": "CambiarScena",
+                                              "operation": "CargarScena", "arg": 1}])]}]}
+    recompensa = chest(land, root, extra=[panel])
+    recompensa["position"] = [0, 0, -2.5]
+    return block(land, root, "final", [guardia_obj, barrera, jefe, recompensa])
+
+
+# ---------------------------------------------------------------- level scenes
+
+def scaled_record(rec, dano):
+    out = dict(rec)
+    out["damage"] = r1(rec["damage"] * dano)
+    out["damageMax"] = r1(rec["damageMax"] * dano)
+    return out
+
+
+def level_scene(i, land, recs):
+    n = land["name"]
+    mezcla = [ROSTER[u] for u in land["mezcla"]]
+    plantillas = []
+    # The land's enemies: the roster's units and the bosses with this land's numbers.
+    for u in mezcla:
+        s = base_stats(u["template"])
+        plantillas.append({"template": u["template"], "override": [{"type": "LogicaEnemigo", "fields": {
+            "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
+            "monedas": int(round(s["monedas"] * land["monedas"]))}}]})
+    for b in SUBJEFES + JEFES:
+        s = base_stats(b["template"])
+        plantillas.append({"template": b["template"], "override": [{"type": "LogicaEnemigo", "fields": {
+            "hp": r1(s["hp"] * land["jefe_vida"]), "def": r1(s["def"] + land["defensa"]),
+            "monedas": int(round(s["monedas"] * land["monedas"])),
+            "cooldownAtack": r1(s["cooldownAtack"] * land["jefe_ritmo"])}}]})
+    nombres = [u["name"] for u in mezcla] + [b["name"] for b in SUBJEFES + JEFES]
+
+    # The enemy attack table: every attack of the land's units, bosses and traps, scaled.
+    ataques_nombres = [u["ataque"] for u in ROSTER.values()]
+    for b in SUBJEFES + JEFES:
+        ataques_nombres += b["ataques"] + [recs_name(e, recs) for e in b["efectos"]]
+    ataques_nombres += [recs_name(p, recs) for p in PELIGROS]
+    registros = [{"name": a, "components": [comp("DatosUnidad", **scaled_record(recs[a], land["dano"]))]}
+                 for a in ataques_nombres]
+
+    efectos = []
+    tabla = effect_table()
+    for k in range(max(tabla) + 1):
+        efectos.append({"template": tabla[k]} if k in tabla else None)
+
+    first_map = i * LEVELS_PER_SCENE + 1
+    return {"objects": [
+        {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
+        {"name": "ControladorGame", "components": [
+            comp("ControladorGame", ataques=["ControladorGame/AtaquesEnemigos/" + a for a in ataques_nombres],
+                 controllerEspada="sword", controllerArco="bow", controllerLanza="spear", puertas="Puertas",
+                 camara="CameraRig", impulseSource="CameraRig/Camera"),
+            comp("ComboManager", reciveTecladoInput=True)],
+         "children": [{"name": "AtaquesEnemigos", "children": registros}]},
+        {"name": "Sonido", "components": [
+            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica")],
+         "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
+                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]}]},
+        {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
+        {"name": "CameraRig", "components": [comp("CamaraSeguir", target="Player")], "children": [
+            {"name": "Camera", "position": [0, 9, -7], "rotation": [50, 0, 0],
+             "components": [comp("Camera", fieldOfView=50), comp("CameraImpulseSource")]}]},
+        {"name": "MinimapCamera", "position": [0, 40, 0], "rotation": [90, 0, 0],
+         "components": [comp("MiniMap"), comp("Camera", fieldOfView=60)]},
+        {"template": "game_screen", "name": "Canvas", "children": [
+            {"name": "Numeros", "components": [
+                comp("LayoutRect", x=820, y=-20, width=280, height=60),
+                comp("Numerode_Mapa_Nivel", mapa_Text="Canvas/Numeros/Mapa", nivel_Text="Canvas/Numeros/Nivel")],
+             "children": [
+                 {"name": "Mapa", "components": [comp("LayoutRect", x=0, y=0, width=140, height=60),
+                                                 comp("Text", text=str(first_map), fontSize=40)]},
+                 {"name": "Nivel", "components": [comp("LayoutRect", x=140, y=0, width=140, height=60),
+                                                  comp("Text", text="1", fontSize=40)]}]}]},
+        {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
+        {"name": "EnemyPool", "position": [0, -50, 0],
+         "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},
+        # The land's units as the pool copies them; kept switched off, they never act themselves.
+        {"name": "Plantillas", "active": False, "position": [0, -50, 0], "children": plantillas},
+        {"name": "Puertas", "position": [0, -6, 0], "components": [
+            comp("Rigidbody", isKinematic=True, useGravity=False, constraints=["FreezePosition", "FreezeRotation"]),
+            comp("CameraImpulseSource"),
+            comp("UpDownForSpawn", impulseSource="Puertas", velOpen=6, timeMovimiento=1, rgb="Puertas",
+                 limitTop=0, limitBot=-6, audioC="puertas")],
+         "children": [{"name": nm, "position": p, "components": [
+             comp("BoxCollider", size=s), comp("MeshFilter", mesh="meshes/reja"),
+             comp("MeshRenderer", material="materials/%s_puerta" % n, color=land["puerta"])]}
+             for nm, p, s in [("PuertaNorte", [0, 1.5, 5.25], [BLOCK, 3, 0.5]),
+                              ("PuertaEste", [5.25, 1.5, 0], [0.5, 3, BLOCK]),
+                              ("PuertaSur", [0, 1.5, -5.25], [BLOCK, 3, 0.5]),
+                              ("PuertaOeste", [-5.25, 1.5, 0], [0.5, 3, BLOCK])]]},
+        # After the controller, which first puts the warrior at the origin.
+        {"name": "Laberinto", "components": [comp("Laberinto", size=BLOCK, x=land["x"], y=land["y"],
+                                                  bloqueInicial={"template": "bloque_%s_inicio" % n},
+                                                  bloque={"template": "bloque_%s_ruta" % n},
+                                                  bloqueFinal={"template": "bloque_%s_final" % n},
+                                                  bloqueMision={"template": "bloque_%s_mision" % n})]},
+    ]}
+
+
+def recs_name(template, recs):
+    """The record an effect template carries (its DatosUnidad's name)."""
+    out = records(read("templates/" + template + ".json"), {})
+    assert len(out) == 1, template
+    name = next(iter(out))
+    assert name in recs, name
+    return name
+
+
+def effect_table():
+    """The effect-pool kinds of content/README.md, where they are written."""
+    tabla = {}
+    seccion = en_tabla = False
+    with open(os.path.join(CONTENT, "README.md"), encoding="utf-8") as f:
+        for linea in f:
+            linea = linea.rstrip("\n")
+            if linea.startswith("## "):
+                seccion = linea == "## Pool kinds"
+            if not seccion:
+                continue
+            if not linea.startswith("|"):
+                if en_tabla:
+                    break
+                continue
+            en_tabla = True
+            celdas = [c.strip() for c in linea.strip("|").split("|")]
+            if len(celdas) >= 2 and celdas[0].isdigit() and celdas[1].startswith("`"):
+                tabla[int(celdas[0])] = celdas[1].strip("`")
+    return tabla
+
+
+def main():
+    recs = base_records()
+    write("scenes.json", {"scenes": ["boot", "menu"] + [l["name"] for l in LANDS] + TEST_SCENES})
+    write("scenes/boot.json", boot_scene())
+    write("animations/arranque.json", boot_animation())
+    write("scenes/menu.json", menu_scene())
+    for i, land in enumerate(LANDS):
+        write("scenes/%s.json" % land["name"], level_scene(i, land, recs))
+        write("templates/bloque_%s_inicio.json" % land["name"], block_inicio(land))
+        write("templates/bloque_%s_ruta.json" % land["name"], block_ruta(land))
+        write("templates/bloque_%s_mision.json" % land["name"], block_mision(land))
+        write("templates/bloque_%s_final.json" % land["name"], block_final(land))
+    last = len(LANDS) * LEVELS_PER_SCENE
+    if last < PLAYABLE_MAPS:
+        sys.exit("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))
+
+
+if __name__ == "__main__":
+    main()
