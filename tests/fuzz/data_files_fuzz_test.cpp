@@ -56,8 +56,10 @@ TEST_P(DataFileFuzz, LoadsOrIsRefusedWithALoadError) {
         if (f != file && folderOf(f) == folderOf(file)) donors.push_back(sandbox.original(f));
     const Mutator m(Format::Json, {text}, {}, donors);
     const std::uint64_t seed = 20240613 + std::hash<std::string>{}(file) % 1000;
-    // A case that loads the whole arena costs several times one that does not.
-    const std::size_t cases = sandbox.sceneFor(file) == "arena" ? 600 : 2000;
+    // A case that loads a whole scene (the arena, a land of the campaign) costs many times
+    // one that reads a small file; those get fewer cases, so the suite stays quick.
+    const bool wholeScene = sandbox.sceneFor(file) == "arena" || folderOf(file) == "scenes";
+    const std::size_t cases = wholeScene ? 300 : 2000;
     const RunStats s = runCampaign(m, seed, cases, [&](std::string_view t, const Case& c) { return sandbox.check(file, t, c.seed); });
     EXPECT_GT(s.accepted, s.cases / 40) << "few variants get past the parser";
     EXPECT_GT(s.refused, s.cases / 40);
