@@ -18,11 +18,12 @@ build/%/build.ninja: CMakeLists.txt CMakePresets.json | $(DEPS_STAMP)
 build: build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 
-# Until the levels arrive, play is the tour of the test arena, on a save of its own.
+# The first map of the campaign, played from a new game by the autopilot through a
+# player's controls, on a save of its own.
 play: build
 	rm -rf build/play-data
-	./build/release/gatefall play --headless --scene arena --seed 3 \
-	  --input tests/scripts/arena-tour.txt --data-dir build/play-data --show-save
+	./build/release/gatefall play --headless --bot --map 1 --seed 7 \
+	  --data-dir build/play-data --show-save
 
 test-dev: build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS)

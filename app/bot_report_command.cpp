@@ -58,8 +58,7 @@ struct Row {
     BotRun run;
 };
 
-void printTable(int map, const std::vector<Row>& rows, double limit, std::ostream& out) {
-    const MapChoice c = mapChoice(map);
+void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, double limit, std::ostream& out) {
     out << "map " << map << " (scene " << c.scene << ", level " << c.level << "): " << rows.size()
         << (rows.size() == 1 ? " seed" : " seeds") << ", at most " << fixed(limit, 0) << " s of game time each\n";
     out << "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n";
@@ -96,12 +95,14 @@ void printTable(int map, const std::vector<Row>& rows, double limit, std::ostrea
 
 int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err) {
     // Everything that can be refused is refused before the first run.
+    std::vector<std::string> sceneList;
     {
         engine::World scenes;
         scenes.setContentDir(defaultContentDir());
         engine::loadSceneList(scenes);
+        sceneList = scenes.sceneList();
         for (int m = o.firstMap; m <= o.lastMap; ++m) {
-            const MapChoice c = mapChoice(m);
+            const MapChoice c = mapChoice(m, scenes.sceneList());
             if (!scenes.hasScene(c.scene)) {
                 err << "gatefall: bot-report: there is no map " << m << ": it would be level " << c.level
                     << " of scene " << c.scene << ", and the scene list has " << scenes.sceneList().size()
@@ -162,7 +163,7 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
             rows.push_back(std::move(row));
         }
         if (m > o.firstMap) out << "\n";
-        printTable(m, rows, o.limitSeconds, out);
+        printTable(m, mapChoice(m, sceneList), rows, o.limitSeconds, out);
     }
     return allCleared ? 0 : 1;
 }

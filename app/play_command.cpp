@@ -19,6 +19,13 @@
 
 namespace gatefall::cli {
 
+MapChoice mapChoice(int map, const std::vector<std::string>& sceneList) {
+    const auto menu = std::find(sceneList.begin(), sceneList.end(), "menu");
+    const int first = menu != sceneList.end() ? static_cast<int>(menu - sceneList.begin()) + 1 : 1;
+    return {map, (map - 1) % 4 + 1, first + (map - 1) / 4};
+}
+
+
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / kHeadlessFramesPerSecond;
@@ -58,7 +65,7 @@ bool startMap(engine::World& world, int map, std::ostream& err) {
             << datos->mapas << ")\n";
         return false;
     }
-    const MapChoice c = mapChoice(map);
+    const MapChoice c = mapChoice(map, world.sceneList());
     seleccion->MapaSeleccionado(c.map);
     seleccion->NivelSeleccionado(c.level);
     seleccion->ScenaSeleccionada(c.scene);
@@ -163,8 +170,8 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
             }
             first = *o.scene;
         }
-        if (o.map && !world.hasScene(mapChoice(*o.map).scene)) {
-            const MapChoice c = mapChoice(*o.map);
+        if (o.map && !world.hasScene(mapChoice(*o.map, world.sceneList()).scene)) {
+            const MapChoice c = mapChoice(*o.map, world.sceneList());
             err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
                 << " of scene " << c.scene << ", and the scene list has " << world.sceneList().size() << " scenes\n";
             return 2;

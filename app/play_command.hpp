@@ -16,7 +16,10 @@ struct MapChoice {
     int level = 1;  // 1 to 4
     int scene = 1;  // index in the scene order
 };
-inline MapChoice mapChoice(int map) { return {map, (map - 1) % 4 + 1, (map - 1) / 4 + 1}; }
+// Map N is level (N-1)%4+1 of the (N-1)/4-th level scene, four maps a scene. The level
+// scenes come right after the map selection screen ("menu") when the scene order has
+// one, else right after the first scene, as the map buttons of the menu also count them.
+MapChoice mapChoice(int map, const std::vector<std::string>& sceneList);
 
 // The game time a bot run may take before it counts as stuck: far longer than any map takes.
 inline constexpr double kBotLimitSeconds = 15 * 60;
