@@ -152,9 +152,12 @@ struct GameWindow::Impl {
         if (!downNow || e.repeat) return;
         std::string name = SDL_GetKeyName(e.keysym.sym);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty()) world.input().pressKey(name);
+        // Space is a player's dash. The game's own "space" key rebuilds a level's maze (a
+        // development key), so it comes from F5 instead: a dash never rebuilds the level.
+        if (!name.empty() && e.keysym.sym != SDLK_SPACE) world.input().pressKey(name);
         switch (e.keysym.sym) {
             case SDLK_SPACE: world.input().pressButton("Jump"); break;
+            case SDLK_F5: world.input().pressKey("space"); break;
             case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_LCTRL: case SDLK_f: world.input().pressButton("Fire1"); break;
             case SDLK_j: press(world, kSkillSquare); break;
             case SDLK_k: press(world, kSkillTriangle); break;

@@ -323,9 +323,15 @@ TEST_F(Window, KeysHoldTheAxesAndPressTheGamesButtons) {
     window_->pumpEvents(*world);
     EXPECT_EQ(0.0f, world->input().axisRaw("Horizontal"));
     EXPECT_TRUE(world->input().buttonDown("Jump"));
-    EXPECT_TRUE(world->input().keyDown("space"));
+    EXPECT_FALSE(world->input().keyDown("space")) << "a dash must not rebuild a level's maze";
     key(SDL_KEYUP, SDLK_UP);
     key(SDL_KEYUP, SDLK_SPACE);
+    world->step(kFrame);
+    key(SDL_KEYDOWN, SDLK_F5);  // the maze's development key
+    window_->pumpEvents(*world);
+    EXPECT_TRUE(world->input().keyDown("space"));
+    EXPECT_FALSE(world->input().buttonDown("Jump"));
+    key(SDL_KEYUP, SDLK_F5);
 
     key(SDL_KEYDOWN, SDLK_j);  // the spin skill's button, as a tap would
     window_->pumpEvents(*world);
