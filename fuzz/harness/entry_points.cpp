@@ -26,6 +26,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "tests/support/files.hpp"
 #include "fuzz/harness/mutator.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/record_text.hpp"
@@ -114,18 +115,8 @@ std::string newGameRecord() {
     return world.store().get(kClaveDatos).value_or("");
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) throw std::runtime_error("the fuzz harness cannot write " + path.string());
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 }  // namespace
 

@@ -10,19 +10,11 @@
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
+#include "tests/support/files.hpp"
 
 namespace gatefall::fuzz {
 
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using testsupport::readFile;
 
 std::vector<std::string> recordSeeds() {
     engine::LogSinkScope quiet([](engine::LogLevel, std::string_view) {});
