@@ -57,6 +57,8 @@ void Interfaz_Items::BorrarItem() {
     if (std::optional<SlotInfo> item = datos->BuscarItem(idItemActual)) {
         datos->addMonedas(static_cast<float>(Precio(item->lvl, item->tier)));
         datos->BorrarItem(idItemActual);
+        // Selling the last item must not leave the warrior unarmed.
+        datos->ReponerEspadaInicial();
     }
     if (inventarioItems) inventarioItems->OrdenarGrid("");
     if (uiMonedas) uiMonedas->ActulizarTxt();
