@@ -284,6 +284,7 @@ def menu_scene():
                    ]},
               ]},
          ] + inventory_menu()},
+        menu_sound(),
     ]}
 
 
@@ -424,7 +425,7 @@ def promo_panel():
     p = "Canvas/Promocion"
     return panel("Promocion", "inv.promo.title", [
         comp("Interfaz_Promocion", inventarioPromo=p + "/Grid", slotUp=p + "/Up", slotDown=p + "/Down",
-             btnPromocion=p + "/BtnPromover", brillo=p + "/Brillo", audioC="cofre_abrir")], [
+             btnPromocion=p + "/BtnPromover", brillo=p + "/Brillo", audioC="promocion")], [
         item_grid(p, "Grid", "Promocion", 40, -110, 900, 760),
         slot_copy("Up", 1120, -110, 160),
         slot_copy("Down", 1120, -330, 160),
@@ -452,6 +453,12 @@ def notice(name, key=None, x=250, y=0, w=40):
     kids = [ui_text("Txt", 0, 0, w, 40, 20, key=key)] if key else []
     return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=40),
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
+
+
+def menu_sound():
+    """The menu's sound service: the promotion plays its sound through it."""
+    return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
+            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]}]}
 
 
 def inventory_menu():

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_mixer.hpp"
 #include "tests/game/interface/inventory_screens.hpp"
 
 namespace inventorytest {
@@ -72,6 +73,24 @@ TEST_F(Promotion, TwoEqualSwordsMakeOneOfTheNextLevelWithTheFirstTouchedId) {
     EXPECT_EQ(showing(kGrid), (std::vector<std::string>{"Macuahuitl@0", "Casco de jaguar@1"}));
     EXPECT_EQ(showing("Canvas/Items/Grid"), showing(kGrid)) << "the sale panel's grid follows";
     EXPECT_EQ(datos().idArma, 0) << "a promoted weapon stays worn";
+}
+
+TEST_F(Promotion, AMergePlaysItsSoundOnceAtFullVolumeAndARefusalIsSilent) {
+    open(conIds({espada(1), espada(1), espada(2)}));
+    auto sounds = [&] {
+        std::vector<std::string> out;
+        for (auto& e : world.events().events(engine::kSoundEvents))
+            if (e.text.find(" plays ") != std::string::npos) out.push_back(e.text);
+        return out;
+    };
+    touch(0);
+    touch(2);
+    screen().PromocionarItem();  // a sword of another level: refused
+    EXPECT_TRUE(sounds().empty());
+    touch(1);
+    touch(0);
+    screen().PromocionarItem();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"Efectos plays promocion once (volume 1, pitch 1)"});
 }
 
 TEST_F(Promotion, LevelsRiseUpToTenAndNoFurther) {
