@@ -177,12 +177,15 @@ TEST_F(BotCommand, ALevelWithNothingToFightIsReportedStoppedAndWhy) {
 
 TEST_F(BotCommand, TheReportPlaysFromTheGivenSaveAndRefusesWhatItCannotPlay) {
     const fs::path maze = content({"bot_laberinto"});
-    Outcome locked = gatefall(maze, "bot-report --maps 1-2 --seeds 1");
-    EXPECT_EQ(2, locked.status);
-    EXPECT_EQ("gatefall: bot-report: map 2 is locked in a new game (maps unlocked: 1 to 1); give --save with a "
-              "saved game that has unlocked the maps\n",
-              locked.err);
-    EXPECT_EQ("", locked.out) << "nothing is played before everything is checked";
+    // A map the saved game has not reached is opened for the report's runs, and only that:
+    // a designer weighs map 2 against a new game's warrior.
+    Outcome opened = gatefall(maze, "bot-report --maps 1-2 --seeds 1");
+    EXPECT_EQ(0, opened.status) << opened.err << opened.out;
+    EXPECT_EQ(0u, opened.out.find("maps 2 to 2 are locked in a new game; each is opened for its runs, with the "
+                                  "same gear\n\nmap 1 (scene 1, level 1): 1 seed,"))
+        << opened.out;
+    EXPECT_NE(std::string::npos, opened.out.find("\n\nmap 2 (scene 1, level 2): 1 seed,")) << opened.out;
+    EXPECT_EQ(2u, count(opened.out, "\ncleared 1 of 1\n")) << opened.out;
 
     Outcome two = gatefall(maze, "bot-report --maps 1-2 --seeds 1 --save '" + saveWithMaps(2) + "'");
     EXPECT_EQ(0, two.status) << two.err << two.out;
