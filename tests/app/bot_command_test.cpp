@@ -1,4 +1,5 @@
-// End to end: `play --bot`, `play --map` and `bot-report` on the bot's test levels.
+// End to end: `play --bot`, `play --map` and `bot-report` on the bot's test levels, and
+// the bot on the campaign's first map as `make play` has it play.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -81,6 +82,20 @@ TEST_F(BotCommand, TheBotClearsMapOneOfANewGameUnlocksMapTwoAndPressesOn) {
     EXPECT_EQ(1u, count(o.out, "\nbot: still playing when the run ended: ")) << "map 2 goes on past the minute";
     Outcome saved = gatefall(content({"bot_laberinto"}), "save export --data-dir '" + (dir / "data").string() + "'");
     EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
+}
+
+TEST_F(BotCommand, TheBotClearsTheCampaignsFirstMapFromANewGame) {
+    const fs::path campaign = fs::path(GATEFALL_TEST_DIR) / ".." / "content";
+    Outcome o = play(campaign, "--bot --map 1 --seed 7 --seconds 150");
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto boss = o.out.find(" boss fight starts\n");
+    const auto unlocked = o.out.find("] map 2 unlocked\n");
+    ASSERT_NE(std::string::npos, unlocked) << o.out;
+    EXPECT_LT(boss, unlocked);
+    EXPECT_EQ(1u, count(o.out, "\nbot: map 1 cleared in ")) << o.out;
+    Outcome saved = gatefall(campaign, "save export --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
+    EXPECT_EQ(std::string::npos, saved.out.find("\"monedas\":100,")) << "coins were earned: " << saved.out;
 }
 
 TEST_F(BotCommand, TheSameSeedPlaysTheSameGameLineForLine) {
