@@ -610,6 +610,18 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         p.rect(4, 4, d.font.layout(line, px, 0, 0, nullptr) + 12, px + 8, {0, 0, 0, 0.6f});
         p.textLeft(line, 10, 8, px, {0.7f, 1, 0.7f, 1});
     }
+    if (options.fps > 0) {
+        // As the game's own frame-rate display writes it: rounded up, a whole rate.
+        char line[32];
+        std::snprintf(line, sizeof line, "FPS: %.0f", std::ceil(std::min(options.fps, 100000.0f) - 0.001f));
+        // At the bottom in the middle, between the joystick and the buttons, where no
+        // screen of the game puts anything.
+        const float px = std::max(14.0f, static_cast<float>(height) / 32);
+        const float w = d.font.layout(line, px, 0, 0, nullptr) + 12;
+        const float x = (static_cast<float>(width) - w) / 2, y = static_cast<float>(height) - px - 14;
+        p.rect(x, y, w, px + 8, {0, 0, 0, 0.55f});
+        p.textLeft(line, x + 6, y + 4, px, {1, 1, 0.75f, 1});
+    }
     if (!p.v.empty()) {
         glUseProgram(d.uiProgram);
         glUniform2f(d.uScreen, static_cast<float>(width), static_cast<float>(height));
