@@ -10,6 +10,8 @@
 #include "engine/render/render.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/abilities/trampa.hpp"
+#include "game/player/mini_map.hpp"
 
 namespace platform {
 
@@ -229,6 +231,27 @@ void pushEffect(SceneFrame& f, const engine::VisualEffect& e, double now) {
     }
 }
 
+// A delayed trap hazard on its way: a red ring where it will land, filling as it comes,
+// and a "!" over it, as an enemy's ability marks the ground before it strikes.
+void pushTrapWarnings(SceneFrame& f, const gatefall::Trampa& trap, double now) {
+    if (trap.avisos().empty()) return;
+    float radius = 1.0f;
+    if (auto* box = trap.getComponent<engine::BoxCollider>())
+        if (!trap.posicionPlayer) radius = std::max(0.6f, std::max(box->size.x, box->size.z) * 0.5f);
+    for (const gatefall::Trampa::Aviso& a : trap.avisos()) {
+        const float left = static_cast<float>(std::max(0.0, a.llega - now));
+        const float u = trap.timeDelay > 0 ? std::clamp(1 - left / trap.timeDelay, 0.0f, 1.0f) : 1.0f;
+        const float pulse = 0.7f + 0.3f * std::sin(static_cast<float>(now) * 20);
+        // On the ground the trap stands on, under a hazard that falls from above.
+        const Vec3 ground{a.posicion.x, trap.transform().position().y + 0.06f, a.posicion.z};
+        push(f, Shape::Disc, Mat4::trs(ground, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius)),
+             Color{kEnemyAttack.r, kEnemyAttack.g, kEnemyAttack.b, 0.28f * pulse}, 1);
+        push(f, Shape::Disc, Mat4::trs(ground + Vec3{0, 0.01f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius * u)),
+             Color{1.0f, 0.15f, 0.1f, 0.55f * pulse}, 1);
+        f.labels.push_back({ground + Vec3{0, 1.4f, 0}, "!", Color{1.0f, 0.25f, 0.15f, 1}, 0.9f});
+    }
+}
+
 void pushColliderLines(SceneFrame& f, const engine::Collider& c) {
     const engine::WorldShape w = c.worldShape();
     const Color color = c.isTrigger ? Color{1, 0.85f, 0.2f, 1} : Color{0.3f, 1, 0.4f, 1};
@@ -281,6 +304,8 @@ void SceneFrame::clear() {
     labels.clear();
     bars.clear();
     lines.clear();
+    marks.clear();
+    minimap.reset();
     camera = CameraView{};
 }
 
@@ -331,6 +356,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     const double now = world.time().time;
 
     const engine::Camera* camera = nullptr;
+    const engine::Camera* mapCamera = nullptr;
     std::vector<const engine::CameraImpulseSource*> shakers;
     std::vector<const GameObject*> units;
     std::vector<Geometry> geometry;
@@ -341,7 +367,14 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             const engine::Component* c = comp.get();
             if (!c->isActiveAndEnabled()) continue;
             if (auto* cam = dynamic_cast<const engine::Camera*>(c)) {
-                if (!camera) camera = cam;
+                // The minimap's camera is never the one the game is seen through.
+                if (o.getComponent<gatefall::MiniMap>()) {
+                    if (!mapCamera) mapCamera = cam;
+                } else if (!camera) {
+                    camera = cam;
+                }
+            } else if (auto* trap = dynamic_cast<const gatefall::Trampa*>(c)) {
+                pushTrapWarnings(f, *trap, now);
             } else if (auto* shaker = dynamic_cast<const engine::CameraImpulseSource*>(c)) {
                 shakers.push_back(shaker);
             } else if (auto* r = dynamic_cast<const engine::Renderer*>(c)) {
@@ -408,6 +441,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             } else if (auto* a = dynamic_cast<const engine::Animator*>(c)) {
                 (void)a;
                 units.push_back(&o);
+                if (o.compareTag("Enemy")) f.marks.push_back({o.transform().position(), {}, Color{0.95f, 0.2f, 0.15f, 1}});
             }
         }
         if (auto* canvas = o.getComponent<engine::Canvas>(); canvas && o.parent() && canvas->isActiveAndEnabled()) {
@@ -505,6 +539,20 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     }
     view.view = Mat4::view(view.eye, view.rotation);
     view.projection = Mat4::perspective(fov, aspect > 0 ? aspect : 1, nearZ, farZ);
+
+    if (mapCamera) {
+        CameraView map;
+        map.eye = mapCamera->transform().position();
+        map.rotation = mapCamera->transform().rotation();
+        map.fromScene = true;
+        map.view = Mat4::view(map.eye, map.rotation);
+        map.projection = Mat4::perspective(mapCamera->fieldOfView(), 1, std::max(0.3f, mapCamera->nearClip()),
+                                           std::min(mapCamera->farClip(), 500.0f));
+        f.minimap = map;
+        if (seeThrough)
+            f.marks.push_back({player->transform().position(), player->transform().rotation() * Vec3{0, 0, 1},
+                               Color{1, 1, 1, 1}});
+    }
 
     if (frame_ % 120 == 0)
         std::erase_if(tracks_, [this](const auto& kv) { return frame_ - kv.second.seen > 120; });
