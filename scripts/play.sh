@@ -21,7 +21,8 @@ rm -rf "$data"
 err=$(mktemp)
 out=$(mktemp)
 trap 'rm -f "$err" "$out"' EXIT
-"$exe" play --bot --map 1 --seed 7 --data-dir "$data" --show-save 2>"$err" | tee "$out"
+# Line by line, so the narration shows as it happens.
+stdbuf -oL "$exe" play --bot --map 1 --seed 7 --data-dir "$data" --show-save 2>"$err" | tee "$out"
 status=${PIPESTATUS[0]}
 if [ "$status" -ne 0 ] && [ ! -s "$out" ]; then
   reason=$(grep "^gatefall: " "$err" | tail -n 1 | sed "s/^gatefall: //; s/;.*//")
