@@ -19,11 +19,10 @@ build: build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 
 # The first map of the campaign, played from a new game by the autopilot through a
-# player's controls, on a save of its own.
+# player's controls, on a save of its own: in a window where there is a display, else
+# headless (scripts/play.sh says which in one line).
 play: build
-	rm -rf build/play-data
-	./build/release/gatefall play --headless --bot --map 1 --seed 7 \
-	  --data-dir build/play-data --show-save
+	@bash scripts/play.sh
 
 test-dev: build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS)

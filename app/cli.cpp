@@ -93,6 +93,7 @@ void windowSize(const std::string& text, PlayOptions& o) {
         throw UsageError{"--window " + engine::excerpt(text) + ": each side is 16 to 16384 pixels"};
     o.windowWidth = w;
     o.windowHeight = h;
+    o.windowSizeGiven = true;
 }
 
 // "5,10,15.5": play times in seconds, 0 to a day; kept in ascending order.

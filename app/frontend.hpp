@@ -7,9 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/settings.hpp"
+
 namespace engine {
+class AudioDevice;
 class World;
-}
+}  // namespace engine
 
 namespace gatefall::cli {
 
@@ -41,6 +44,13 @@ public:
     virtual void pace(double seconds) = 0;
     // Someone can see it (it is not drawn offscreen).
     virtual bool watched() const = 0;
+
+    // The player's settings as the window holds them now: its size when not full screen,
+    // full screen, and the volume and the frame-rate display its keys change.
+    virtual Settings settings() const = 0;
+    // Sizes the window and sets the rest; before the first frame is shown, nobody sees
+    // the window change.
+    virtual void useSettings(const Settings& settings) = 0;
 };
 
 class Frontend {
@@ -48,6 +58,9 @@ public:
     virtual ~Frontend() = default;
     // Throws FrontendError.
     virtual std::unique_ptr<GameView> open(const WindowRequest& request) = 0;
+    // The sound of a run with a window, playing clips from `contentDir`; null to stay
+    // silent. Throws FrontendError when no sound output can be opened.
+    virtual std::unique_ptr<engine::AudioDevice> openSound(const std::filesystem::path& contentDir) = 0;
 };
 
 }  // namespace gatefall::cli

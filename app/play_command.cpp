@@ -1,11 +1,14 @@
 #include "app/play_command.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/frontend.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
+#include "app/settings.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/core/random.hpp"
@@ -72,6 +75,73 @@ bool startMap(engine::World& world, int map, std::ostream& err) {
     world.loadScene(c.scene);
     return true;
 }
+
+// What the window shows for this run: the player's settings, with what the command line
+// asked for on top.
+Settings forThisRun(Settings s, const PlayOptions& o) {
+    if (o.windowSizeGiven) {
+        s.width = o.windowWidth;
+        s.height = o.windowHeight;
+    }
+    if (o.fullscreen) s.fullScreen = true;
+    return s;
+}
+
+// The player's settings follow what the player changes in the window (only that: a size
+// the command line asked for is not kept unless the player then resizes), and are written
+// once they have stayed put a moment, so dragging a window's edge is not a write a frame.
+class SettingsKeeper {
+public:
+    SettingsKeeper(engine::KeyValueStore& store, engine::World& world, GameView& view, const PlayOptions& o)
+        : store_(store), world_(world), view_(view), stored_(Settings::load(store)) {
+        view_.useSettings(forThisRun(stored_, o));
+        seen_ = view_.settings();
+        world_.system<engine::AudioMixer>().setMasterVolume(seen_.volume);
+    }
+
+    // After the window's events, once a frame.
+    void follow() {
+        const Settings now = view_.settings();
+        const double t = world_.time().unscaledTime;
+        if (now != seen_) {
+            if (now.width != seen_.width || now.height != seen_.height) {
+                stored_.width = std::clamp(now.width, Settings::kMinWidth, Settings::kMaxSize);
+                stored_.height = std::clamp(now.height, Settings::kMinHeight, Settings::kMaxSize);
+            }
+            if (now.fullScreen != seen_.fullScreen) stored_.fullScreen = now.fullScreen;
+            if (now.volume != seen_.volume) {
+                stored_.volume = std::clamp(now.volume, 0.0f, 1.0f);
+                world_.system<engine::AudioMixer>().setMasterVolume(stored_.volume);
+            }
+            if (now.showFps != seen_.showFps) stored_.showFps = now.showFps;
+            seen_ = now;
+            changedAt_ = t;
+            dirty_ = true;
+        }
+        if (dirty_ && t - changedAt_ >= kSettle) save();
+    }
+
+    // Whatever is left unwritten when the run ends.
+    void finish() {
+        if (dirty_) save();
+    }
+
+private:
+    static constexpr double kSettle = 0.5;  // seconds of play time
+
+    void save() {
+        stored_.save(store_);
+        dirty_ = false;
+    }
+
+    engine::KeyValueStore& store_;
+    engine::World& world_;
+    GameView& view_;
+    Settings stored_;
+    Settings seen_;
+    double changedAt_ = 0;
+    bool dirty_ = false;
+};
 
 std::string seconds2(double s) {
     char buf[32];
@@ -156,6 +226,19 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
         if (std::find(shown.begin(), shown.end(), e.category) != shown.end()) out << stamp(e.time) << e.text << "\n";
         if (bot) bot->hear(e);
     });
+
+    // In a window the game is heard, and the player's settings apply; headless, the mixer
+    // keeps its silent device and the settings are left alone.
+    std::optional<SettingsKeeper> settings;
+    if (view) {
+        try {
+            if (auto sound = frontend->openSound(world.contentDir()))
+                world.system<engine::AudioMixer>().setDevice(std::move(sound));
+        } catch (const FrontendError& e) {
+            err << "gatefall: " << e.what() << "; playing without sound\n";
+        }
+        settings.emplace(storeRef, world, *view, o);
+    }
 
     try {
         engine::loadSceneList(world);
@@ -251,6 +334,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
             if (o.frames && frames >= *o.frames) break;
             if (until && world.time().unscaledTime + 1e-9 >= *until) break;
             if (!view->pumpEvents(world)) break;
+            settings->follow();
             if (script) script->applyDue(world, world.time().unscaledTime, handlers);
             if (botDone()) break;
             const int rate = world.time().targetFrameRate;
@@ -278,6 +362,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
         }
         for (; shot < o.screenshots.size(); ++shot)
             err << "gatefall: no screenshot at " << o.screenshots[shot] << " s: the run ended first\n";
+        settings->finish();
     }
 
     world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run

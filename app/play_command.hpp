@@ -58,9 +58,11 @@ struct PlayOptions {
     bool bot = false;                // the autopilot plays
     std::optional<int> map;          // start this map as the map selection would
     BotRun* botRun = nullptr;        // set: stop once the bot has cleared a map, and tell here
-    // The window (ignored headless).
+    // The window (ignored headless). Asked for on the command line, a size or full screen
+    // holds for this run over the player's settings, which keep what they had.
     int windowWidth = 1280;
     int windowHeight = 720;
+    bool windowSizeGiven = false;
     bool fullscreen = false;
     std::vector<double> screenshots;  // play times, ascending
     std::string screenshotDir = ".";

@@ -1,4 +1,4 @@
-// What a drawn frame costs: the horde arena in a full fight at 1280x720, each frame the
+// What a drawn frame costs: the horde arena and a level of the campaign in a full fight at 1280x720, each frame the
 // game's step, the whole scene and screen drawn, and a wait until the picture is done
 // (glFinish), under whatever GL the offscreen driver finds (Mesa's llvmpipe on the CI
 // machine). Reported: the median frame, the draw calls and shapes per frame and the
@@ -106,6 +106,56 @@ void BM_FightFrameHeadless(benchmark::State& state) {
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_FightFrameHeadless)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A level of the campaign (the first land, map 1's scene) in a full fight: the walls,
+// gates, torches and props of its maze, the minimap, and `enemies` of the land around the
+// warrior, nobody able to die.
+void levelFight(engine::World& world, int enemies) {
+    engine::random().seed(7);
+    world.setStore(std::make_unique<engine::MemoryStore>());
+    world.events().setKeep(false);
+    engine::loadSceneList(world);
+    world.loadScene("selva");
+    world.step(kFrame);
+    auto* warrior = gatefall::ControlPersonaje::Instance.get();
+    warrior->logicaVida->vidaMax = warrior->logicaVida->vida = kTough;
+    warrior->salvavidas = false;
+    auto* pool = gatefall::InstanciarPoolEnemies::Instance.get();
+    for (auto& t : pool->obj) t->getComponent<gatefall::LogicaEnemigo>()->hp = kTough;
+    const engine::Vec3 at = warrior->transform().position();
+    for (int i = 0; i < enemies; ++i) {
+        const float a = static_cast<float>(i) * 2.4f;
+        const float r = 1.5f + static_cast<float>(i % 3);
+        pool->OnEnableObj(i % 4, at + engine::Vec3{r * std::sin(a), 0, r * std::cos(a)}, engine::Quat::yaw(a * 57.3f + 180));
+    }
+    for (int i = 0; i < 240; ++i) world.step(kFrame);
+}
+
+void BM_LevelFightFrameDrawn(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    engine::World world;
+    levelFight(world, static_cast<int>(state.range(0)));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.step(kFrame);
+        window->present(world);
+        window->finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, *window);
+}
+BENCHMARK(BM_LevelFightFrameDrawn)->Arg(12)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same level frames without a window: what play --headless pays for them.
+void BM_LevelFightFrameHeadless(benchmark::State& state) {
+    engine::World world;
+    levelFight(world, static_cast<int>(state.range(0)));
+    for (auto _ : state) world.step(kFrame);
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_LevelFightFrameHeadless)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // 1000 cubes in a 10 x 10 x 10 block, lit, seen whole: one instanced draw.
 void BM_ThousandCubes(benchmark::State& state) {

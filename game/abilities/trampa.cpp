@@ -22,12 +22,16 @@ void Trampa::onTriggerEnter(engine::Collider& other) {
     if (segundoObj) Sacar(tipoObj2, Punto(posicionPlayer2, posicionYAddPlayer2));
     // Taken now: a delayed hazard lands where the warrior stood when the trap went off.
     const engine::Vec3 p = Punto(posicionPlayer, posicionYAddPlayer);
-    if (delaySpawn) startRoutine(SpawnDelay(tipoObj, p));
+    if (delaySpawn) {
+        avisos_.push_back({p, world().time().time + timeDelay});
+        startRoutine(SpawnDelay(tipoObj, p));
+    }
     else SpawnObj(tipoObj, p);
 }
 
 engine::Routine Trampa::SpawnDelay(int tipo, engine::Vec3 posicion) {
     co_await engine::waitSeconds(timeDelay);
+    if (!avisos_.empty()) avisos_.erase(avisos_.begin());
     SpawnObj(tipo, posicion);
 }
 

@@ -34,13 +34,25 @@ public:
     engine::Routine SpawnDelay(int tipo, engine::Vec3 posicion);
 
     void onTriggerEnter(engine::Collider& other) override;
-    void onDisable() override { entradas_.Olvidar(); }
+    void onDisable() override {
+        entradas_.Olvidar();
+        avisos_.clear();
+    }
+
+    // A delayed hazard on its way: where it will come and at what game time. Read by
+    // whoever shows the player the warning; the trap itself never looks at it.
+    struct Aviso {
+        engine::Vec3 posicion;
+        double llega = 0;
+    };
+    const std::vector<Aviso>& avisos() const { return avisos_; }
 
 private:
     engine::Vec3 Punto(bool enPlayer, float altura) const;
     void Sacar(int tipo, engine::Vec3 posicion);
     void Sonar();
     EntradaPorCuerpo entradas_;
+    std::vector<Aviso> avisos_;  // oldest first
 };
 
 }  // namespace gatefall

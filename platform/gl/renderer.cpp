@@ -584,6 +584,41 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     glDisable(GL_CULL_FACE);
     d.drawShapes(d.frame.blended, first);
     glDepthMask(GL_TRUE);
+
+    // ---- the minimap: the solid scene again, from the camera above the warrior, on a
+    // square at the top right, under the pause button and above the skill buttons ----
+    UiRect mapRect{};
+    Mat4 mapViewProj;
+    if (d.frame.minimap && width >= 160 && height >= 120) {
+        const float s = layout.scale() > 0 ? layout.scale() : 1.0f;
+        const float size = std::round(std::min(300 * s, static_cast<float>(height) * 0.4f));
+        mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(120 * s), size, size};
+        mapViewProj = d.frame.minimap->projection * d.frame.minimap->view;
+        const GLint gx = static_cast<GLint>(mapRect.x), gy = static_cast<GLint>(static_cast<float>(height) - mapRect.y - size);
+        glViewport(gx, gy, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(gx, gy, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+        glClearColor(0.1f, 0.12f, 0.14f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(d.sceneProgram);
+        glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, mapViewProj.m.data());
+        const engine::Vec3 eye = d.frame.minimap->eye;
+        glUniform3f(d.uEye, eye.x, eye.y, eye.z);
+        glUniform2f(d.uFog, 400, 800);
+        // The same instances as the scene: only the draws are counted again.
+        const std::size_t instances = d.stats.instances, triangles = d.stats.triangles;
+        std::size_t mapFirst = 0;
+        d.drawShapes(d.frame.solid, mapFirst);
+        d.stats.instances = instances;
+        d.stats.triangles = triangles;
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 
     // ---- over the scene: bars and labels of units, then the screens ----
@@ -601,6 +636,27 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         if (!toScreen(viewProj, l.position, width, height, sx, sy, ppu, focal)) continue;
         p.text(l.text, sx, sy, std::clamp(l.height * ppu, 6.0f, static_cast<float>(height) / 6), l.color);
     }
+    if (mapRect.w > 0) {
+        const float s = layout.scale() > 0 ? layout.scale() : 1.0f;
+        p.shape(mapRect.x - 3, mapRect.y - 3, mapRect.w + 6, mapRect.h + 6, {1, 1, 1, 0.75f}, 0.06f, 0.03f);
+        const int side = static_cast<int>(mapRect.w);
+        const float mapFocal = d.frame.minimap->projection.at(1, 1);
+        for (const MapMark& m : d.frame.marks) {
+            float sx, sy, ppu;
+            if (!toScreen(mapViewProj, m.position, side, side, sx, sy, ppu, mapFocal)) continue;
+            if (sx < 4 || sy < 4 || sx > mapRect.w - 4 || sy > mapRect.h - 4) continue;
+            const float r = std::max(3.0f, 7 * s);
+            const float x = mapRect.x + sx, y = mapRect.y + sy;
+            if (m.forward.length() > 0.01f) {  // the warrior: a ring and where it faces
+                const engine::Vec3 ahead = m.position + engine::Vec3{m.forward.x, 0, m.forward.z}.normalized() * 2.0f;
+                float ax, ay, ap;
+                if (toScreen(mapViewProj, ahead, side, side, ax, ay, ap, mapFocal))
+                    p.circle(mapRect.x + ax, mapRect.y + ay, r * 0.55f, {0.4f, 0.9f, 1.0f, 1});
+                p.circle(x, y, r * 1.2f, {0, 0, 0, 0.6f});
+            }
+            p.circle(x, y, r, m.color);
+        }
+    }
     paintScreens(p, layout, touches);
     if (options.debug) {
         char line[160];
@@ -609,6 +665,18 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         const float px = std::max(12.0f, static_cast<float>(height) / 40);
         p.rect(4, 4, d.font.layout(line, px, 0, 0, nullptr) + 12, px + 8, {0, 0, 0, 0.6f});
         p.textLeft(line, 10, 8, px, {0.7f, 1, 0.7f, 1});
+    }
+    if (options.fps > 0) {
+        // As the game's own frame-rate display writes it: rounded up, a whole rate.
+        char line[32];
+        std::snprintf(line, sizeof line, "FPS: %.0f", std::ceil(std::min(options.fps, 100000.0f) - 0.001f));
+        // At the bottom in the middle, between the joystick and the buttons, where no
+        // screen of the game puts anything.
+        const float px = std::max(14.0f, static_cast<float>(height) / 32);
+        const float w = d.font.layout(line, px, 0, 0, nullptr) + 12;
+        const float x = (static_cast<float>(width) - w) / 2, y = static_cast<float>(height) - px - 14;
+        p.rect(x, y, w, px + 8, {0, 0, 0, 0.55f});
+        p.textLeft(line, x + 6, y + 4, px, {1, 1, 0.75f, 1});
     }
     if (!p.v.empty()) {
         glUseProgram(d.uiProgram);

@@ -20,6 +20,7 @@ class TouchRouter;
 struct RenderOptions {
     bool debug = false;      // the overlay and the collider lines
     float frameMs = 0;       // shown by the overlay
+    float fps = 0;           // above 0: the frame-rate display shows it
 };
 
 struct RenderStats {

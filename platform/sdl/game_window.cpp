@@ -83,7 +83,12 @@ struct GameWindow::Impl {
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::string driver;
     bool visible = true;
+    bool shown = false;  // a frame has been shown (before that it may be hidden)
     bool debug = false;
+    PlayerControls controls;
+    Uint32 windowFlags = 0;
+    std::string title;
+    float smoothedFrame = 0;  // seconds, for the frame-rate display
     std::uint64_t lastPace = 0;
     std::uint64_t lastDraw = 0;
     float frameMs = 0;
@@ -114,6 +119,12 @@ struct GameWindow::Impl {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return h;
+    }
+
+    void show() {
+        if (shown) return;
+        shown = true;
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window);
     }
 
     void relayout(const engine::World& world) { layout.build(world, drawableWidth(), drawableHeight()); }
@@ -164,15 +175,39 @@ struct GameWindow::Impl {
             case SDLK_l: press(world, kSkillCircle); break;
             case SDLK_q: press(world, kPotion); break;
             case SDLK_ESCAPE: pauseOrResume(world); break;
+            case SDLK_F2: controls.showFps = !controls.showFps; break;
             case SDLK_F3: debug = !debug; break;
-            case SDLK_F11: {
-                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                touches.cancelAll();
-                break;
-            }
+            case SDLK_MINUS: case SDLK_KP_MINUS: stepVolume(-1); break;
+            case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: stepVolume(1); break;
+            case SDLK_F11: setFullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)); break;
             default: break;
         }
+    }
+
+    // A tenth up or down, landing on whole tenths whatever the volume was.
+    void stepVolume(int tenths) {
+        const float v = std::round(controls.volume * 10 + static_cast<float>(tenths)) / 10;
+        controls.volume = std::clamp(v, 0.0f, 1.0f);
+    }
+
+    void setFullscreen(bool full) {
+        SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        controls.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        touches.cancelAll();
+    }
+
+    // The size kept for the next run is the window's own, never the screen it fills.
+    void noteSize() {
+        if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) controls.width = w, controls.height = h;
+    }
+
+    SDL_Window* makeWindow(int w, int h, bool fullscreen) const {
+        Uint32 flags = windowFlags;
+        if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     }
 
     void padButton(engine::World& world, const SDL_ControllerButtonEvent& e) {
@@ -215,6 +250,7 @@ struct GameWindow::Impl {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     touches.cancelAll();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     left = right = up = down = false;
                     sendAxes(world);
@@ -283,10 +319,13 @@ struct GameWindow::Impl {
         if (lastDraw) frameMs = static_cast<float>(static_cast<double>(now - lastDraw) * 1000.0 /
                                                    static_cast<double>(SDL_GetPerformanceFrequency()));
         lastDraw = now;
+        // The frame-rate display smooths the real frame time over about ten frames.
+        smoothedFrame += (frameMs / 1000.0f - smoothedFrame) * 0.1f;
         relayout(world);
         RenderOptions options;
         options.debug = debug;
         options.frameMs = frameMs;
+        if (controls.showFps && smoothedFrame > 0) options.fps = 1.0f / smoothedFrame;
         renderer->render(world, layout.width(), layout.height(), layout, &touches, options);
     }
 };
@@ -317,11 +356,14 @@ GameWindow::GameWindow(const WindowConfig& config) : impl_(std::make_unique<Impl
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    d.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                config.height, flags);
+    d.windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.hiddenUntilShown) d.windowFlags |= SDL_WINDOW_HIDDEN;
+    d.title = config.title;
+    d.window = d.makeWindow(config.width, config.height, config.fullscreen);
     if (!d.window) throw WindowError(std::string("cannot open a window: ") + SDL_GetError(), false);
+    d.controls.width = config.width;
+    d.controls.height = config.height;
+    d.controls.fullscreen = config.fullscreen;
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context) throw WindowError(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError(), false);
     SDL_GL_MakeCurrent(d.window, d.context);
@@ -345,6 +387,7 @@ bool GameWindow::pumpEvents(engine::World& world) {
 
 void GameWindow::present(const engine::World& world) {
     impl_->draw(world);
+    impl_->show();
     SDL_GL_SwapWindow(impl_->window);
 }
 
@@ -352,8 +395,41 @@ void GameWindow::presentAndSave(const engine::World& world, const std::filesyste
     impl_->draw(world);
     const int w = impl_->layout.width(), h = impl_->layout.height();
     std::vector<std::uint8_t> px = impl_->renderer->readPixels(w, h);
+    impl_->show();
     SDL_GL_SwapWindow(impl_->window);
     writePng(png, w, h, px);
+}
+
+PlayerControls GameWindow::controls() const { return impl_->controls; }
+
+void GameWindow::setControls(const PlayerControls& c) {
+    Impl& d = *impl_;
+    d.controls.volume = std::clamp(c.volume, 0.0f, 1.0f);
+    d.controls.showFps = c.showFps;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d.window, &w, &h);
+    const bool full = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!d.shown && (c.fullscreen != full || (!c.fullscreen && (w != c.width || h != c.height)))) {
+        // Not shown yet: a new window of the right size, under the same context. Some
+        // drivers (the offscreen one) draw into a surface sized once, when the window is made.
+        if (SDL_Window* fresh = d.makeWindow(c.width, c.height, c.fullscreen)) {
+            if (SDL_GL_MakeCurrent(fresh, d.context) == 0) {
+                SDL_DestroyWindow(d.window);
+                d.window = fresh;
+                SDL_GL_SetSwapInterval(d.visible ? 1 : 0);
+                d.controls.width = c.width;
+                d.controls.height = c.height;
+                d.controls.fullscreen = c.fullscreen;
+                return;
+            }
+            SDL_GL_MakeCurrent(d.window, d.context);
+            SDL_DestroyWindow(fresh);
+        }
+    }
+    if (c.fullscreen != full) d.setFullscreen(c.fullscreen);
+    if (!c.fullscreen && (w != c.width || h != c.height)) SDL_SetWindowSize(d.window, c.width, c.height);
+    d.controls.width = c.width;
+    d.controls.height = c.height;
 }
 
 std::vector<std::uint8_t> GameWindow::capture(const engine::World& world) {

@@ -11,7 +11,8 @@
 //              attack); J, K and L press the three skill buttons, Q the potion button,
 //              Escape the pause button (or, paused, the resume button), as a tap would;
 //              every key also goes down under its own name ("space", "j", "escape");
-//              F3 shows the debug overlay, F11 switches full screen;
+//              F3 shows the debug overlay, F2 the frame rate, F11 switches full screen;
+//              minus and plus (or the keypad's) turn the volume down and up a tenth;
 //   gamepad    (SDL's game controller database) the left stick and the pad move; A the
 //              attack button, B "Jump", X, Y and the right shoulder the skills, the left
 //              shoulder the potion, Start pauses and resumes.
@@ -37,6 +38,21 @@ struct WindowConfig {
     bool fullscreen = false;
     std::string title = "Gatefall";
     std::string fontPath;  // empty: the font the build was configured with
+    // Kept off screen until the first frame is shown, so a window whose size or full
+    // screen is changed before then (the player's settings) never flashes at another.
+    bool hiddenUntilShown = false;
+};
+
+// What the player can change while playing and keeps for the next run: the window's size
+// when not full screen (window points), full screen, the volume (0 to 1, in tenths from
+// the keys) and the frame-rate display.
+struct PlayerControls {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    float volume = 1;
+    bool showFps = false;
+    bool operator==(const PlayerControls&) const = default;
 };
 
 class WindowError : public std::runtime_error {
@@ -84,6 +100,11 @@ public:
     std::string rendererDescription() const;
     const RenderStats& stats() const;
     const ScreenLayout& layout() const;
+    // The player's controls as they stand (what the keys and the window's frame changed).
+    PlayerControls controls() const;
+    // Sizes the window (when not full screen), puts it full screen or back, and sets the
+    // volume and the frame-rate display the keys then change.
+    void setControls(const PlayerControls& controls);
     bool debugOverlay() const;
     void setDebugOverlay(bool on);
 

@@ -1,6 +1,7 @@
 #include "platform/view/looks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -238,6 +239,52 @@ Model dart() {
     return std::move(m.model);
 }
 
+// A torch on a wall: a post with a flame that shines on its own.
+Model torch() {
+    M m;
+    m.fixed(Shape::Cylinder, Bone::Root, {0, 0, 0}, {0.1f, 0.6f, 0.1f}, kWood);
+    m.part(Shape::Cylinder, Bone::Root, {0, 0.32f, 0}, {0.2f, 0.1f, 0.2f});
+    m.fixed(Shape::Cone, Bone::Root, {0, 0.52f, 0}, {0.22f, 0.34f, 0.22f}, hex(0xFFB030));
+    return std::move(m.model);
+}
+
+Model chestBox() {
+    M m;
+    m.part(Shape::Box, Bone::Root, {0, 0.3f, 0}, {0.9f, 0.6f, 0.6f});
+    m.part(Shape::Box, Bone::Root, {0, 0.68f, 0}, {0.94f, 0.18f, 0.64f}, Tint::Secondary);  // the lid
+    m.fixed(Shape::Box, Bone::Root, {0, 0.45f, 0.31f}, {0.16f, 0.2f, 0.04f}, kGold);          // the lock
+    m.fixed(Shape::Box, Bone::Root, {0, 0.6f, 0}, {0.96f, 0.05f, 0.66f}, kGold);
+    return std::move(m.model);
+}
+
+// The level's starting banner: a pole and its cloth.
+Model banner() {
+    M m;
+    m.fixed(Shape::Cylinder, Bone::Root, {0, 1.4f, 0}, {0.1f, 2.8f, 0.1f}, kWood);
+    m.part(Shape::Box, Bone::Root, {0.45f, 2.2f, 0}, {0.8f, 1.0f, 0.04f});
+    m.fixed(Shape::Box, Bone::Root, {0.45f, 2.2f, 0.03f}, {0.3f, 0.3f, 0.02f}, kGold, {0, 0, 45});
+    return std::move(m.model);
+}
+
+// A boss or a sub-boss: a broad fighter with a crest, in its material's colour.
+Model chieftain() {
+    M m = humanoidBody(1.25f);
+    m.part(Shape::Sphere, Bone::Head, {0, 1.9f, 0}, {0.48f, 0.46f, 0.48f});
+    m.fixed(Shape::Box, Bone::Head, {0, 1.94f, 0.23f}, {0.26f, 0.05f, 0.02f}, hex(0xFF5030));
+    m.part(Shape::Cone, Bone::Head, {0, 2.28f, -0.05f}, {0.2f, 0.42f, 0.3f}, Tint::Secondary);
+    m.fixed(Shape::Box, Bone::Torso, {0, 1.6f, 0}, {0.86f, 0.12f, 0.42f}, kGold);
+    m.fixed(Shape::Box, Bone::Weapon, {0.5f, 1.0f, 0.5f}, {0.1f, 0.18f, 0.8f}, kWood);
+    m.fixed(Shape::Box, Bone::Weapon, {0.5f, 1.12f, 0.55f}, {0.04f, 0.06f, 0.7f}, kObsidian);
+    return std::move(m.model);
+}
+
+Model levelPiece() {
+    Model m;
+    m.fromCollider = true;
+    m.levelPiece = true;
+    return m;
+}
+
 Model single(Shape s) {
     M m;
     m.part(s, Bone::Root, {}, {1, 1, 1});
@@ -278,6 +325,16 @@ Model build(std::string_view mesh) {
     if (n == "pinchos") return spikes();
     if (n == "dardo_obsidiana") return dart();
     if (n.starts_with("decal")) return single(Shape::Disc);
+    if (n.starts_with("suelo") || n.starts_with("muro") || n == "pilar" || n == "reja" || n == "barrera")
+        return levelPiece();
+    if (n == "antorcha") return torch();
+    if (n == "cofre") return chestBox();
+    if (n == "estandarte") return banner();
+    if (n.starts_with("jefe_") || n.starts_with("subjefe_")) return chieftain();
+    if (n.starts_with("proyectil_")) {
+        if (endsWith(n, "granizo") || endsWith(n, "brasa")) return single(Shape::Sphere);
+        return dart();
+    }
     for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
         if (n == shapeName(static_cast<Shape>(s))) return single(static_cast<Shape>(s));
     return unknownFighter();
@@ -356,10 +413,33 @@ MaterialLook materialLook(std::string_view materialName) {
         {"losa_trampa", 0x6B5048},    {"guerrero_jaguar", 0xE0962A}, {"corredor_coyote", 0xA87E52},
         {"guardian_piedra", 0x7A7E86}, {"hechicero_obsidiana", 0x4B3A63}, {"obsidiana", 0x2A2434},
         {"xolo", 0x44414C},           {"decal_fuego", 0xFF6A20},    {"decal_hechizo", 0xA040FF},
-        {"goblin", 0x5E8C3A},         {"pasto", 0x5E9A40},          {"puerta", 0x7A3E22},
+        {"goblin", 0x5E8C3A},          {"cofre", 0x9A6430},          {"decal_jefe", 0xFF3030},
+        {"proyectil_jefe", 0xFF8040},         {"pasto", 0x5E9A40},          {"puerta", 0x7A3E22},
     };
     for (auto& [name, rgb] : kNamed)
         if (n == name) return {hex(rgb), false};
+    // A land's own materials, "selva_suelo", "volcan_muro": the land's palette by the part.
+    if (const auto cut = n.rfind('_'); cut != std::string_view::npos) {
+        const std::string_view land = n.substr(0, cut), part = n.substr(cut + 1);
+        static const std::pair<std::string_view, std::array<unsigned, 5>> kLands[] = {
+            // suelo, muro, prop, acento, puerta
+            {"selva", {0x8FA35A, 0xA09A84, 0x7AA65A, 0xF0A030, 0xA8743E}},
+            {"pantano", {0x56603E, 0x5E6650, 0x3E5A40, 0xB0E060, 0x4E3A24}},
+            {"volcan", {0x5A4238, 0x4A3630, 0x6A3A2A, 0xFF6A20, 0x3A2A24}},
+            {"tormenta", {0x7A8494, 0x5E6674, 0x4A5C78, 0x80C8FF, 0x4A4A5A}},
+            {"obsidiana", {0x4A4454, 0x2E2838, 0x3A2E4E, 0xB060FF, 0x2A2230}},
+            {"mictlan", {0x5A5262, 0x4A4452, 0x6E6678, 0x60F0C0, 0x3A3040}},
+            {"cumbres", {0xC8CED6, 0x8A9098, 0x6E8CA0, 0x60B0FF, 0x5A5050}},
+            {"ciudad", {0xB8A27A, 0xC9B48A, 0x3FA46A, 0xE0B040, 0x7A3E22}},
+            {"canon", {0xC07A4A, 0x9A5A3A, 0x8A6A40, 0xF0D060, 0x5A3420}},
+        };
+        static constexpr std::string_view kParts[] = {"suelo", "muro", "prop", "acento", "puerta"};
+        for (std::size_t i = 0; i < std::size(kParts); ++i) {
+            if (part != kParts[i]) continue;
+            for (auto& [name, colours] : kLands)
+                if (land == name) return {hex(colours[i]), false};
+        }
+    }
     if (n == "golpe_blanco" || n == "parpadeo" || n == "blink") return {Color::white(), true};
     // Equipment tiers: nivel_1 .. nivel_10 (and the tests' level_N, lvlN).
     static const unsigned kTiers[] = {0xF2EEE4, 0x6FBF5A, 0x3F7FD0, 0x9B59B6, 0xE67E22,

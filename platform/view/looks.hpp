@@ -48,10 +48,14 @@ struct Model {
     std::vector<Part> parts;
     // A model that knows nothing better is drawn as the shape of its object's collider.
     bool fromCollider = false;
+    // A piece of the level (floor, wall, pillar, gate, barrier): its solid box collider
+    // drawn as that piece, in the material's colour (a wall with its cap, a gate with posts).
+    bool levelPiece = false;
 };
 
 // The model of a mesh name: a piece of the warrior (helmet, chest, legs, gloves, boots,
-// a weapon), a whole enemy, the dog, a prop. An empty name gives fromCollider.
+// a weapon), a whole enemy, the dog, a prop, a piece of the level (levelPiece). An empty
+// name gives fromCollider.
 Model buildModel(std::string_view meshName);
 
 // Models by mesh name, each built once.

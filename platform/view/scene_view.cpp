@@ -10,6 +10,8 @@
 #include "engine/render/render.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/abilities/trampa.hpp"
+#include "game/player/mini_map.hpp"
 
 namespace platform {
 
@@ -52,6 +54,35 @@ float hash01(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t idOf(const void* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
+// Whether the segment from a to b passes through the box.
+bool segmentHitsBox(const engine::WorldShape& box, Vec3 a, Vec3 b) {
+    const Quat inv = box.rotation.conjugate();
+    const Vec3 p = inv * (a - box.center), d = inv * (b - a);
+    float t0 = 0, t1 = 1;
+    const float pa[3] = {p.x, p.y, p.z}, da[3] = {d.x, d.y, d.z};
+    const float ha[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(da[i]) < 1e-6f) {
+            if (std::fabs(pa[i]) > ha[i]) return false;
+            continue;
+        }
+        float u = (-ha[i] - pa[i]) / da[i], v = (ha[i] - pa[i]) / da[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// A piece of level geometry, drawn once the camera is known: a wall or a gate between the
+// camera and the warrior is seen through.
+struct Geometry {
+    const engine::BoxCollider* box;
+    Color own;
+    bool hasOwn;
+};
+
 void push(SceneFrame& f, Shape s, const Mat4& m, Color c, float glow = 0) {
     auto& list = c.a < 0.999f ? f.blended[at(s)] : f.solid[at(s)];
     list.push_back({m, c, glow});
@@ -83,17 +114,22 @@ void pushColliderShape(SceneFrame& f, const engine::Collider& c, Color color, bo
     }
 }
 
-// Level geometry that carries only colliders (maze blocks, gates): solid boxes outside any
-// unit, drawn as floor, wall or gate.
-void pushGeometry(SceneFrame& f, const engine::BoxCollider& box) {
+// Level geometry (maze blocks, gates): solid boxes outside any unit, drawn as floor, wall
+// or gate, in the colour of their own material when they have one.
+void pushGeometry(SceneFrame& f, const engine::BoxCollider& box, const Color* own, float alpha) {
     const engine::WorldShape w = box.worldShape();
+    const auto push = [alpha](SceneFrame& frame, Shape s, const Mat4& m, Color c) {
+        c.a *= alpha;
+        platform::push(frame, s, m, c);
+    };
     const Vec3 size = w.halfExtents * 2.0f;
     const engine::Rigidbody* body = box.attachedRigidbody();
     if (body && !body->isKinematic) return;  // a body of its own: a unit, drawn by its model
     const Mat4 m = Mat4::trs(w.center, w.rotation, size);
     if (body) {
         // A gate of the gate set: timber with posts, so its rise and fall read.
-        push(f, Shape::Box, m, kGate);
+        const Color gate = own ? *own : kGate;
+        push(f, Shape::Box, m, gate);
         const float length = std::max(size.x, size.z);
         const bool alongX = size.x >= size.z;
         const int posts = std::clamp(static_cast<int>(length / 1.2f), 2, 16);
@@ -102,15 +138,17 @@ void pushGeometry(SceneFrame& f, const engine::BoxCollider& box) {
             const Vec3 local = alongX ? Vec3{along, 0.15f, 0} : Vec3{0, 0.15f, along};
             const Vec3 p = w.center + w.rotation * local;
             push(f, Shape::Cone, Mat4::trs(p + Vec3{0, size.y / 2 + 0.1f, 0}, w.rotation, {0.35f, 0.5f, 0.35f}),
-                 engine::Color{0.36f, 0.2f, 0.1f, 1});
+                 shade(gate, 0.75f));
         }
         return;
     }
     const bool floor = size.y <= 1.01f && size.x > 2 && size.z > 2;
-    push(f, Shape::Box, m, floor ? kFloor : kStone);
+    const Color colour = own ? *own : floor ? kFloor : kStone;
+    push(f, Shape::Box, m, colour);
     if (!floor) {  // a darker cap along the top of a wall
         const Vec3 top = w.center + w.rotation * Vec3{0, w.halfExtents.y, 0};
-        push(f, Shape::Box, Mat4::trs(top, w.rotation, {size.x + 0.1f, 0.15f, size.z + 0.1f}), engine::Color{0.42f, 0.41f, 0.4f, 1});
+        push(f, Shape::Box, Mat4::trs(top, w.rotation, {size.x + 0.1f, 0.15f, size.z + 0.1f}),
+             own ? shade(*own, 0.75f) : engine::Color{0.42f, 0.41f, 0.4f, 1});
     }
 }
 
@@ -193,6 +231,27 @@ void pushEffect(SceneFrame& f, const engine::VisualEffect& e, double now) {
     }
 }
 
+// A delayed trap hazard on its way: a red ring where it will land, filling as it comes,
+// and a "!" over it, as an enemy's ability marks the ground before it strikes.
+void pushTrapWarnings(SceneFrame& f, const gatefall::Trampa& trap, double now) {
+    if (trap.avisos().empty()) return;
+    float radius = 1.0f;
+    if (auto* box = trap.getComponent<engine::BoxCollider>())
+        if (!trap.posicionPlayer) radius = std::max(0.6f, std::max(box->size.x, box->size.z) * 0.5f);
+    for (const gatefall::Trampa::Aviso& a : trap.avisos()) {
+        const float left = static_cast<float>(std::max(0.0, a.llega - now));
+        const float u = trap.timeDelay > 0 ? std::clamp(1 - left / trap.timeDelay, 0.0f, 1.0f) : 1.0f;
+        const float pulse = 0.7f + 0.3f * std::sin(static_cast<float>(now) * 20);
+        // On the ground the trap stands on, under a hazard that falls from above.
+        const Vec3 ground{a.posicion.x, trap.transform().position().y + 0.06f, a.posicion.z};
+        push(f, Shape::Disc, Mat4::trs(ground, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius)),
+             Color{kEnemyAttack.r, kEnemyAttack.g, kEnemyAttack.b, 0.28f * pulse}, 1);
+        push(f, Shape::Disc, Mat4::trs(ground + Vec3{0, 0.01f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius * u)),
+             Color{1.0f, 0.15f, 0.1f, 0.55f * pulse}, 1);
+        f.labels.push_back({ground + Vec3{0, 1.4f, 0}, "!", Color{1.0f, 0.25f, 0.15f, 1}, 0.9f});
+    }
+}
+
 void pushColliderLines(SceneFrame& f, const engine::Collider& c) {
     const engine::WorldShape w = c.worldShape();
     const Color color = c.isTrigger ? Color{1, 0.85f, 0.2f, 1} : Color{0.3f, 1, 0.4f, 1};
@@ -245,6 +304,8 @@ void SceneFrame::clear() {
     labels.clear();
     bars.clear();
     lines.clear();
+    marks.clear();
+    minimap.reset();
     camera = CameraView{};
 }
 
@@ -295,8 +356,10 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     const double now = world.time().time;
 
     const engine::Camera* camera = nullptr;
+    const engine::Camera* mapCamera = nullptr;
     std::vector<const engine::CameraImpulseSource*> shakers;
     std::vector<const GameObject*> units;
+    std::vector<Geometry> geometry;
 
     world.forEachObject([&](GameObject& o) {
         bool drawn = false;
@@ -304,7 +367,14 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             const engine::Component* c = comp.get();
             if (!c->isActiveAndEnabled()) continue;
             if (auto* cam = dynamic_cast<const engine::Camera*>(c)) {
-                if (!camera) camera = cam;
+                // The minimap's camera is never the one the game is seen through.
+                if (o.getComponent<gatefall::MiniMap>()) {
+                    if (!mapCamera) mapCamera = cam;
+                } else if (!camera) {
+                    camera = cam;
+                }
+            } else if (auto* trap = dynamic_cast<const gatefall::Trampa*>(c)) {
+                pushTrapWarnings(f, *trap, now);
             } else if (auto* shaker = dynamic_cast<const engine::CameraImpulseSource*>(c)) {
                 shakers.push_back(shaker);
             } else if (auto* r = dynamic_cast<const engine::Renderer*>(c)) {
@@ -313,10 +383,14 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 if (auto* s = dynamic_cast<const engine::SkinnedMeshRenderer*>(r)) mesh = s->mesh();
                 else if (auto* mf = o.getComponent<engine::MeshFilter>()) mesh = mf->mesh();
                 const MaterialLook look = materialLook(r->material());
-                const Color base = tint(look.color, r->color());
                 const Model& model = models_.get(mesh);
+                // A piece of the level painted its own colour by the designer takes that colour.
+                const Color base = model.levelPiece && r->color() != Color::white() ? r->color()
+                                                                                   : tint(look.color, r->color());
                 if (model.fromCollider) {
-                    if (auto* col = o.getComponent<engine::Collider>()) pushColliderShape(f, *col, base, col->isTrigger);
+                    auto* box = o.getComponent<engine::BoxCollider>();
+                    if (model.levelPiece && box && !box->isTrigger) geometry.push_back({box, base, true});
+                    else if (auto* col = o.getComponent<engine::Collider>()) pushColliderShape(f, *col, base, col->isTrigger);
                     else push(f, Shape::Box, worldMatrix(o), base);
                     continue;
                 }
@@ -367,6 +441,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             } else if (auto* a = dynamic_cast<const engine::Animator*>(c)) {
                 (void)a;
                 units.push_back(&o);
+                if (o.compareTag("Enemy")) f.marks.push_back({o.transform().position(), {}, Color{0.95f, 0.2f, 0.15f, 1}});
             }
         }
         if (auto* canvas = o.getComponent<engine::Canvas>(); canvas && o.parent() && canvas->isActiveAndEnabled()) {
@@ -397,7 +472,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                     const bool enemy = o.compareTag("atackEnemy"), mine = o.compareTag("armaPlayer");
                     if (enemy || mine) pushAttack(f, *col, enemy, now);
                 } else if (auto* box = dynamic_cast<engine::BoxCollider*>(col)) {
-                    pushGeometry(f, *box);
+                    geometry.push_back({box, {}, false});
                 }
             }
         }
@@ -443,8 +518,41 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
         }
     }
     view.eye = view.eye + view.rotation * shake;
+
+    // Walls and gates that stand between the camera and the warrior are drawn faint, so the
+    // fight behind them stays in sight.
+    const GameObject* player = world.findWithTag("Player");
+    const bool seeThrough = player && player->activeInHierarchy();
+    // Its body from the feet to the head: the capsule it walks in when it has one.
+    Vec3 feet = seeThrough ? player->transform().position() : Vec3{}, head = feet + Vec3{0, 1.8f, 0};
+    if (auto* cap = seeThrough ? player->getComponent<engine::CapsuleCollider>() : nullptr) {
+        const engine::WorldShape c = cap->worldShape();
+        const float low = std::min(c.pointA.y, c.pointB.y) - c.radius, high = std::max(c.pointA.y, c.pointB.y) + c.radius;
+        feet = {c.center.x, low + 0.1f, c.center.z};
+        head = {c.center.x, high, c.center.z};
+    }
+    for (const Geometry& g : geometry) {
+        const engine::WorldShape w = g.box->worldShape();
+        const bool inTheWay = seeThrough && w.halfExtents.y > 0.6f &&
+                              (segmentHitsBox(w, view.eye, feet) || segmentHitsBox(w, view.eye, head));
+        pushGeometry(f, *g.box, g.hasOwn ? &g.own : nullptr, inTheWay ? 0.3f : 1.0f);
+    }
     view.view = Mat4::view(view.eye, view.rotation);
     view.projection = Mat4::perspective(fov, aspect > 0 ? aspect : 1, nearZ, farZ);
+
+    if (mapCamera) {
+        CameraView map;
+        map.eye = mapCamera->transform().position();
+        map.rotation = mapCamera->transform().rotation();
+        map.fromScene = true;
+        map.view = Mat4::view(map.eye, map.rotation);
+        map.projection = Mat4::perspective(mapCamera->fieldOfView(), 1, std::max(0.3f, mapCamera->nearClip()),
+                                           std::min(mapCamera->farClip(), 500.0f));
+        f.minimap = map;
+        if (seeThrough)
+            f.marks.push_back({player->transform().position(), player->transform().rotation() * Vec3{0, 0, 1},
+                               Color{1, 1, 1, 1}});
+    }
 
     if (frame_ % 120 == 0)
         std::erase_if(tracks_, [this](const auto& kv) { return frame_ - kv.second.seen > 120; });

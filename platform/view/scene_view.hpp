@@ -5,6 +5,7 @@
 // shake, and, for the debug overlay, the colliders as lines. Nothing here changes the
 // world; all it keeps between frames is how fast each unit moved, for its walk cycle.
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,8 +58,19 @@ struct CameraView {
     bool fromScene = false;  // false: no camera in the scene, a default one looks at the origin
 };
 
+// A unit on the minimap: a dot in its colour (the warrior's with its facing).
+struct MapMark {
+    engine::Vec3 position;
+    engine::Vec3 forward;  // zero: no facing shown
+    engine::Color color;
+};
+
 struct SceneFrame {
     CameraView camera;
+    // The minimap's camera (the one that follows the warrior from above), when the scene
+    // has one, seen on a square; and the units marked on it.
+    std::optional<CameraView> minimap;
+    std::vector<MapMark> marks;
     std::array<std::vector<Instance>, static_cast<std::size_t>(Shape::Count)> solid;
     std::array<std::vector<Instance>, static_cast<std::size_t>(Shape::Count)> blended;
     std::vector<Label> labels;

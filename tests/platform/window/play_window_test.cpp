@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/storage/kv_store.hpp"
 #include "tests/support/files.hpp"
 
 namespace playwindowtest {
@@ -78,6 +79,27 @@ TEST(PlayInAWindow, ScreenshotsAreWrittenAtTheAskedPlayTimesAndTheGameSaysWhatIt
     ASSERT_EQ(0, headless.status) << headless.err;
     ASSERT_NE("", narration(headless.out));
     EXPECT_EQ(narration(headless.out), narration(windowed.out)) << "the same frames, drawn or not";
+}
+
+TEST(PlayInAWindow, TheWindowOpensAtThePlayersStoredSizeAndTheGameIsHeard) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "data");
+    {
+        engine::SqliteStore store(dir / "data" / "save.db");
+        store.set("ajustes", R"({"width":480,"height":270,"volume":0.5})");
+        store.flush();
+    }
+    const Outcome o = gatefall(dir, "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null",
+                               "play --map 1 --bot --seed 7 --seconds 2.5 --narrate sound --screenshots 2 --screenshot-dir " +
+                                   (dir / "shots").string() + " --data-dir " + (dir / "data").string());
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("", o.err) << "the sound output opened";
+    EXPECT_NE(std::string::npos, o.out.find("Musica plays musica_pelea")) << "the fight music started";
+    const auto size = pngSize(testsupport::readFile(dir / "shots" / "screenshot-2.png"));
+    EXPECT_EQ(480, size.first);
+    EXPECT_EQ(270, size.second);
+    engine::SqliteStore store(dir / "data" / "save.db");
+    EXPECT_EQ(R"({"width":480,"height":270,"volume":0.5})", store.get("ajustes")) << "left as it was";
 }
 
 TEST(PlayInAWindow, WithNoDisplayItSaysSoInOneLineAndSuggestsHeadless) {

@@ -1,0 +1,100 @@
+// What a level scene is drawn as, without a window: its pieces as level geometry rather
+// than as fighters, the minimap's camera apart from the game's, and a trap's warning for
+// as long as its hazard is on its way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/random.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "game/abilities/trampa.hpp"
+#include "game/player/control_personaje.hpp"
+#include "platform/view/looks.hpp"
+#include "platform/view/scene_view.hpp"
+
+namespace levelviewtest {
+
+constexpr float kFrame = 1.0f / 60;
+
+TEST(LevelLooks, TheLandsPiecesAndPropsHaveLooksOfTheirOwnNotTheUnknownFightersBody) {
+    const platform::Model unknown = platform::buildModel("meshes/nothing_known");
+    ASSERT_FALSE(unknown.fromCollider);
+    for (const char* piece : {"meshes/suelo_ruta", "meshes/suelo_final", "meshes/muro_bloque", "meshes/pilar",
+                              "meshes/reja", "meshes/barrera"}) {
+        const platform::Model m = platform::buildModel(piece);
+        EXPECT_TRUE(m.levelPiece && m.fromCollider) << piece << " is drawn from its collider";
+    }
+    for (const char* prop : {"meshes/antorcha", "meshes/cofre", "meshes/estandarte", "meshes/jefe_tezcatl",
+                             "meshes/subjefe_ocelotl", "meshes/proyectil_pluma", "meshes/proyectil_granizo"}) {
+        const platform::Model m = platform::buildModel(prop);
+        EXPECT_FALSE(m.fromCollider) << prop;
+        EXPECT_NE(unknown.parts.size(), m.parts.size()) << prop << " has a model of its own";
+    }
+    // Each land's floor and walls in colours of their own, not the name's hash.
+    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::colorFromName("selva_suelo"));
+    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/volcan_suelo").color);
+    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/selva_muro").color);
+}
+
+class Level : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::random().seed(7);
+        world.setStore(std::make_unique<engine::MemoryStore>());
+        world.loadScene("selva");
+        for (int i = 0; i < 30; ++i) world.step(kFrame);
+    }
+    platform::SceneFrame frame() {
+        platform::SceneFrame f;
+        view.build(world, 16.0f / 9, false, f);
+        return f;
+    }
+    bool warned(const platform::SceneFrame& f) {
+        return std::any_of(f.labels.begin(), f.labels.end(), [](const platform::Label& l) { return l.text == "!"; });
+    }
+    engine::World world;
+    platform::SceneView view;
+};
+
+TEST_F(Level, TheGameIsSeenThroughItsOwnCameraAndTheMinimapFromAboveTheWarrior) {
+    const platform::SceneFrame f = frame();
+    ASSERT_TRUE(f.minimap) << "the scene's minimap camera";
+    const engine::Vec3 warrior = gatefall::ControlPersonaje::Instance->transform().position();
+    EXPECT_NEAR(warrior.x, f.minimap->eye.x, 0.5f);
+    EXPECT_NEAR(warrior.z, f.minimap->eye.z, 0.5f);
+    EXPECT_GT(f.minimap->eye.y, 30.0f);
+    EXPECT_LT(f.camera.eye.y - warrior.y, 15.0f) << "the game's camera is the rig's, close behind the warrior";
+    ASSERT_FALSE(f.marks.empty());
+    EXPECT_NEAR(warrior.x, f.marks.back().position.x, 1e-3f) << "the warrior is marked";
+    EXPECT_GT(f.marks.back().forward.length(), 0.5f);
+}
+
+TEST_F(Level, ATrapSetOffWarnsWhereItsHazardWillComeUntilItComes) {
+    auto& warrior = *gatefall::ControlPersonaje::Instance;
+    // A trap of the land's kind, under the warrior's feet, with a hazard half a second away.
+    engine::GameObject& t = world.createObject("TrampaPrueba");
+    t.setLayer(9);
+    t.transform().setPosition(warrior.transform().position() - engine::Vec3{0, 1, 0});
+    auto& box = t.addComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = {3, 4, 3};
+    auto& trap = t.addComponent<gatefall::Trampa>();
+    trap.tipoObj = 10;
+    trap.delaySpawn = true;
+    trap.timeDelay = 0.5f;
+    ASSERT_FALSE(warned(frame()));
+
+    int frames = 0;
+    while (trap.avisos().empty() && frames++ < 30) world.step(kFrame);
+    ASSERT_FALSE(trap.avisos().empty()) << "the warrior set it off";
+    EXPECT_TRUE(warned(frame()));
+    for (int i = 0; i < 40; ++i) world.step(kFrame);
+    EXPECT_TRUE(trap.avisos().empty()) << "the hazard came";
+    EXPECT_FALSE(warned(frame())) << "and the warning went with it";
+}
+
+}  // namespace levelviewtest
