@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
 #include "game/ads/ad_log.hpp"
+#include "game/ads/agregar_recompenza_interstitial.hpp"
 
 namespace gatefall {
 
@@ -67,7 +68,12 @@ void Rewarded::ShowRewardedAd() {
 
 void Rewarded::PagarRecompensa(const engine::ads::Reward& reward) {
     anuncios::info(world(), "Rewarded ad earned its reward (" + reward.type + ").");
-    // Filled in once the screens' reward objects exist.
+    if (AgregarRecompenzaInterstitial* pago = AgregarRecompenzaInterstitial::Instance.get()) {
+        pago->Ganar100Oro();
+        return;
+    }
+    // A scene that shows rewarded adverts holds a reward object; one that does not is a
+    // content mistake, said once here rather than paying into nowhere.
     engine::log::warning("a rewarded advert was earned on a screen with no reward object");
     world().event("Rewarded ad reward not paid: this screen has no reward object");
 }
