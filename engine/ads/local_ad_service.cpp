@@ -95,9 +95,7 @@ class LocalAdService::LocalBanner : public BannerView {
 public:
     LocalBanner(std::shared_ptr<LocalAdService*> service, std::string unit, GameObject& strip)
         : service_(std::move(service)), unit_(std::move(unit)), strip_(strip) {}
-    ~LocalBanner() override {
-        if (GameObject* s = strip_.get()) s->world().destroy(*s);
-    }
+    // A view let go without destroy() leaves its strip to its scene, which removes it.
     void loadAd(const AdRequest& /*request*/) override {
         auto s = service_.lock();
         if (!s || destroyed_) return;

@@ -36,12 +36,14 @@ engine::Routine ReviewCheck::ComprobarReview() {
         pedida->error = error;
         pedida->lista = true;
     });
-    co_await engine::waitUntil([pedida] { return pedida->lista; });
+    // Polled a frame at a time: a capturing lambda in a co_await expression is freed twice
+    // by this compiler's coroutines.
+    while (!pedida->lista) co_await engine::nextFrame();
     if (pedida->error != engine::review::ReviewErrorCode::NoError || !pedida->info) co_return;
     _playReviewInfo = pedida->info;
     auto lanzada = std::make_shared<bool>(false);
     _reviewManager->launchReviewFlow(*_playReviewInfo, [lanzada] { *lanzada = true; });
-    co_await engine::waitUntil([lanzada] { return *lanzada; });
+    while (!*lanzada) co_await engine::nextFrame();
     _playReviewInfo.reset();
 }
 
