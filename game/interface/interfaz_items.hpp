@@ -35,7 +35,8 @@ public:
     void ActualizarItemSelect(int icon, const std::string& name, int lvl, int tier, const std::string& stats1name,
                               float stat1, const std::string& stats2name, float stat2, int idItem);
     // Sells the selected item: its price goes to the coins and the item leaves the
-    // inventory. Only an item still in the inventory is sold, at its stored level.
+    // inventory. Only an item still in the inventory is sold, at its stored level; a
+    // player left with no item gets the starting sword back (see ReponerEspadaInicial).
     void BorrarItem();
     // The price of an item: level x tier x 50, tier 0 or below counting as 2.
     static int Precio(int lvl, int tier);
