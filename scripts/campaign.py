@@ -311,8 +311,9 @@ def ads_level_objects():
 
 
 def ads_menu_objects():
-    """The menu's rewarded placement, its banner at the bottom and the ask for the interstitial."""
-    return [{"name": "Anuncios", "components": [comp("Rewarded"), comp("Banner"), comp("InvocarIntersitial")]}]
+    """The menu's rewarded placement and its banner at the bottom. The menu asks for no
+    interstitial: it comes straight after the first scene, before an advert has filled."""
+    return [{"name": "Anuncios", "components": [comp("Rewarded"), comp("Banner")]}]
 
 
 def ads_menu_canvas_children():
