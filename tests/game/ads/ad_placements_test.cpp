@@ -12,6 +12,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/ads/agregar_recompenza_interstitial.hpp"
+#include "game/ads/banner.hpp"
 #include "game/ads/interstitial.hpp"
 #include "game/ads/rewarded.hpp"
 #include "game/interface/inventario.hpp"
@@ -54,7 +55,11 @@ protected:
     std::vector<std::string> heard() {
         std::vector<std::string> out;
         for (const auto& e : world.events().events())
-            if (e.text.find(" ad") != std::string::npos || e.text.find("advert") != std::string::npos) out.push_back(e.text);
+            for (const char* what : {" ad", "advert", "anner"})
+                if (e.text.find(what) != std::string::npos) {
+                    out.push_back(e.text);
+                    break;
+                }
         world.events().clear();
         return out;
     }
@@ -143,6 +148,44 @@ TEST_F(Ads, AFailedInterstitialLoadIsNotRetriedAndAFailedShowKeepsItsAdvert) {
               heard());
     EXPECT_NE(nullptr, Interstitial::instance->_interstitialAd) << "the failed advert stays held";
     EXPECT_EQ(2, service->loadsAsked()) << "no new load after a failed show";
+}
+
+TEST_F(Ads, TheBannerLoadsOnceAtTheBottomAndAFailedLoadIsNotRetried) {
+    testsupport::loadSceneText(world, "menu", R"({"objects": [{"name": "Anuncios", "components": [{"type": "Banner"}]}]})");
+    run(1.2f);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Creating banner view", "Loading banner ad.",
+                  "Banner view loaded an ad with response : local stand-in: banner local-banner filled",
+                  "Banner view recorded an impression.", "Banner view paid 0 XXX."}),
+              heard());
+    engine::GameObject* strip = world.find("AnuncioBanner");
+    ASSERT_NE(nullptr, strip);
+    EXPECT_TRUE(strip->activeInHierarchy());
+    auto& banner = *world.find("Anuncios")->getComponent<gatefall::Banner>();
+    banner.CreateBannerView();  // a new view replaces the one held
+    EXPECT_EQ((std::vector<std::string>{"Creating banner view", "Destroying banner ad."}), heard());
+    banner.DestroyAd();
+    banner.DestroyAd();  // nothing held: nothing said
+    EXPECT_EQ(std::vector<std::string>{"Destroying banner ad."}, heard());
+    run(0.1f);
+    EXPECT_EQ(nullptr, world.find("AnuncioBanner")) << "both strips are gone";
+
+    service->setFailLoads(true);
+    world.loadScene("menu");
+    run(5);
+    EXPECT_EQ((std::vector<std::string>{"Creating banner view", "Loading banner ad.",
+                                        "Banner view failed to load an ad with error : Code 3: No fill."}),
+              heard());
+    EXPECT_EQ(2, service->loadsAsked()) << "one load a scene, and no retry";
+}
+
+TEST_F(Ads, ARewardEarnedWhereNoScreenPaysIsSaidNotLost) {
+    testsupport::loadSceneText(world, "solo", R"({"objects": [{"name": "Anuncios", "components": [{"type": "Rewarded"}]}]})");
+    run(1.1f);
+    Rewarded::Instance->ShowRewardedAd();
+    run(2.1f);
+    EXPECT_TRUE(world.events().contains("Rewarded ad reward not paid: this screen has no reward object"));
+    EXPECT_TRUE(log.contains("no reward object"));
 }
 
 // A scene with a rewarded placement and a reward object on a shown screen.
