@@ -204,6 +204,7 @@ def boot_scene():
     return {"objects": [
         {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
         {"name": "NivelDeMapaSelect", "components": [comp("NivelDeMapaSelect")]},
+    ] + ads_boot_objects() + [
         # Once the run-long objects exist, on to the map selection (scene 1).
         {"name": "Arranque", "components": [comp("CambiarScena"), comp("Animator", controller="arranque")]},
     ]}
@@ -283,9 +284,86 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ] + inventory_menu()},
+         ] + inventory_menu() + ads_menu_canvas_children()},
         menu_sound(),
-    ]}
+    ] + ads_menu_objects()}
+
+
+# ---------------------------------------------------------------- adverts
+
+# The item an advert pays on the menu: a first-tier piece while the highest unlocked map
+# is 16 or less, a second-tier one from 17 on (templates of scripts/items.py).
+AD_PRIZES_1 = ["macuahuitl", "tlahuitolli", "tepoztopilli", "casco_jaguar", "pechera_algodon", "maxtlatl",
+               "brazales", "cactli"]
+AD_PRIZES_2 = ["macuahuitl_iztli", "tlahuitolli_iztli", "tepoztopilli_iztli", "casco_aguila", "pechera_jade",
+               "maxtlatl_jade", "brazales_jade", "cactli_jade", "anillo_jade", "collar_turquesa"]
+
+
+def ads_boot_objects():
+    """The run-long interstitial placement, made with the map selection."""
+    return [{"name": "Interstitial", "components": [comp("Interstitial")]}]
+
+
+def ads_level_objects():
+    """A level's rewarded placement (the game-over panel's advert for a life), the ask for
+    the interstitial as the level starts, and the review prompt at a land's fourth level."""
+    return [{"name": "Anuncios", "components": [comp("Rewarded"), comp("InvocarIntersitial"), comp("ReviewCheck")]}]
+
+
+def ads_menu_objects():
+    """The menu's rewarded placement and its banner at the bottom. The menu asks for no
+    interstitial: it comes straight after the first scene, before an advert has filled."""
+    return [{"name": "Anuncios", "components": [comp("Rewarded"), comp("Banner")]}]
+
+
+def ads_menu_canvas_children():
+    """The gift button and its window: watch an advert to its end for an item."""
+    w = "Canvas/Regalo"
+    return [
+        {"name": "BtnRegalo", "components": [
+            comp("LayoutRect", x=1600, y=-800, width=280, height=90), comp("Image", sprite="ui/regalo"),
+            comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
+                                     "operation": "SwitchOn", "arg": "Regalo"}])],
+         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+                                                       comp("Text", key="ads.gift.button")]}]},
+        {"name": "Regalo", "active": False, "components": [
+            comp("LayoutRect", x=560, y=-240, width=800, height=600), comp("Image", sprite="ui/ventana"),
+            comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
+                 ganarVidaEnLugarDeOro=False, audioC="objeto_recogido", espiral=w + "/Espiral", brillo=w + "/Brillo",
+                 inventario=w + "/Inventario", slot=w + "/Muestra",
+                 objetosPosibleslvl1=[{"template": "item_" + k} for k in AD_PRIZES_1],
+                 objetosPosibleslvl2=[{"template": "item_" + k} for k in AD_PRIZES_2])],
+         "children": [
+             {"name": "Titulo", "components": [comp("LayoutRect", x=50, y=-30, width=700, height=80),
+                                               comp("Text", key="ads.gift.title", fontSize=40)]},
+             {"name": "BtnAnuncio", "components": [
+                 comp("LayoutRect", x=250, y=-450, width=300, height=100), comp("Image", sprite="ui/anuncio"),
+                 comp("Button", onClick=[{"target": w, "component": "AgregarRecompenzaInterstitial",
+                                          "operation": "MostrarAnuncioRewarded"}])],
+              "children": [
+                  {"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=300, height=100),
+                                                   comp("Text", key="ads.gift.watch")]},
+                  {"name": "Alerta", "active": False, "components": [
+                      comp("LayoutRect", x=270, y=10, width=40, height=40), comp("Image", sprite="ui/alerta")]}]},
+             {"name": "Espiral", "active": False, "components": [
+                 comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/espiral")]},
+             {"name": "Brillo", "active": False, "components": [
+                 comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/brillo")]},
+             {"template": "slot_vacio", "name": "Muestra", "active": False},
+             # The inventory the prize is stored into, newest first.
+             {"name": "Inventario", "components": [
+                 comp("LayoutRect", x=50, y=-380, width=700, height=60),
+                 comp("Inventario", slotHolder=w + "/Inventario/Holder", slotVacio={"template": "slot_vacio"},
+                      tipoSlot="")],
+              "children": [{"name": "Holder", "components": [
+                  comp("LayoutRect", x=0, y=0, width=700, height=60),
+                  comp("LayoutGroup", direction="horizontal", spacing=4)]}]},
+             {"name": "BtnCerrar", "components": [
+                 comp("LayoutRect", x=720, y=-10, width=70, height=70), comp("Image", sprite="ui/cerrar"),
+                 comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
+                                          "operation": "SwitchOff", "arg": "Regalo"}])]},
+         ]},
+    ]
 
 
 # ---------------------------------------------------------------- the menu's inventory screens
@@ -727,7 +805,7 @@ def level_scene(i, land, recs):
                                                   bloque={"template": "bloque_%s_ruta" % n},
                                                   bloqueFinal={"template": "bloque_%s_final" % n},
                                                   bloqueMision={"template": "bloque_%s_mision" % n})]},
-    ]}
+    ] + ads_level_objects()}
 
 
 def recs_name(template, recs):

@@ -422,6 +422,8 @@ void ContentSandbox::writeUseScenes() {
         writeFile(dir_ / "scenes" / (sceneName + ".json"), json::writePretty(scene));
         useScene_["templates/" + name + ".json"] = sceneName;
     }
+    // The advertising settings are read by the first scene's interstitial placement.
+    useScene_["ads.json"] = "boot";
 }
 
 ContentSandbox::~ContentSandbox() {

@@ -268,6 +268,7 @@ void Autopilot::frame() {
     const double now = world_.time().time;
     if (frame_ >= nextScan_) scan();
     if (frame_ >= nextEnemies_) listEnemies();
+    if (onAdvert(now)) return;
 
     ControlPersonaje* w = warrior_.get();
     if (!w) {
@@ -371,10 +372,32 @@ void Autopilot::onDeath(double now) {
         deadSince_ = now;
         return;
     }
+    // Out of lives: the game-over panel offers an advert for one.
+    if (screen_.usable(ScreenReader::Role::Revive).empty() && now - lastAdvert_ >= kRevivePause &&
+        click(ScreenReader::Role::WatchAd)) {
+        lastAdvert_ = now;
+        watchingReward_ = true;
+        deadSince_ = now;
+        return;
+    }
     if (screen_.usable(ScreenReader::Role::Revive).empty() && now - deadSince_ > kGiveUpDead) {
         lost_ = true;
         finish("dead with no lives left" + std::string(map_ ? " on map " + std::to_string(map_) : ""));
     }
+}
+
+bool Autopilot::onAdvert(double now) {
+    if (!screen_.advertShown()) {
+        watchingReward_ = false;
+        return false;
+    }
+    stand();
+    activity_ = Activity::Advert;
+    deadSince_ = now;  // an advert on the game-over panel is no reason to give up
+    // An advert it asked for pays only once watched to the end; any other it closes at once.
+    if (watchingReward_ && !screen_.advertWatched()) return true;
+    if (click(ScreenReader::Role::CloseAd)) watchingReward_ = false;
+    return true;
 }
 
 void Autopilot::fightEnemy(const engine::GameObject& enemy, bool inFight, double now) {
@@ -513,6 +536,7 @@ std::string Autopilot::doing() const {
                    OneDecimal(activityDistance_) + " away";
         case Activity::Holding: return "waiting for the next wave at " + place;
         case Activity::Dead: return "dead, reviving";
+        case Activity::Advert: return watchingReward_ ? "watching an advert for its reward" : "closing an advert";
         case Activity::Done: return "cleared the level, looking for the next-map button";
         case Activity::Stopped: return "stopped: " + outcome_;
     }

@@ -10,7 +10,9 @@
 // goes on. In a fight it runs at the nearest enemy, strikes the combo whenever one is in
 // reach and facing it, spins when one is close, throws the slash down a straight line,
 // fires the area attack on a crowd or the boss, and dashes to close a long gap. It drinks
-// a potion when the health bar runs low, revives while it has lives, and once every fight
+// a potion when the health bar runs low, revives while it has lives (out of lives it
+// watches the game-over panel's advert for one), closes a full-screen advert's panel (a
+// rewarded one once its countdown is over, so it pays), and once every fight
 // of the level is over (the boss's too) it presses on through the next-map button when
 // the screen shows one. It uses no random numbers: the same seed plays the same game.
 #include <optional>
@@ -86,7 +88,7 @@ private:
         std::string name;
         int record = -1;  // in fights_, once it started
     };
-    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Done, Stopped };
+    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Advert, Done, Stopped };
 
     void beginScene();
     void scan();
@@ -98,6 +100,8 @@ private:
 
     std::optional<std::size_t> nextFight();
     void onDeath(double now);
+    // True while an advert covers the screen: the bot waits it out or closes it.
+    bool onAdvert(double now);
     void fightEnemy(const engine::GameObject& enemy, bool inFight, double now);
     void holdAt(const Fight& f, double now);
     void walkTo(std::size_t fight, double now);
@@ -149,6 +153,8 @@ private:
     double lastAttack_ = -1e9;
     double lastPotion_ = -1e9;
     double lastRevive_ = -1e9;
+    double lastAdvert_ = -1e9;
+    bool watchingReward_ = false;  // it pressed the advert button; the panel is its reward
     double skillUntil_ = -1e9;
     double deadSince_ = -1;
     double levelStart_ = 0;

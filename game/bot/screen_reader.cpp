@@ -12,8 +12,11 @@ namespace gatefall {
 namespace {
 
 // What a button does, read from the operation it is wired to.
-std::optional<ScreenReader::Role> RoleOf(std::string_view operation) {
+std::optional<ScreenReader::Role> RoleOf(const engine::Binding& b) {
     using R = ScreenReader::Role;
+    const std::string_view operation = b.operation;
+    if (operation == "MostrarAnuncioRewarded" || operation == "RewardBtnClicked") return R::WatchAd;
+    if (operation == "Cerrar" && b.component == "AdPanel") return R::CloseAd;
     if (operation == "BtnAtackBasic") return R::Attack;
     if (operation == "BtnDashPj") return R::Dash;
     if (operation == "BtnCuadrado") return R::Spin;
@@ -34,7 +37,7 @@ void ScreenReader::scan(const engine::World& world) {
             auto* button = o.getComponent<engine::Button>();
             if (!button) return;
             for (const engine::Binding& b : button->onClick())
-                if (auto role = RoleOf(b.operation)) {
+                if (auto role = RoleOf(b)) {
                     auto& list = buttons_[static_cast<std::size_t>(*role)];
                     // A button wired twice to the same thing is one button.
                     if (!list.empty() && list.back().button.get() == button) continue;
@@ -64,6 +67,18 @@ std::string ScreenReader::usable(Role role) const {
 float ScreenReader::health() const {
     const engine::Image* bar = bar_.get();
     return bar ? bar->fillAmount() : 1.0f;
+}
+
+bool ScreenReader::advertWatched() const {
+    for (const Found& f : buttons_[static_cast<std::size_t>(Role::CloseAd)]) {
+        const engine::Button* b = f.button.get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        const engine::GameObject* panel = b->gameObject().parent();
+        const engine::GameObject* cuenta = panel ? const_cast<engine::GameObject*>(panel)->find("Cuenta") : nullptr;
+        const engine::Text* t = cuenta ? cuenta->getComponent<engine::Text>() : nullptr;
+        return !t || t->text().empty();
+    }
+    return true;
 }
 
 bool ScreenReader::gameOverShown() const {

@@ -2,7 +2,7 @@
 // What the bot sees of the screen: which button does what (known by what the button is
 // wired to, as a player knows it by its picture), whether it can be pressed now (shown and
 // not greyed out by a cooldown or an empty counter), the warrior's health bar and whether
-// the game-over panel is up. It only reads.
+// the game-over panel is up, and an advert's panel with its countdown. It only reads.
 #include <array>
 #include <string>
 #include <vector>
@@ -20,8 +20,10 @@ namespace gatefall {
 
 class ScreenReader {
 public:
-    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap };
-    static constexpr std::size_t kRoles = 8;
+    // WatchAd starts a rewarded advert (the game-over panel's advert for a life); CloseAd
+    // is the close button of a full-screen advert's panel.
+    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap, WatchAd, CloseAd };
+    static constexpr std::size_t kRoles = 10;
 
     // Looks the screens over again: buttons by what they are wired to, shown or not (a
     // panel's buttons count once the panel shows), the health bar and the game-over panel.
@@ -34,6 +36,11 @@ public:
     // The fill of the warrior's health bar, 0 to 1 (1 when the screen has none).
     float health() const;
     bool gameOverShown() const;
+    // A full-screen advert covers the screen: its close button shows.
+    bool advertShown() const { return !usable(Role::CloseAd).empty(); }
+    // The advert's countdown has run out (its seconds-left text beside the close button is
+    // empty), so watching it any longer earns nothing more.
+    bool advertWatched() const;
 
 private:
     struct Found {

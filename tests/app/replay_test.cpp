@@ -40,6 +40,7 @@ const Replay kReplays[] = {
     {"arena-horde", "horde.txt", 5, "horde.expected"},
     {"arena-boss", "boss.txt", 5, "boss.expected"},
     {"menu", "inventory.txt", 1, "inventory.expected", "inventory.save"},
+    {"menu", "advert-gift.txt", 4, "advert-gift.expected"},
 };
 
 std::string readFile(const fs::path& p) {

@@ -16,6 +16,8 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/ads/interstitial.hpp"
+#include "game/ads/rewarded.hpp"
 #include "game/bot/autopilot.hpp"
 #include "game/bot/world_input.hpp"
 #include "game/map/bloques.hpp"
@@ -205,6 +207,57 @@ TEST_F(BotLevel, ALostFightCostsEveryPotionAndLifeAndThenTheBotStops) {
     EXPECT_EQ(0, gatefall::GuardarYCargar::Instance->vidas);
     EXPECT_EQ(0, gatefall::GuardarYCargar::Instance->pocionHP);
     EXPECT_TRUE(bot.clears().empty());
+}
+
+// An interstitial that covers the screen mid-level is closed through its panel's close
+// button, as a player would, and the level is still cleared.
+TEST_F(BotLevel, TheBotClosesAnInterstitialThatCoversTheScreenAndPlaysOn) {
+    open({"bot_laberinto"}, 1);
+    startMap(1);
+    gatefall::WorldInput real(*world);
+    Recorder passOn(*world, &real);
+    Autopilot bot(*world, passOn);
+    play(bot, 3, [] { return false; });
+    gatefall::Interstitial* placement = gatefall::Interstitial::instance.get();
+    ASSERT_NE(nullptr, placement) << "the first scene holds the placement";
+    ASSERT_NE(nullptr, placement->_interstitialAd) << "loaded by now";
+    gatefall::Interstitial::sceneChangeCount = 3;
+    placement->ShowInterstitialAd();
+    ASSERT_TRUE(world->find("Anuncio")->activeInHierarchy()) << "the advert's panel covers the screen";
+    play(bot, 1, [] { return false; });
+    EXPECT_FALSE(world->find("Anuncio")->activeInHierarchy());
+    EXPECT_EQ(1u, lines("Interstitial ad full screen content opened."));
+    EXPECT_EQ(1u, passOn.clicked.count("Anuncio/Ventana/BtnCerrar"));
+    EXPECT_EQ(1u, lines("Interstitial ad full screen content closed."));
+    play(bot, 120, [&] { return !bot.clears().empty(); });
+    EXPECT_EQ(1u, bot.clears().size()) << bot.doing();
+}
+
+// Out of lives on the game-over panel, the bot watches the advert for a life to its end
+// (closing it early would pay nothing) and revives with it.
+TEST_F(BotLevel, OutOfLivesTheBotWatchesTheAdvertForALifeToItsEndAndRevives) {
+    open({"bot_jaguar_invencible"}, 2);
+    startMap(1);
+    world->createObject("Anuncios").addComponent<gatefall::Rewarded>();
+    gatefall::WorldInput real(*world);
+    Recorder hands(*world, &real);
+    Autopilot bot(*world, hands);
+    for (const auto& e : world->events().events()) bot.hear(e);
+    world->events().setSink([&bot](const engine::GameEvent& e) { bot.hear(e); });
+    play(bot, 240, [&] { return lines("advert reward: one life") >= 2; });
+    ASSERT_EQ(2u, lines("advert reward: one life")) << bot.doing() << " / " << bot.outcome();
+    EXPECT_EQ(1u, hands.clicked.count("Canvas/GameOver/BtnAnuncio"));
+    // Each advert was closed only after it paid.
+    std::size_t earned = 0;
+    for (const auto& e : world->events().events()) {
+        if (e.text.find("earned its reward") != std::string::npos) ++earned;
+        if (e.text == "Rewarded ad full screen content closed.") {
+            EXPECT_GE(earned, 1u) << "closed before it paid, at " << e.time;
+        }
+    }
+    play(bot, 2, [] { return false; });
+    EXPECT_EQ(4, bot.tally().revivals) << "a new game's two lives, then one per advert";
+    EXPECT_FALSE(bot.lost());
 }
 
 }  // namespace autopilottest
