@@ -296,7 +296,7 @@ def menu_scene():
 AD_PRIZES_1 = ["macuahuitl", "tlahuitolli", "tepoztopilli", "casco_jaguar", "pechera_algodon", "maxtlatl",
                "brazales", "cactli"]
 AD_PRIZES_2 = ["macuahuitl_iztli", "tlahuitolli_iztli", "tepoztopilli_iztli", "casco_aguila", "pechera_jade",
-               "maxtlatl_jade", "brazales_jade", "cactli_jade", "anillo_jade", "collar_turquesa"]
+               "maxtlatl_jade", "brazales_jade", "cactli_jade", "anillo_jade", "collar_jade"]
 
 
 def ads_boot_objects():
