@@ -327,17 +327,79 @@ def block(land, root, kind, extra):
     }
 
 
-def chest(land, root, name="Recompensa", active=False, extra=None):
-    """A cleared block's reward: a chest for now (the loot that fills it comes later). It
-    has no collider: the dog runs straight at the warrior and would stop against it."""
+def chest(land, root, name="Recompensa", active=False, extra=None, botin=None):
+    """A cleared block's reward: a chest and the loot spots beside it, which drop their
+    pickups when the reward switches on. It has no collider: the dog runs straight at the
+    warrior and would stop against it."""
     o = {"name": name, "active": active, "position": [0, 0, 2.5], "components": [
         comp("AudioSource", clip="cofre_abrir", playOnEnable=True)],
         "children": [{"name": "Cofre", "components": [
             comp("MeshFilter", mesh="meshes/cofre"),
             comp("MeshRenderer", material="materials/cofre", color=land["acento"])]}]}
+    o["children"] += loot_spots(botin or LOOT_RUTA)
     if extra:
         o["children"] += extra
     return o
+
+
+# ---------------------------------------------------------------- loot
+
+# The pickups a cleared block drops (templates/botin_*.json). A pickup's trigger volume
+# lies on the volumes' layer, which shots pass; its button takes the same place on the
+# screen as every other pickup's, shown only while the warrior stands by it.
+LOOT_CONSUMIBLES = [
+    # template, object name, Item flag, mesh, colour
+    ("botin_pocion", "Pocion", "pocion", "meshes/pocion", "#D03040"),
+    ("botin_vida", "Vida", "vida", "meshes/corazon", "#F06080"),
+    ("botin_oro", "Oro", "oro", "meshes/monedas", "#F0C040"),
+]
+LOOT_RADIO = 1.5  # how near the warrior must come to pick one up
+
+# What the spots of a reward object hold: the item spot's candidates with their weights
+# (gold when no item drops, likelier the lower the level), and the extra spot's candidates,
+# equally likely, with its chance of dropping anything.
+LOOT_RUTA = {"items": [("botin_pocion", 3), ("botin_vida", 1)], "extra": ["botin_pocion", "botin_oro"],
+             "extra_pro": 0.35}
+LOOT_FINAL = {"items": [("botin_pocion", 2), ("botin_vida", 1)], "extra": ["botin_pocion", "botin_vida"],
+              "extra_pro": 1}
+
+
+def pickup(name, item_fields, mesh, color):
+    """A pickup template: its trigger volume, its look and its pick-up button."""
+    return {"name": name, "layer": LAYER_VOLUMES, "components": [
+        comp("SphereCollider", isTrigger=True, radius=LOOT_RADIO, center=[0, 0.5, 0]),
+        comp("MeshFilter", mesh=mesh),
+        comp("MeshRenderer", material="materials/botin", color=color),
+        comp("Rotar", rotationTime=90),
+        comp("Item", audioC2="objeto_recogido", btn=name + "/Recoger", **item_fields)],
+        "children": [{"name": "Recoger", "active": False, "components": [
+            comp("Canvas", sortOrder=1), comp("LayoutRect", x=1230, y=-940, width=150, height=100),
+            comp("Image", sprite="ui/btn_recoger"),
+            comp("Button", interactable=False, onClick=[{"target": name, "component": "Item",
+                                                         "operation": "InteraccionConelItem"}])],
+            "children": [{"name": "Texto", "components": [
+                comp("LayoutRect", x=0, y=-60, width=150, height=40),
+                comp("Text", key="loot.pick_up", fontSize=24)]}]}]}
+
+
+def loot_templates():
+    out = {}
+    for template, name, flag, mesh, color in LOOT_CONSUMIBLES:
+        out[template] = pickup(name, {flag: True}, mesh, color)
+    return out
+
+
+def loot_spots(botin):
+    """The reward's two loot spots, one either side of the chest."""
+    items, pesos = zip(*botin["items"])
+    return [
+        {"name": "Botin", "position": [-1.5, 0, 0], "components": [
+            comp("SpawnerItemPorNivel", objetos_Posibles=[{"template": t} for t in items],
+                 probabilidades_Objetos=list(pesos), itemOro={"template": "botin_oro"})]},
+        {"name": "BotinExtra", "position": [1.5, 0, 0], "components": [
+            comp("SpawnObjRamdon", objetosPosibles=[{"template": t} for t in botin["extra"]], rotacion=True,
+                 pro=botin["extra_pro"])]},
+    ]
 
 
 def traps(land, root):
@@ -430,7 +492,7 @@ def block_final(land):
                      comp("LayoutRect", x=320, y=-50, width=260, height=100), comp("Image", sprite="ui/menu"),
                      comp("Button", onClick=[{"target": root + "/Recompensa/Panel", "component": "CambiarScena",
                                               "operation": "CargarScena", "arg": 1}])]}]}
-    recompensa = chest(land, root, extra=[panel])
+    recompensa = chest(land, root, extra=[panel], botin=LOOT_FINAL)
     recompensa["position"] = [0, 0, -2.5]
     return block(land, root, "final", [guardia_obj, barrera, jefe, recompensa])
 
@@ -572,6 +634,8 @@ def main():
         write("templates/bloque_%s_ruta.json" % land["name"], block_ruta(land))
         write("templates/bloque_%s_mision.json" % land["name"], block_mision(land))
         write("templates/bloque_%s_final.json" % land["name"], block_final(land))
+    for name, template in loot_templates().items():
+        write("templates/%s.json" % name, template)
     last = len(LANDS) * LEVELS_PER_SCENE
     if last < PLAYABLE_MAPS:
         sys.exit("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))
