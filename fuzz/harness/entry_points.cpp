@@ -153,10 +153,26 @@ std::string loadAtSceneStart(std::string_view text, Outcome& out) {
     if (!out.ok()) return {};
 
     world.step(1 / 60.f);
-    const bool newGame = !lectura.ok() || lectura.datos.listInventario.empty();
+    // Only a record that was never stored (or cannot be read) is a new game; a stored one
+    // whose every item was sold keeps its progress and gets the starting sword back.
+    const bool stored = lectura.ok() && !text.empty();
     const Snapshot after = snapshot(store);
-    if (!newGame) {
+    if (stored && !lectura.datos.listInventario.empty()) {
         if (after != before) fail(out, "a record with items was written at the first frame:" + describe(after));
+    } else if (stored) {
+        const Snapshot want = {{std::string(kClaveDatos), g.TextoDatos()},
+                               {std::string(kOlderBackupKey), std::string(kOlderBackup)}};
+        const LecturaDatos kept = LeerDatos(after[0].second);
+        const DatosGuardados& was = lectura.datos;
+        std::optional<SlotInfo> sword;
+        if (kept.ok() && kept.datos.listInventario.size() == 1) sword = SlotInfo::FromJson(kept.datos.listInventario[0]);
+        if (after != want)
+            fail(out, "a record left with no item should only get its sword back; the store holds:" + describe(after));
+        else if (!sword || sword->nombre != "Macuahuitl" || kept.datos.idArma != sword->id ||
+                 kept.datos.monedas != was.monedas || kept.datos.vidas != was.vidas ||
+                 kept.datos.pocionHP != was.pocionHP || kept.datos.lenguaje != was.lenguaje ||
+                 kept.datos.lenguajeDefault != was.lenguajeDefault || kept.datos.mapas != std::max(was.mapas, 1))
+            fail(out, "a record left with no item lost its progress or got no sword: " + after[0].second);
     } else {
         Snapshot want = {{std::string(kClaveDatos), g.TextoDatos()}, {std::string(kOlderBackupKey), std::string(kOlderBackup)}};
         if (!text.empty()) want.emplace_back("datos.backup.2", std::string(text));

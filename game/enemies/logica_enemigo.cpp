@@ -15,6 +15,7 @@
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/enemies/giro.hpp"
 #include "game/interface/controlador_canvas.hpp"
+#include "game/interface/monedas_interfaz.hpp"
 #include "game/interface/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
@@ -320,7 +321,7 @@ void LogicaEnemigo::Morir() {
     if (save) {
         save->addMonedas(monedas);
         if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->uiMonedas)
-            c->uiMonedas->sendMessage("ActulizarTxt");
+            c->uiMonedas->ActulizarTxt();
         world().event(nombre + " dies, paying " + NumberFormat::FloatText(monedas) + " coins");
     } else {
         world().event(nombre + " dies");

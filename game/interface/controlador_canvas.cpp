@@ -6,6 +6,8 @@
 #include "game/abilities/habilidades_player.hpp"
 #include "game/interface/consumibles_interfaz.hpp"
 #include "game/interface/cooldawn_ui.hpp"
+#include "game/interface/inventario.hpp"
+#include "game/interface/monedas_interfaz.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"

@@ -14,6 +14,8 @@ namespace gatefall {
 
 class ConsumiblesInterFaz;
 class CooldawnUI;
+class Inventario;
+class MonedasInterfaz;
 
 class ControladorCanvas : public engine::Component {
 public:
@@ -32,9 +34,9 @@ public:
     engine::Ref<engine::GameObject> gameOver;
     engine::Ref<engine::Button> btnRevivir;
     engine::Ref<engine::Button> btnAnuncio;
-    // The in-level inventory and the coin counter arrive with the inventory screens.
-    engine::Ref<engine::GameObject> inventarioGame;
-    engine::Ref<engine::GameObject> uiMonedas;
+    // The in-level inventory grid, which takes in pickups, and the coin counter.
+    engine::Ref<Inventario> inventarioGame;
+    engine::Ref<MonedasInterfaz> uiMonedas;
 
     void BtnAtackBasic();
     void BtnDashPj();

@@ -39,7 +39,28 @@ void GuardarYCargar::onStart() { RevisarJuegoNuevo(); }
 void GuardarYCargar::RevisarJuegoNuevo() {
     if (juegoRevisado_) return;
     juegoRevisado_ = true;
-    if (listInventario.empty()) NuevoJuego();
+    if (!listInventario.empty()) return;
+    if (registroLeido_)
+        ReponerEspadaInicial();
+    else
+        NuevoJuego();
+}
+
+SlotInfo GuardarYCargar::EspadaInicial(int id) const {
+    return SlotInfo(id, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, iconEspada);
+}
+
+void GuardarYCargar::ReponerEspadaInicial() {
+    if (!listInventario.empty()) return;
+    // The same id rule as a new game's sword: nothing is in use with the list empty.
+    const int id = std::max(contId, kIdItem.min);
+    contId = kContId.acotar(std::int64_t{id} + 1);
+    listInventario.push_back(EspadaInicial(id).ToJson());
+    idArma = id;
+    // A record that never reached the first map (a text the game did not write) would
+    // otherwise lock every map.
+    if (mapas < 1) mapas = 1;
+    GuardarDatos();
 }
 
 void GuardarYCargar::NuevoJuego() {
@@ -47,11 +68,12 @@ void GuardarYCargar::NuevoJuego() {
     // takes contId even at its top (see IdItemNuevo), and is worn by that id.
     idCollarXolot = idCasco = idPecho = idPants = idGuantes = idBotas = idAnillo = idCollar = -1;
     const int id = std::max(contId, kIdItem.min);
-    SlotInfo espada(id, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, iconEspada);
     contId = kContId.acotar(std::int64_t{id} + 1);
-    listInventario.push_back(espada.ToJson());
+    listInventario.push_back(EspadaInicial(id).ToJson());
     idArma = id;
-    lenguaje = -1;
+    // A language chosen before the first frame stays chosen: the flag says it is, and the
+    // next run would otherwise read a chosen language of -1.
+    if (!lenguajeDefault) lenguaje = -1;
     mapas = 1;
     pocionHP = 2;
     vidas = 2;
@@ -71,12 +93,14 @@ void GuardarYCargar::NuevoJuego() {
 void GuardarYCargar::CargarDatos() {
     std::optional<std::string> text = world().store().get(kClaveDatos);
     if (!text || text->empty()) return;
+    registroLeido_ = false;
     LecturaDatos r = LeerDatos(*text, *this);
     if (!r.ok()) {
         log::error("the saved game under \"datos\" cannot be read, nothing of it is loaded: " + r.error);
         return;
     }
     static_cast<DatosGuardados&>(*this) = std::move(r.datos);
+    registroLeido_ = true;
 }
 
 void GuardarYCargar::TextoDatos(std::string& out) const { gatefall::TextoDatos(*this, out); }

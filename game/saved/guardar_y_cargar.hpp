@@ -68,14 +68,23 @@ public:
     // The new-game check, once per store object, before the scene's first frame. Whoever
     // reads the record in their own start (the level controller, the lives display) calls
     // it first, so the order of objects in a scene does not matter.
+    //
+    // Only a record that was never stored (or could not be read) becomes a whole new
+    // game. A stored record whose inventory is empty (every item sold) keeps its progress
+    // and only gets the starting sword back (ReponerEspadaInicial).
     void RevisarJuegoNuevo();
+    // With an empty inventory: the starting sword is added and worn as the weapon, by the
+    // id it was given, and the record saved; everything else stays. Otherwise nothing.
+    void ReponerEspadaInicial();
 
 private:
     bool juegoRevisado_ = false;
+    bool registroLeido_ = false;  // CargarDatos found a stored record it could read
     GF_REFLECTED;
     using DatosGuardados::iconEspada;
 
     void NuevoJuego();
+    SlotInfo EspadaInicial(int id) const;
     // The id for an item being added, or nullopt (logged) when none is free.
     //
     // contId is the next id to hand out; it only grows and never wraps. It stops at

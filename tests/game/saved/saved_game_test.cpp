@@ -143,18 +143,41 @@ TEST_F(SavedGame, StartingWeaponTakesTheIconEspadaInForceAtTheFirstFrame) {
     EXPECT_EQ(h.BuscarItem(0)->icon, 3);
 }
 
-TEST_F(SavedGame, NewGameKeepsLanguageFlagAdTimeAndIdCounter) {
-    store->inner.set("datos", R"({"lenguajeDefault":true,"lastAdTime":"x","contId":7,"monedas":5,"lenguaje":1})");
+TEST_F(SavedGame, ARecordLeftWithNoItemKeepsItsProgressAndGetsTheSwordWornByItsId) {
+    // Every item sold: the next scene must not take the coins, maps, lives or language.
+    store->inner.set("datos", R"({"lenguajeDefault":true,"lastAdTime":"x","contId":7,"monedas":5,"lenguaje":1,)"
+                              R"("mapas":6,"vidas":4,"pocionHP":3,"idArma":2,"idCasco":5,"listInventario":[]})");
     GuardarYCargar& g = nuevoJuego();
     EXPECT_TRUE(g.lenguajeDefault);
+    EXPECT_EQ(g.lenguaje, 1);
     EXPECT_EQ(g.lastAdTime, "x");
+    EXPECT_EQ(g.monedas, 5);
+    EXPECT_EQ(g.mapas, 6);
+    EXPECT_EQ(g.vidas, 4);
+    EXPECT_EQ(g.pocionHP, 3);
     EXPECT_EQ(g.contId, 8);
-    EXPECT_EQ(g.lenguaje, -1);
-    EXPECT_EQ(g.monedas, 100);
     EXPECT_EQ(ids(g), std::vector<int>{7});
     EXPECT_EQ(g.idArma, 7) << "the starting sword is equipped by its own id";
     ASSERT_TRUE(g.BuscarItem(g.idArma));
     EXPECT_EQ(g.BuscarItem(g.idArma)->nombre, "Macuahuitl");
+    EXPECT_EQ(json::parse(datos()).find("monedas")->asNumber(), 5) << "and stored";
+    EXPECT_FALSE(store->inner.has("datos.backup.1")) << "nothing was written over";
+
+    // A record the game did not write, lacking its map, still opens the first map.
+    store->inner.set("datos", R"({"monedas":3})");
+    GuardarYCargar& h = cargarEscena("level");
+    EXPECT_EQ(h.mapas, 1);
+    EXPECT_EQ(h.monedas, 3);
+}
+
+TEST_F(SavedGame, ALanguageChosenBeforeTheFirstFrameSurvivesTheNewGame) {
+    GuardarYCargar& g = crear();
+    g.IndiceLenguaje(1);
+    world.step(1 / 60.f);
+    EXPECT_EQ(ids(g), std::vector<int>{0}) << "a whole new game: nothing was stored before";
+    EXPECT_EQ(g.monedas, 100);
+    EXPECT_TRUE(stored().find("lenguajeDefault")->asBool());
+    EXPECT_EQ(stored().find("lenguaje")->asNumber(), 1) << "chosen, so not -1";
 }
 
 TEST_F(SavedGame, ARecordWithItemsIsLoadedAndNotReplaced) {
@@ -397,11 +420,12 @@ TEST_F(SavedGame, AnUnreadableRecordIsBackedUpBeforeTheNewGameReplacesIt) {
     EXPECT_EQ(store->inner.get("datos.backup.2"), wrongType);
     EXPECT_EQ(datos(), kGolden);
 
-    // A readable record with an empty inventory is also kept before the new game.
+    // A readable record with an empty inventory is no new game: it keeps its progress,
+    // so there is nothing to back up.
     store->inner.remove("datos.backup.1");
     store->inner.set("datos", R"({"monedas":3})");
-    cargarEscena("level");
-    EXPECT_EQ(store->inner.get("datos.backup.1"), R"({"monedas":3})") << "the first unused number";
+    EXPECT_EQ(cargarEscena("level").monedas, 3);
+    EXPECT_FALSE(store->inner.has("datos.backup.1"));
     EXPECT_EQ(store->inner.get("datos.backup.2"), wrongType);
 
     // An empty text holds nothing to keep.
