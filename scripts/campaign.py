@@ -355,13 +355,23 @@ LOOT_CONSUMIBLES = [
 ]
 LOOT_RADIO = 1.5  # how near the warrior must come to pick one up
 
-# What the spots of a reward object hold: the item spot's candidates with their weights
-# (gold when no item drops, likelier the lower the level), and the extra spot's candidates,
-# equally likely, with its chance of dropping anything.
-LOOT_RUTA = {"items": [("botin_pocion", 3), ("botin_vida", 1)], "extra": ["botin_pocion", "botin_oro"],
-             "extra_pro": 0.35}
-LOOT_FINAL = {"items": [("botin_pocion", 2), ("botin_vida", 1)], "extra": ["botin_pocion", "botin_vida"],
-              "extra_pro": 1}
+
+def catalog():
+    """The item catalog of scripts/items.py: (key, tier) of every item, in its order."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import items
+    return [(row[0], row[3]) for row in items.ITEMS]
+
+
+# What the spots of a reward object hold: the item spot's candidates with their weights by
+# tier (gold when no item drops, likelier the lower the level), and the extra spot's
+# candidates, equally likely, with its chance of dropping anything. The boss's reward
+# favours the better tier and always adds a potion or a life.
+LOOT_PESO_RUTA = {1: 3, 2: 1}
+LOOT_PESO_FINAL = {1: 1, 2: 2}
+LOOT_RUTA = {"peso": LOOT_PESO_RUTA, "extra": ["botin_pocion", "botin_pocion", "botin_vida", "botin_oro"],
+             "extra_pro": 0.5}
+LOOT_FINAL = {"peso": LOOT_PESO_FINAL, "extra": ["botin_pocion", "botin_vida"], "extra_pro": 1}
 
 
 def pickup(name, item_fields, mesh, color):
@@ -386,12 +396,17 @@ def loot_templates():
     out = {}
     for template, name, flag, mesh, color in LOOT_CONSUMIBLES:
         out[template] = pickup(name, {flag: True}, mesh, color)
+    # A piece of equipment looks like itself (the warrior's model tables know the names).
+    for key, tier in catalog():
+        out["botin_" + key] = pickup("Prenda", {"slotInfo": {"template": "item_" + key}}, "meshes/" + key,
+                                     "#C0C0C0" if tier == 1 else "#40C0A0")
     return out
 
 
 def loot_spots(botin):
     """The reward's two loot spots, one either side of the chest."""
-    items, pesos = zip(*botin["items"])
+    items = ["botin_" + key for key, _ in catalog()]
+    pesos = [botin["peso"][tier] for _, tier in catalog()]
     return [
         {"name": "Botin", "position": [-1.5, 0, 0], "components": [
             comp("SpawnerItemPorNivel", objetos_Posibles=[{"template": t} for t in items],

@@ -7,7 +7,10 @@
 #include "engine/ui/ui.hpp"
 #include "game/interface/consumibles_interfaz.hpp"
 #include "game/interface/controlador_canvas.hpp"
+#include "game/interface/inventario.hpp"
+#include "game/interface/monedas_interfaz.hpp"
 #include "game/interface/number_format.hpp"
+#include "game/interface/slot.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/vidas.hpp"
@@ -58,7 +61,13 @@ void Item::InteraccionConelItem() {
     Sonar(audioC2);
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (pocion) {
+    if (Slot* prenda = slotInfo.get()) {
+        // Kept at the catalog's own level, tier and stats, under a fresh id. A screen with no
+        // in-level grid still keeps the item: it goes straight into the saved game.
+        if (canvas && canvas->inventarioGame) canvas->inventarioGame->AddItem(*prenda);
+        else if (datos) datos->GuardanItemInventario(prenda->Item());
+        world().event("picked up " + prenda->nombre + " (level " + std::to_string(prenda->lvl) + ")");
+    } else if (pocion) {
         if (datos) {
             datos->GuardarPocion();
             world().event("picked up a potion (potions " + std::to_string(datos->pocionHP) + ")");
@@ -80,6 +89,7 @@ void Item::InteraccionConelItem() {
             world().event("picked up " + NumberFormat::Pattern(monedas, "0") + " coins (coins " +
                           NumberFormat::Pattern(datos->monedas, "0") + ")");
         }
+        if (canvas && canvas->uiMonedas) canvas->uiMonedas->ActulizarTxt();
     }
     gameObject().setActive(false);
 }
@@ -88,7 +98,7 @@ void Item::InteraccionConelItem() {
 
 GF_REGISTER_COMPONENT(gatefall::Item, "Item") {
     using I = gatefall::Item;
-    t.field("pocion", &I::pocion).field("vida", &I::vida).field("oro", &I::oro);
+    t.field("slotInfo", &I::slotInfo).field("pocion", &I::pocion).field("vida", &I::vida).field("oro", &I::oro);
     t.field("audioC", &I::audioC).field("audioC2", &I::audioC2).field("btn", &I::btn);
     t.op("InteraccionConelItem", &I::InteraccionConelItem);
 }

@@ -17,10 +17,13 @@ class Collider;
 
 namespace gatefall {
 
+class Slot;
+
 class Item : public engine::Component {
 public:
     // Designer settings, in declaration order. The kind is the first that applies of
     // item, potion, life and gold, so a pickup never grants two.
+    engine::Ref<Slot> slotInfo;  // the piece of equipment it grants, as the catalog holds it
     bool pocion = false;
     bool vida = false;
     bool oro = false;

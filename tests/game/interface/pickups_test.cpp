@@ -11,7 +11,10 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/interface/controlador_canvas.hpp"
+#include "game/interface/inventario.hpp"
 #include "game/interface/item.hpp"
+#include "game/interface/slot.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "tests/support/scenes.hpp"
@@ -36,14 +39,19 @@ const char* kLevel = R"({"objects": [
                    "fields": {"audioSourceEfectos": "Sonido/Efectos", "audioSourceAmbiente": "Sonido/Musica"}}],
    "children": [{"name": "Efectos", "components": [{"type": "AudioSource"}]},
                 {"name": "Musica", "components": [{"type": "AudioSource"}]}]},
-  {"template": "game_screen", "name": "Canvas"},
+  {"template": "game_screen", "name": "Canvas", "override": [
+     {"type": "ControladorCanvas", "fields": {"inventarioGame": "Inventario", "uiMonedas": "Monedas"}}]},
+  {"name": "Monedas", "components": [{"type": "Text"}, {"type": "MonedasInterfaz", "fields": {"txtMonedas": "Monedas"}}]},
+  {"name": "Inventario", "components": [{"type": "Inventario", "fields": {
+     "slotHolder": "Inventario", "slotVacio": {"template": "slot_vacio"}, "tipoSlot": "Items"}}]},
   {"name": "Player", "tag": "Player", "position": [0, 0, -20], "components": [
      {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}}, {"type": "SphereCollider"},
      {"type": "ControlPersonaje", "fields": {"logicaVida": "Player", "vidas": "Player"}},
      {"type": "LogicaVida", "fields": {"vida": 50, "vidaMax": 50}}, {"type": "Vidas"}]},
   {"template": "botin_pocion", "name": "Pocion", "position": [0, 0, 0]},
   {"template": "botin_vida", "name": "Vida", "position": [10, 0, 0]},
-  {"template": "botin_oro", "name": "Oro", "position": [20, 0, 0]}
+  {"template": "botin_oro", "name": "Oro", "position": [20, 0, 0]},
+  {"template": "botin_casco_aguila", "name": "Casco", "position": [30, 0, 0]}
 ]})";
 
 class Pickups : public ::testing::Test {
@@ -140,7 +148,42 @@ TEST_F(Pickups, GoldIsTheSelectedMapTimesItsLevel) {
     ASSERT_EQ(pickUp("Oro"), engine::ClickResult::Clicked);
     EXPECT_FLOAT_EQ(113, datos->monedas);
     EXPECT_EQ(113, saved()["monedas"].asNumber());
+    EXPECT_EQ("113", text("Monedas")) << "the coin counter follows at once";
     EXPECT_TRUE(world.events().contains("picked up 13 coins (coins 113)"));
+}
+
+TEST_F(Pickups, EquipmentIsStoredAsTheCatalogHasItUnderAFreshIdAndShownFirstInTheLevelsGrid) {
+    world.find("Casco")->getComponent<Item>()->oro = true;  // an item and gold: only the item
+    const int contId = datos->contId;
+    ASSERT_EQ(pickUp("Casco"), engine::ClickResult::Clicked);
+    const std::vector<gatefall::SlotInfo> items = datos->ItemsInventario();
+    ASSERT_EQ(2u, items.size()) << "the starting sword and the helmet";
+    const gatefall::SlotInfo& casco = items.front();
+    EXPECT_EQ(contId, casco.id);
+    EXPECT_EQ("Helm", casco.type);
+    EXPECT_EQ("Casco de aguila", casco.nombre);
+    EXPECT_EQ(1, casco.lvl);
+    EXPECT_EQ(2, casco.tier);
+    EXPECT_EQ("Prob Crit", casco.stat1Name);
+    EXPECT_FLOAT_EQ(3, casco.stat1);
+    EXPECT_EQ("HP", casco.stat2Name);
+    EXPECT_FLOAT_EQ(15, casco.stat2);
+    EXPECT_EQ(2u, saved()["listInventario"].size());
+    EXPECT_FLOAT_EQ(100, datos->monedas) << "no gold besides";
+
+    auto* grid = world.find("Inventario")->getComponent<gatefall::Inventario>();
+    ASSERT_FALSE(grid->slots().empty());
+    EXPECT_EQ("Casco de aguila", grid->slots().front()->nombre);
+    EXPECT_EQ(contId, grid->slots().front()->id);
+    EXPECT_FALSE(world.find("Casco")->activeSelf());
+    EXPECT_TRUE(world.events().contains("picked up Casco de aguila (level 1)"));
+}
+
+TEST_F(Pickups, EquipmentIsKeptEvenWhereTheScreenHasNoGridForIt) {
+    gatefall::ControladorCanvas::Instance->inventarioGame = nullptr;
+    ASSERT_EQ(pickUp("Casco"), engine::ClickResult::Clicked);
+    ASSERT_EQ(2u, datos->ItemsInventario().size());
+    EXPECT_EQ("Casco de aguila", datos->ItemsInventario().front().nombre);
 }
 
 TEST_F(Pickups, APickupOfNoKindOnlyGoesAway) {
