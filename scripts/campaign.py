@@ -283,8 +283,101 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ]},
+         ] + chest_shop()},
     ]}
+
+
+# ---------------------------------------------------------------- the chest shop
+
+# The menu's chest shop: each chest its price and its prizes (catalog keys by tier, each
+# entry as likely as the next, so a key listed three times comes up three times as often).
+# The second chest is locked until map 17 is unlocked.
+COFRES = [
+    {"name": "Cofre1", "costo": 100, "bloqueo": False, "clave": "cofre.wood", "veces": {1: 3, 2: 1},
+     "sprite": "ui/cofre_madera"},
+    {"name": "Cofre2", "costo": 200, "bloqueo": True, "clave": "cofre.gold", "veces": {1: 1, 2: 3},
+     "sprite": "ui/cofre_oro"},
+]
+
+
+def chest_shop():
+    """The menu's button that opens the shop, and the shop screen itself."""
+    shop = "Canvas/Cofres"
+
+    def text(name, key, x, y, w, h, size=32, **extra):
+        return {"name": name, **extra, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h),
+                                                      comp("Text", key=key, fontSize=size)]}
+
+    def button(name, x, y, w, h, sprite, on_click, label, active=True, interactable=True):
+        b = {"name": name, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h), comp("Image", sprite=sprite),
+                                          comp("Button", onClick=on_click)],
+             "children": [text("Texto", label, 0, -h / 2 + 20, w, 40, 28)]}
+        if not active:
+            b["active"] = False
+        if not interactable:
+            b["components"][2]["fields"]["interactable"] = False
+        return b
+
+    def switch(target, op, path):
+        return {"target": target, "component": "ActivationSwitch", "operation": op, "arg": path}
+
+    cofres = []
+    for i, c in enumerate(COFRES):
+        path = "%s/%s" % (shop, c["name"])
+        premios = [{"template": "item_" + key} for key, tier in catalog() for _ in range(c["veces"][tier])]
+        fields = dict(costo=c["costo"], txtMonedas=shop + "/Monedas", slot=shop + "/Premio", espiral=shop + "/Espiral",
+                      brillo=shop + "/Brillo", inventario=shop + "/Items", objetosPosibles=premios,
+                      aviso=shop + "/Aviso", bloqueoLvl=c["bloqueo"], btnComprar=path + "/BtnComprar",
+                      audioC="cofre_abrir")
+        hijos = [text("Nombre", c["clave"], 0, -10, 500, 60, 40),
+                 {"name": "Precio", "components": [comp("LayoutRect", x=0, y=-80, width=500, height=50),
+                                                   comp("Text", text=str(c["costo"]), fontSize=36)]},
+                 # A locked chest waits greyed out under its padlock until its lock is read.
+                 button("BtnComprar", 130, -380, 240, 90, "ui/btn_comprar",
+                        [{"target": path, "component": "LoteriaCofre", "operation": "CobrarCofre"}], "cofre.buy",
+                        interactable=not c["bloqueo"])]
+        if c["bloqueo"]:
+            fields.update(imgCandado=path + "/Candado", avisoBloqueo=path + "/AvisoBloqueo")
+            hijos += [{"name": "Candado", "components": [comp("LayoutRect", x=200, y=-160, width=100, height=100),
+                                                         comp("Image", sprite="ui/candado")]},
+                      text("AvisoBloqueo", "cofre.locked", 0, -280, 500, 50, 28)]
+        cofres.append({"name": c["name"], "components": [
+            comp("LayoutRect", x=300 + 820 * i, y=-160, width=500, height=500), comp("Image", sprite=c["sprite"]),
+            comp("LoteriaCofre", **fields)], "children": hijos})
+
+    cerrar_premio = [switch(shop, "SwitchOff", p) for p in ("Premio", "Brillo", "Espiral")]
+    return [
+        button("BtnCofres", 1640, -40, 240, 90, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
+               "cofre.open_shop"),
+        {"name": "Cofres", "active": False, "components": [
+            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
+            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=shop + "/Monedas")],
+         "children": cofres + [
+             text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
+             {"name": "Monedas", "components": [comp("LayoutRect", x=1500, y=-40, width=200, height=60),
+                                                comp("Text", text="", fontSize=40)]},
+             # The shop's own view of the inventory, newest first; a touch there does nothing.
+             {"name": "Items", "components": [
+                 comp("LayoutRect", x=520, y=-700, width=880, height=340),
+                 comp("LayoutGroup", direction="grid", cellWidth=100, cellHeight=100, spacing=10, columns=8),
+                 comp("Inventario", slotHolder=shop + "/Items", slotVacio={"template": "slot_vacio"}, tipoSlot="")]},
+             {"name": "Espiral", "active": False, "components": [
+                 comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
+                 comp("Rotar", rotationTime=180)]},
+             {"name": "Brillo", "active": False, "components": [
+                 comp("LayoutRect", x=810, y=-390, width=300, height=300), comp("Image", sprite="ui/brillo")],
+              "children": [button("BtnCerrarPremio", 80, -320, 140, 70, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+             {"template": "slot_vacio", "name": "Premio", "active": False,
+              "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
+             {"name": "Aviso", "active": False, "components": [
+                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana")],
+              "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
+                           button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
+                                  "cofre.ok")]},
+             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [switch("Canvas", "SwitchOff", "Cofres")],
+                    "cofre.close"),
+         ]},
+    ]
 
 
 # ---------------------------------------------------------------- block templates

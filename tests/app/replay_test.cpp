@@ -38,6 +38,7 @@ const Replay kReplays[] = {
     {"arena", "arena-tour.txt", 3, "arena-tour.expected"},
     {"arena-horde", "horde.txt", 5, "horde.expected"},
     {"arena-boss", "boss.txt", 5, "boss.expected"},
+    {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
 };
 
 std::string readFile(const fs::path& p) {
