@@ -22,6 +22,7 @@ std::optional<ScreenReader::Role> RoleOf(std::string_view operation) {
     if (operation == "BtnPotion") return R::Potion;
     if (operation == "BtnRevivir") return R::Revive;
     if (operation == "SiguienteMapa") return R::NextMap;
+    if (operation == "InteraccionConelItem") return R::PickUp;
     return std::nullopt;
 }
 

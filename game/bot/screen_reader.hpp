@@ -20,8 +20,8 @@ namespace gatefall {
 
 class ScreenReader {
 public:
-    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap };
-    static constexpr std::size_t kRoles = 8;
+    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap, PickUp };
+    static constexpr std::size_t kRoles = 9;
 
     // Looks the screens over again: buttons by what they are wired to, shown or not (a
     // panel's buttons count once the panel shows), the health bar and the game-over panel.

@@ -1,12 +1,24 @@
 #include "game/map/spawner_item_por_nivel.hpp"
 
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 
 namespace gatefall {
+
+namespace {
+
+// A drop is named after its place ("Oro@12_-3"): blocks share their names, and the name
+// gives each pickup's button a path of its own, which a click finds it by.
+std::string NombreEnSuSitio(const std::string& nombre, engine::Vec3 p) {
+    return nombre + "@" + std::to_string(std::lround(p.x)) + "_" + std::to_string(std::lround(p.z));
+}
+
+}  // namespace
 
 void SpawnerItemPorNivel::onStart() {
     if (Calcular_Si_Optiene_Item()) SpawnObjeto();
@@ -43,6 +55,7 @@ void SpawnerItemPorNivel::SpawnObjeto() {
 void SpawnerItemPorNivel::Colocar(const engine::GameObject& plantilla) {
     engine::GameObject& copia =
         world().instantiate(plantilla, transform().position(), transform().rotation(), &gameObject());
+    copia.setName(NombreEnSuSitio(plantilla.name(), transform().position()));
     world().event("loot: " + copia.name() + " dropped");
 }
 

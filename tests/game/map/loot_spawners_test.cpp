@@ -55,11 +55,14 @@ protected:
         return s;
     }
 
-    // What each spot placed: its children's names, counted over every spot.
+    // A drop's template, from its name ("Oro@4_-2": the template and the drop's place).
+    static std::string kind(const GameObject& drop) { return drop.name().substr(0, drop.name().find('@')); }
+
+    // What each spot placed, counted by template over every spot.
     std::map<std::string, int> drops() {
         std::map<std::string, int> n;
         for (auto& root : world.activeScene().roots())
-            for (auto& ch : root->children()) ++n[ch->name()];
+            for (auto& ch : root->children()) ++n[kind(*ch)];
         return n;
     }
 
@@ -113,6 +116,7 @@ TEST_F(Spots, AtLevelOneMostSpotsDropGoldAtTheSpotsPoseAndUnderIt) {
     GameObject& spot = *world.find("Spot1");
     ASSERT_EQ(1u, spot.childCount());
     const GameObject& drop = spot.child(0);
+    EXPECT_EQ(kind(drop) + "@4_-2", drop.name()) << "named after its place, for a path of its own";
     EXPECT_NEAR(0, (drop.transform().position() - Vec3{4, 0, -2}).length(), 1e-4f);
     EXPECT_NEAR(0, engine::angleBetween(drop.transform().rotation(), Quat::yaw(30)), 0.01f);
 }
@@ -170,7 +174,7 @@ TEST_F(Spots, TheObjectSpotAlwaysPlacesAtItsInitialChanceAndNeverAtZero) {
     std::map<std::string, int> n;
     for (SpawnObjRamdon* a : siempre) {
         ASSERT_EQ(1u, a->gameObject().childCount());
-        ++n[a->gameObject().child(0).name()];
+        ++n[kind(a->gameObject().child(0))];
     }
     for (const char* k : {"Espada", "Anillo", "Oro"}) EXPECT_NEAR(100, n[k], 30) << k << ": equally likely";
     for (SpawnObjRamdon* b : nunca) EXPECT_EQ(0u, b->gameObject().childCount());
