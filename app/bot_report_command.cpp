@@ -124,21 +124,51 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
         LecturaDatos leido = LeerDatos(*text);
         if (leido.ok()) unlocked = leido.datos.mapas;
     }
-    if (o.lastMap > unlocked) {
-        err << "gatefall: bot-report: map " << std::max(o.firstMap, unlocked + 1) << " is locked in "
-            << (o.save ? "'" + *o.save + "'" : std::string("a new game")) << " (maps unlocked: 1 to " << unlocked
-            << "); give --save with a saved game that has unlocked the maps\n";
-        return 2;
+    // A map beyond the saved game's progress is opened for its runs, and only the
+    // progress changes: the gear, potions and lives are those of the saved game (or of a
+    // new game), which is what the designer wants to weigh a map against.
+    if (!text) {
+        RunFolder folder;
+        PlayOptions p;
+        p.headless = true;
+        p.seed = 1;
+        p.dataDir = folder.path().string();
+        p.frames = 1;
+        std::ostream discard(nullptr);
+        std::ostringstream problems;
+        if (runPlay(p, discard, problems) != 0) {
+            err << problems.str() << "gatefall: bot-report: a new game could not be started\n";
+            return 1;
+        }
+        engine::SqliteStore store(folder.path() / "save.db");
+        text = store.get(kClaveDatos);
+        if (!text) {
+            err << "gatefall: bot-report: a new game stored no saved game\n";
+            return 1;
+        }
     }
+    const std::string base = *text;
+    auto opened = [&](int map) -> std::string {
+        LecturaDatos leido = LeerDatos(base);
+        if (!leido.ok() || leido.datos.mapas >= map) return base;
+        leido.datos.mapas = map;
+        std::string out;
+        TextoDatos(leido.datos, out);
+        return out;
+    };
+    if (o.lastMap > unlocked)
+        out << "maps " << std::max(o.firstMap, unlocked + 1) << " to " << o.lastMap << " are locked in "
+            << (o.save ? "'" + *o.save + "'" : std::string("a new game"))
+            << "; each is opened for its runs, with the same gear\n\n";
 
     bool allCleared = true;
     for (int m = o.firstMap; m <= o.lastMap; ++m) {
         std::vector<Row> rows;
         for (int seed = 1; seed <= o.seeds; ++seed) {
             RunFolder folder;
-            if (text) {
+            {
                 engine::SqliteStore store(folder.path() / "save.db");
-                store.set(kClaveDatos, *text);
+                store.set(kClaveDatos, opened(m));
                 store.flush();
             }
             PlayOptions p;

@@ -39,8 +39,10 @@ commands:
   bot-report --maps A[-B] --seeds N [--save FILE] [--limit S]
                           the autopilot plays each map A..B with seeds 1..N, each
                           run from FILE (a new game without it) in a folder of its
-                          own, and prints a table per map; a run that has not
-                          cleared its map after S s of game time (900) is stuck
+                          own, and prints a table per map (a map FILE has not
+                          reached is opened for the runs, with the same gear); a
+                          run that has not cleared its map after S s of game
+                          time (900) is stuck
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept

@@ -74,7 +74,7 @@ KIND_JEFE = 6
 LANDS = [
     {"name": "selva", "titulo": "the jungle temple", "x": 3, "y": 4,
      "suelo": "#4E6B3A", "muro": "#6B5B3E", "prop": "#2F4F2F", "acento": "#C8A03C", "puerta": "#5A4632",
-     "mezcla": "JCGS", "vida": 1.0, "dano": 1.0, "defensa": 0, "monedas": 1.0, "jefe_vida": 1.0, "jefe_ritmo": 1.0,
+     "mezcla": "JCGS", "vida": 0.8, "dano": 0.45, "defensa": 0, "monedas": 1.0, "jefe_vida": 0.6, "jefe_ritmo": 1.0,
      "trampas": ["pinchos", "flechas"], "pro": 0.4, "viento": False, "subjefe": 0,
      "guardia": {"J": 2}, "guardia_oleadas": 1},
     {"name": "canon", "titulo": "the red canyon", "x": 3, "y": 5,

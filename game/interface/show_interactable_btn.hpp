@@ -7,8 +7,6 @@
 // The dialog is given in both languages, `text` in Spanish and `textIngles` in English,
 // or by `claveDialogo`, a key of the string tables whose English and Spanish texts fill
 // those two fields when the place is made.
-//
-// `interactuando` is a registered field: level barriers read it by name.
 #include <memory>
 #include <string>
 

@@ -1,33 +1,14 @@
 #include "game/map/barrera_nivel.hpp"
 
-#include <optional>
-#include <string_view>
-#include <typeindex>
-
 #include "engine/audio/audio_clip.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
+#include "game/interface/show_interactable_btn.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
-
-namespace {
-// The bool field `campo` of the first component of `objeto` that registers one by that
-// name; none when the object is gone or no component publishes it.
-std::optional<bool> Bandera(const engine::GameObject* objeto, std::string_view campo) {
-    if (!objeto) return std::nullopt;
-    for (const auto& c : objeto->components()) {
-        const engine::TypeInfo* tipo = engine::TypeRegistry::instance().find(std::type_index(typeid(*c)));
-        const engine::FieldInfo* f = tipo ? tipo->field(campo) : nullptr;
-        if (!f) continue;
-        const engine::json::Value v = f->write(*c);
-        if (v.isBool()) return v.asBool();
-    }
-    return std::nullopt;
-}
-}  // namespace
 
 void BarreraNivel::onStart() {
     rgb = getComponent<engine::Rigidbody>();
@@ -51,7 +32,7 @@ engine::Routine BarreraNivel::RevisarSpawn() {
 engine::Routine BarreraNivel::RevisarInteractable() {
     for (;;) {
         co_await engine::waitSeconds(1);
-        spawnTermino = Bandera(showInteractableBtn.get(), "interactuando").value_or(false);
+        spawnTermino = showInteractableBtn && showInteractableBtn->interactuando;
         if (spawnTermino) break;
     }
     puedePasar = true;

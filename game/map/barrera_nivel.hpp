@@ -3,9 +3,6 @@
 // spawner it watches has finished all its waves, or, without a spawner, once the warrior
 // stands in an interaction area. It moves along its own up axis for timeMovimiento
 // seconds, downward when `bajar`, and may take the camera along meanwhile.
-//
-// The interaction area is named by its object; the barrier reads the flag `interactuando`
-// it publishes as a registered field.
 #include <memory>
 
 #include "engine/scene/object.hpp"
@@ -20,6 +17,7 @@ class Rigidbody;
 
 namespace gatefall {
 
+class ShowInteractableBtn;
 class SpawnEnemy;
 
 class BarreraNivel : public engine::Component {
@@ -28,7 +26,7 @@ public:
     float timeMovimiento = 1;
     bool bajar = true;
     engine::Ref<SpawnEnemy> spawn;
-    engine::Ref<engine::GameObject> showInteractableBtn;
+    engine::Ref<ShowInteractableBtn> showInteractableBtn;
     bool seguirConCamara = false;
     engine::Ref<engine::FollowCamera> camara;
     std::shared_ptr<const engine::AudioClip> audioEfecto;

@@ -11,6 +11,7 @@
 #include "game/map/controlador_game.hpp"
 #include "game/map/enemigos_del_nivel.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
+#include "game/map/trampas_bloque.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
@@ -74,7 +75,7 @@ void SpawnEnemyRamdon::onTriggerEnter(engine::Collider& other) {
     if (!entra.compareTag("Player")) return;
     const engine::Ref<engine::GameObject> jugador(&entra);
 
-    if (trampasBloque) trampasBloque->sendMessage("ActivarTrampas");
+    if (trampasBloque) trampasBloque->ActivarTrampas();
     if (ControladorGame* g = ControladorGame::Instance.get()) g->PuertasEnElBloque(transform().position());
     world().event(gameObject().name() + " fight starts");
 

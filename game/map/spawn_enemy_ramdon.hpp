@@ -21,6 +21,8 @@ class BoxCollider;
 
 namespace gatefall {
 
+class TrampasBloque;
+
 class SpawnEnemyRamdon : public engine::Component {
 public:
     // Designer settings and run-time state, in declaration order.
@@ -38,7 +40,7 @@ public:
     int numEnemyesNextOleada = 0;
     engine::Ref<engine::BoxCollider> boxCollider;
     // The object that carries the block's trap set; its ActivarTrampas runs when the fight starts.
-    engine::Ref<engine::GameObject> trampasBloque;
+    engine::Ref<TrampasBloque> trampasBloque;
     engine::Ref<engine::GameObject> spawnObjRamdon;
     bool oleadasFinish = false;
     std::shared_ptr<const engine::AudioClip> audioFondo;

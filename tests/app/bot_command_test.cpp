@@ -1,4 +1,5 @@
-// End to end: `play --bot`, `play --map` and `bot-report` on the bot's test levels.
+// End to end: `play --bot`, `play --map` and `bot-report` on the bot's test levels, and
+// the bot on the campaign's first map as `make play` has it play.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -81,6 +82,20 @@ TEST_F(BotCommand, TheBotClearsMapOneOfANewGameUnlocksMapTwoAndPressesOn) {
     EXPECT_EQ(1u, count(o.out, "\nbot: still playing when the run ended: ")) << "map 2 goes on past the minute";
     Outcome saved = gatefall(content({"bot_laberinto"}), "save export --data-dir '" + (dir / "data").string() + "'");
     EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
+}
+
+TEST_F(BotCommand, TheBotClearsTheCampaignsFirstMapFromANewGame) {
+    const fs::path campaign = fs::path(GATEFALL_TEST_DIR) / ".." / "content";
+    Outcome o = play(campaign, "--bot --map 1 --seed 7 --seconds 150");
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto boss = o.out.find(" boss fight starts\n");
+    const auto unlocked = o.out.find("] map 2 unlocked\n");
+    ASSERT_NE(std::string::npos, unlocked) << o.out;
+    EXPECT_LT(boss, unlocked);
+    EXPECT_EQ(1u, count(o.out, "\nbot: map 1 cleared in ")) << o.out;
+    Outcome saved = gatefall(campaign, "save export --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
+    EXPECT_EQ(std::string::npos, saved.out.find("\"monedas\":100,")) << "coins were earned: " << saved.out;
 }
 
 TEST_F(BotCommand, TheSameSeedPlaysTheSameGameLineForLine) {
@@ -177,12 +192,15 @@ TEST_F(BotCommand, ALevelWithNothingToFightIsReportedStoppedAndWhy) {
 
 TEST_F(BotCommand, TheReportPlaysFromTheGivenSaveAndRefusesWhatItCannotPlay) {
     const fs::path maze = content({"bot_laberinto"});
-    Outcome locked = gatefall(maze, "bot-report --maps 1-2 --seeds 1");
-    EXPECT_EQ(2, locked.status);
-    EXPECT_EQ("gatefall: bot-report: map 2 is locked in a new game (maps unlocked: 1 to 1); give --save with a "
-              "saved game that has unlocked the maps\n",
-              locked.err);
-    EXPECT_EQ("", locked.out) << "nothing is played before everything is checked";
+    // A map the saved game has not reached is opened for the report's runs, and only that:
+    // a designer weighs map 2 against a new game's warrior.
+    Outcome opened = gatefall(maze, "bot-report --maps 1-2 --seeds 1");
+    EXPECT_EQ(0, opened.status) << opened.err << opened.out;
+    EXPECT_EQ(0u, opened.out.find("maps 2 to 2 are locked in a new game; each is opened for its runs, with the "
+                                  "same gear\n\nmap 1 (scene 1, level 1): 1 seed,"))
+        << opened.out;
+    EXPECT_NE(std::string::npos, opened.out.find("\n\nmap 2 (scene 1, level 2): 1 seed,")) << opened.out;
+    EXPECT_EQ(2u, count(opened.out, "\ncleared 1 of 1\n")) << opened.out;
 
     Outcome two = gatefall(maze, "bot-report --maps 1-2 --seeds 1 --save '" + saveWithMaps(2) + "'");
     EXPECT_EQ(0, two.status) << two.err << two.out;

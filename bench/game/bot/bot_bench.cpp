@@ -1,8 +1,8 @@
-// The autopilot clearing the test maze and its boss (map 1 of a new game), headless, as
-// fast as the machine goes: the game time each clear takes and how many times faster than
-// real time it plays (x_realtime; the goal is 500 or more). Beside it, in the same run, the
-// very same games replayed from the bot's recorded inputs with no bot thinking, which is
-// what the game itself costs.
+// The autopilot clearing the test maze and its boss, and the campaign's first map (each
+// map 1 of a new game), headless, as fast as the machine goes: the game time each clear
+// takes and how many times faster than real time it plays (x_realtime; the goal is 500 or
+// more). Beside it, in the same run, the test maze's games replayed from the bot's
+// recorded inputs with no bot thinking, which is what the game itself costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,10 +32,11 @@ const std::filesystem::path& content() {
     return made;
 }
 
-// Map 1 of a new game, started as the map selection would.
-std::unique_ptr<engine::World> level(std::uint64_t seed) {
+// Map 1 of a new game, started as the map selection would: of the test maze, or of the
+// campaign (the first land).
+std::unique_ptr<engine::World> level(std::uint64_t seed, bool campaign = false) {
     auto w = std::make_unique<engine::World>();
-    w->setContentDir(content());
+    w->setContentDir(campaign ? gatefall::cli::defaultContentDir() : content());
     w->setStore(std::make_unique<engine::MemoryStore>());
     w->events().setKeep(false);
     engine::random().seed(seed);
@@ -46,7 +47,16 @@ std::unique_ptr<engine::World> level(std::uint64_t seed) {
     seleccion->MapaSeleccionado(1);
     seleccion->NivelSeleccionado(1);
     seleccion->ScenaSeleccionada(1);
-    w->loadScene(1);
+    if (campaign) {
+        const auto& scenes = w->sceneList();
+        int first = 2;  // the first land comes after the map selection
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            if (scenes[i] == "menu") first = static_cast<int>(i) + 1;
+        seleccion->ScenaSeleccionada(first);
+        w->loadScene(first);
+    } else {
+        w->loadScene(1);
+    }
     return w;
 }
 
@@ -72,8 +82,8 @@ private:
 };
 
 // One clear by the bot; its inputs are kept when asked. Returns the game time it took.
-double clearWithBot(std::uint64_t seed, std::vector<Timed>* kept, std::uint64_t* frames) {
-    auto w = level(seed);
+double clearWithBot(std::uint64_t seed, std::vector<Timed>* kept, std::uint64_t* frames, bool campaign = false) {
+    auto w = level(seed, campaign);
     gatefall::WorldInput hands(*w);
     std::vector<Timed> none;
     std::uint64_t frame = 0;
@@ -98,6 +108,16 @@ void BM_BotClearsTheTestMaze(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BotClearsTheTestMaze)->Unit(benchmark::kMillisecond);
+
+// The campaign's first map, its boss included, as `make play` has the bot play it.
+void BM_BotClearsTheFirstMap(benchmark::State& state) {
+    double game = 0;
+    std::uint64_t seed = 0;
+    for (auto _ : state) game += clearWithBot(seed++ % kSeeds + 1, nullptr, nullptr, true);
+    state.counters["game_s"] = benchmark::Counter(game / static_cast<double>(state.iterations()));
+    state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotClearsTheFirstMap)->Unit(benchmark::kMillisecond);
 
 void BM_TheSameGamesReplayedWithoutTheBot(benchmark::State& state) {
     content();

@@ -19,6 +19,7 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "game/interface/show_interactable_btn.hpp"
 #include "game/map/barrera_nivel.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/trampa_viento.hpp"
@@ -30,19 +31,6 @@
 
 namespace barrierstest {
 
-// A stand-in for an interaction area: what a barrier reads of it.
-class AreaDePrueba : public engine::Component {
-public:
-    bool interactuando = false;
-};
-
-}  // namespace barrierstest
-
-GF_REGISTER_COMPONENT(barrierstest::AreaDePrueba, "AreaDePrueba") {
-    t.field("interactuando", &barrierstest::AreaDePrueba::interactuando);
-}
-
-namespace barrierstest {
 
 using engine::GameObject;
 using engine::RigidbodyConstraints;
@@ -260,11 +248,11 @@ TEST_F(Barrier, OpensAtThePollAfterItsSpawnerFinishesMovesForItsTimeAndStays) {
 
 TEST_F(Barrier, WithASpawnerAndAnInteractionAreaOnlyTheSpawnerCounts) {
     auto& spawner = world.createObject("Spawner").addComponent<gatefall::SpawnEnemy>();
-    auto& area = world.createObject("Area").addComponent<AreaDePrueba>();
+    auto& area = world.createObject("Area").addComponent<gatefall::ShowInteractableBtn>();
     area.interactuando = true;
     BarreraNivel& b = barrier();
     b.spawn = &spawner;
-    b.showInteractableBtn = &area.gameObject();
+    b.showInteractableBtn = &area;
     stepFor(6);  // a spawner never cleared
     EXPECT_EQ(2, height(b));
     EXPECT_FALSE(b.puedePasar);
@@ -273,9 +261,9 @@ TEST_F(Barrier, WithASpawnerAndAnInteractionAreaOnlyTheSpawnerCounts) {
 }
 
 TEST_F(Barrier, OverAnInteractionAreaItRisesOnceTheWarriorIsFoundStandingInIt) {
-    auto& area = world.createObject("Area").addComponent<AreaDePrueba>();
+    auto& area = world.createObject("Area").addComponent<gatefall::ShowInteractableBtn>();
     BarreraNivel& b = barrier("Reja");
-    b.showInteractableBtn = &area.gameObject();
+    b.showInteractableBtn = &area;
     b.bajar = false;
     stepFor(1.2);
     // In and out again between two polls: not seen.
@@ -295,11 +283,15 @@ TEST_F(Barrier, OverAnInteractionAreaItRisesOnceTheWarriorIsFoundStandingInIt) {
     EXPECT_EQ(1u, lines("Reja opens"));
 }
 
-TEST_F(Barrier, WatchingNothingOrAnObjectWithoutTheFlagItNeverMoves) {
+TEST_F(Barrier, WatchingNothingOrAnAreaThatIsGoneItNeverMoves) {
     BarreraNivel& sola = barrier("Sola");
     BarreraNivel& mal = barrier("Mal");
-    mal.showInteractableBtn = &world.createObject("Piedra");  // an area that publishes no flag
-    stepFor(4);
+    auto& area = world.createObject("Area").addComponent<gatefall::ShowInteractableBtn>();
+    mal.showInteractableBtn = &area;
+    stepFor(1.2);
+    area.interactuando = true;
+    world.destroy(area.gameObject());  // gone before the barrier looks again
+    stepFor(3);
     EXPECT_EQ(2, height(sola));
     EXPECT_EQ(2, height(mal));
     EXPECT_EQ(0u, lines("opens"));
@@ -316,10 +308,10 @@ TEST_F(Barrier, TheCameraFollowsOnlyWhenAskedAndIsHandedBackWhatItFollowed) {
         GameObject& warrior = world.createObject("Player");
         auto& cam = world.createObject("Camara").addComponent<engine::FollowCamera>();
         cam.setTarget(&warrior);
-        auto& area = world.createObject("Area").addComponent<AreaDePrueba>();
+        auto& area = world.createObject("Area").addComponent<gatefall::ShowInteractableBtn>();
         area.interactuando = true;
         BarreraNivel& b = barrier();
-        b.showInteractableBtn = &area.gameObject();
+        b.showInteractableBtn = &area;
         b.seguirConCamara = c.seguir;
         if (c.conCamara) b.camara = &cam;
         stepFor(1.1);

@@ -29,6 +29,7 @@
 #include "game/map/spawn_boos_por_nivel.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/spawn_enemy_ramdon.hpp"
+#include "game/map/trampas_bloque.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
 #include "tests/support/scenes.hpp"
@@ -61,18 +62,10 @@ private:
 };
 
 // The block's trap set, as far as the fight start needs it.
-class Trampas : public engine::Component {
-public:
-    int armadas = 0;
-    void ActivarTrampas() { ++armadas; }
-};
 
 }  // namespace spawnerstest
 
 GF_REGISTER_COMPONENT(spawnerstest::Soldado, "SpawnersTestSoldado") { (void)t; }
-GF_REGISTER_COMPONENT(spawnerstest::Trampas, "SpawnersTestTrampas") {
-    t.op("ActivarTrampas", &spawnerstest::Trampas::ActivarTrampas);
-}
 
 namespace spawnerstest {
 
@@ -338,19 +331,21 @@ TEST_F(Nivel, ADrawPastWeightsShortOfOneYieldsKindZeroWithTheLogLine) {
 
 TEST_F(Nivel, WalkingInStartsTheFightOfTheSelectedLevel) {
     SpawnEnemyRamdon& s = bloque("Bloque", {20, 0, 10}, [&](SpawnEnemyRamdon& b) {
-        GameObject& t = world.createObject("TrampasBloque");
-        t.addComponent<Trampas>();
+        GameObject& trampa = world.createObject("Pinchos");
+        trampa.setActive(false);
+        auto& t = world.createObject("TrampasBloque").addComponent<gatefall::TrampasBloque>();
+        t.trampas = {&trampa};
         b.trampasBloque = &t;
     });
-    auto* trampas = world.find("TrampasBloque")->getComponent<Trampas>();
+    GameObject* trampa = world.find("Pinchos");
     seleccion->NivelSeleccionado(1);
     stepFor(1);
     EXPECT_TRUE(vivos().empty()) << "the block waits for the warrior";
-    EXPECT_EQ(0, trampas->armadas);
+    EXPECT_FALSE(trampa->activeSelf());
 
     entrar({20, 0, 10});
     EXPECT_TRUE(world.events().contains("Bloque fight starts"));
-    EXPECT_EQ(1, trampas->armadas);
+    EXPECT_TRUE(trampa->activeSelf()) << "the block's traps are armed";
     EXPECT_EQ((Vec3{20, -6, 10}), puertas->transform().position()) << "the gates come up under the block";
     EXPECT_TRUE(puertas->moverUp);
     EXPECT_FALSE(s.boxCollider->enabled());
