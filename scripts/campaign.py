@@ -283,7 +283,8 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ] + chest_shop()},
+         ] + inventory_menu() + chest_shop()},
+        menu_sound(),
     ]}
 
 
@@ -347,7 +348,7 @@ def chest_shop():
 
     cerrar_premio = [switch(shop, "SwitchOff", p) for p in ("Premio", "Brillo", "Espiral")]
     return [
-        button("BtnCofres", 1640, -40, 240, 90, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
+        button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
             comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
@@ -377,6 +378,201 @@ def chest_shop():
              button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [switch("Canvas", "SwitchOff", "Cofres")],
                     "cofre.close"),
          ]},
+    ]
+
+
+# ---------------------------------------------------------------- the menu's inventory screens
+# Four buttons on the menu open the item list with its sale panel, the warrior's and the
+# dog's equipment and the promotion screen; each panel starts hidden and is switched by
+# the Canvas's ActivationSwitch. Grids copy templates/slot_vacio (scripts/items.py); their
+# slots are Slot1, Slot2, ... in the stored order, newest first, the first GRID_SLOTS laid
+# out beforehand and hidden until the grid fills them.
+
+def ui_text(name, x, y, w, h, size=28, text="", key=None):
+    fields = {"text": text, "fontSize": size}
+    if key:
+        fields["key"] = key
+    return {"name": name, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h), comp("Text", **fields)]}
+
+
+def ui_button(name, x, y, w, h, on_click, key=None, sprite="ui/boton", interactable=True, children=None):
+    fields = {"onClick": on_click}
+    if not interactable:
+        fields["interactable"] = False
+    kids = [ui_text("Txt", 0, 0, w, h, 26, key=key)] if key else []
+    return {"name": name, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h), comp("Image", sprite=sprite),
+                                         comp("Button", **fields)], "children": kids + (children or [])}
+
+
+def switch(on, path, target="Canvas"):
+    return {"target": target, "component": "ActivationSwitch", "operation": "SwitchOn" if on else "SwitchOff",
+            "arg": path}
+
+
+def slot_copy(name, x, y, size=120, on_click=None):
+    o = {"template": "slot_vacio", "name": name, "override": [comp("LayoutRect", x=x, y=y, width=size, height=size)]}
+    if on_click is not None:
+        o["override"].append(comp("Button", onClick=on_click))
+    return o
+
+
+GRID_SLOTS = 12  # slots laid out in each grid beforehand, so scripts can click Slot1 to Slot12
+
+
+def item_grid(panel, name, kind, x, y, w, h, active=True):
+    path = panel + "/" + name
+    o = {"name": name, "children": [{"template": "slot_vacio", "name": "Slot%d" % (i + 1)}
+                                    for i in range(GRID_SLOTS)],
+         "components": [
+        comp("LayoutRect", x=x, y=y, width=w, height=h),
+        comp("LayoutGroup", direction="grid", cellWidth=110, cellHeight=110, spacing=10, columns=0),
+        comp("Inventario", slotHolder=path, slotVacio={"template": "slot_vacio"}, tipoSlot=kind)]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(name, title_key, components, children):
+    path = "Canvas/" + name
+    return {"name": name, "active": False,
+            "components": [comp("LayoutRect", x=160, y=-90, width=1600, height=900), comp("Image", sprite="ui/ventana"),
+                           comp("ActivationSwitch")] + components,
+            "children": [ui_text("Titulo", 40, -20, 800, 70, 44, key=title_key),
+                         ui_button("BtnCerrar", 1510, -10, 80, 80, [switch(False, name)], sprite="ui/cerrar")] +
+            children}
+
+
+def summary_texts(y):
+    """The six summary lines, one every 60 units from y down."""
+    return [ui_text(n, 40, y - 60 * i, 600, 56, 30) for i, n in
+            enumerate(["Atk", "DmgCrit", "ProbCrit", "Hp", "Def", "Vel"])]
+
+
+def summary_fields(path):
+    return {"txtAtack": path + "/Atk", "txtDmgCrit": path + "/DmgCrit", "txtProbCrit": path + "/ProbCrit",
+            "txtHp": path + "/Hp", "txtDef": path + "/Def", "txtVel": path + "/Vel"}
+
+
+def items_panel():
+    p = "Canvas/Items"
+    return panel("Items", "inv.items.title", [
+        comp("Interfaz_Items", itemSelect=p + "/Sel", titulo=p + "/Nombre", estadisticas=p + "/Stats",
+             precioItem=p + "/Precio", inventarioItems=p + "/Grid", uiMonedas="Canvas/Monedas")], [
+        item_grid(p, "Grid", "Items", 40, -110, 900, 760),
+        slot_copy("Sel", 1000, -110, 160),
+        ui_text("Nombre", 1000, -290, 560, 60, 36, text="-"),
+        ui_text("Stats", 1000, -360, 560, 180, 30, text="Lvl: -\n-: -\n-: -"),
+        ui_text("PrecioTxt", 1000, -560, 280, 60, 30, key="inv.items.price"),
+        ui_text("Precio", 1280, -560, 280, 60, 30),
+        ui_button("BtnVender", 1000, -660, 360, 90,
+                  [{"target": p, "component": "Interfaz_Items", "operation": "BorrarItem"}], key="inv.items.sell"),
+    ])
+
+
+EQUIPO = [  # slot object, Interfaz_Equipar field, item kind
+    ("Casco", "cascoItem", "Helm"), ("Pecho", "pechoItem", "Pechera"), ("Pants", "pantsItem", "Pants"),
+    ("Guantes", "guantesItem", "Guantes"), ("Botas", "botasItem", "Botas"), ("Anillo", "anilloItem", "Anillo"),
+    ("Collar", "collarItem", "Collar"), ("Arma", "armaItem", "Arma"),
+]
+
+
+def picker(panel_path, kind):
+    """The picker panel: a grid of every item; a touch puts one on and closes it."""
+    return {"name": "Picker", "active": False,
+            "components": [comp("LayoutRect", x=700, y=-110, width=860, height=760), comp("Image", sprite="ui/ventana"),
+                           comp("ActivationSwitch")],
+            "children": [ui_text("Titulo", 20, -10, 700, 60, 32, key="inv.equip.pick"),
+                         ui_button("BtnCerrar", 780, -10, 70, 70, [switch(False, "", panel_path + "/Picker")],
+                                   sprite="ui/cerrar"),
+                         item_grid(panel_path + "/Picker", "Grid", kind, 20, -90, 820, 650)]}
+
+
+def equip_panel():
+    p = "Canvas/Equipo"
+    fields = {f: p + "/" + n for n, f, _ in EQUIPO}
+    fields.update(summary_fields(p), inventarioEquipo=p + "/Picker")
+    slots = [slot_copy(n, 40 + 150 * (i % 4), -110 - 150 * (i // 4), 130,
+                       [{"target": p, "component": "Interfaz_Equipar", "operation": "DesequiparItem", "arg": kind}])
+             for i, (n, _, kind) in enumerate(EQUIPO)]
+    return panel("Equipo", "inv.equip.title", [comp("Interfaz_Equipar", **fields)], slots + [
+        ui_text("Ayuda", 40, -420, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-480) + [
+        ui_button("BtnElegir", 40, -820, 360, 70, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        picker(p, "Equipo"),
+    ])
+
+
+def dog_panel():
+    p = "Canvas/Perro"
+    fields = dict(summary_fields(p), collarXolotItem=p + "/CollarXolot", inventarioEquipo=p + "/Picker")
+    return panel("Perro", "inv.dog.title", [comp("Interfaz_EquiparPerro", **fields)], [
+        slot_copy("CollarXolot", 40, -110, 160,
+                  [{"target": p, "component": "Interfaz_EquiparPerro", "operation": "DesequiparItem",
+                    "arg": "CollarXolot"}]),
+        ui_text("Ayuda", 40, -290, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
+        ui_button("BtnElegir", 40, -800, 360, 80, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        picker(p, "EquipoXolot"),
+    ])
+
+
+def promo_panel():
+    p = "Canvas/Promocion"
+    return panel("Promocion", "inv.promo.title", [
+        comp("Interfaz_Promocion", inventarioPromo=p + "/Grid", slotUp=p + "/Up", slotDown=p + "/Down",
+             btnPromocion=p + "/BtnPromover", brillo=p + "/Brillo", audioC="promocion")], [
+        item_grid(p, "Grid", "Promocion", 40, -110, 900, 760),
+        slot_copy("Up", 1120, -110, 160),
+        slot_copy("Down", 1120, -330, 160),
+        {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=1080, y=-90, width=240, height=200),
+                                                           comp("Image", sprite="ui/brillo")]},
+        ui_text("Ayuda", 1000, -510, 560, 90, 24, key="inv.promo.hint"),
+        ui_button("BtnPromover", 1000, -620, 400, 90,
+                  [{"target": p, "component": "Interfaz_Promocion", "operation": "PromocionarItem"}],
+                  key="inv.promo.promote", interactable=False),
+        {"name": "Auto", "components": [
+            comp("LayoutRect", x=1000, y=-740, width=400, height=90), comp("Image", sprite="ui/boton"),
+            comp("Button", onClick=[{"target": p + "/Auto", "component": "AutoPromocionar",
+                                     "operation": "AsigarItemsAslotsPromocionar"}]),
+            comp("AutoPromocionar", slot_1_Promocion=p + "/Up", slot_2_Promocion=p + "/Down",
+                 btn_Autopromocion=p + "/Auto", EfectoActivo=p + "/Auto/Efecto")],
+         "children": [ui_text("Txt", 0, 0, 400, 90, 26, key="inv.promo.auto"),
+                      {"name": "Efecto", "active": False,
+                       "components": [comp("LayoutRect", x=-10, y=10, width=420, height=110),
+                                      comp("Image", sprite="ui/brillo")]}]},
+    ])
+
+
+def notice(name, key=None, x=250, y=0, w=40):
+    """A notice mark, hidden until NotificacionBtn shows it."""
+    kids = [ui_text("Txt", 0, 0, w, 40, 20, key=key)] if key else []
+    return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=40),
+                                                          comp("Image", sprite="ui/aviso")], "children": kids}
+
+
+def menu_sound():
+    """The menu's sound service: the promotion plays its sound through it."""
+    return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
+            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]}]}
+
+
+def inventory_menu():
+    """The Canvas children the inventory screens add to the menu."""
+    def opener(name, y, target, key, avisos=()):
+        return ui_button(name, 40, y, 300, 80, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
+    return [
+        {"name": "Monedas", "components": [comp("LayoutRect", x=1560, y=-30, width=320, height=70),
+                                           comp("Image", sprite="ui/monedas"), comp("Text", text="", fontSize=40),
+                                           comp("MonedasInterfaz", txtMonedas="Canvas/Monedas")]},
+        opener("BtnItems", -200, "Items", "inv.menu.items", ["Aviso"]),
+        opener("BtnEquipo", -300, "Equipo", "inv.menu.equip"),
+        opener("BtnPerro", -400, "Perro", "inv.menu.dog"),
+        opener("BtnPromocion", -500, "Promocion", "inv.menu.promo", ["Aviso"]),
+        {"name": "Avisos", "components": [
+            comp("LayoutRect", x=40, y=-600, width=300, height=100),
+            comp("NotificacionBtn", btn1="Canvas/BtnPromocion/Aviso", btn2="Canvas/BtnItems/Aviso",
+                 btnTienda="Canvas/Avisos/Tienda", btn2cofre="Canvas/Avisos/Cofre2")],
+         "children": [notice("Tienda", "inv.notice.chest", 0, 0, 300),
+                      notice("Cofre2", "inv.notice.chest2", 0, -50, 300)]},
+        items_panel(), equip_panel(), dog_panel(), promo_panel(),
     ]
 
 

@@ -56,11 +56,12 @@ def comp(type_, **fields):
 
 def slot(name, item=None, size=100):
     """A slot widget: its picture, a button that routes the touch, and the level badge."""
-    fields = dict(id=0, type="", nombre="", lvl=1, tier=1, stat1Name="", stat1=0, stat2Name="", stat2=0,
+    # The empty form, as the promotion screen's slots start: no id, level 0, no picture.
+    fields = dict(id=-1, type="", nombre="", lvl=0, tier=1, stat1Name="", stat1=0, stat2Name="", stat2=0,
                   empty=True, icon=-1)
     if item:
         key, type_, nombre, tier, s1n, s1, s2n, s2, _ = item
-        fields.update(type=type_, nombre=nombre, tier=tier, stat1Name=s1n, stat1=s1, stat2Name=s2n, stat2=s2,
+        fields.update(id=0, lvl=1, type=type_, nombre=nombre, tier=tier, stat1Name=s1n, stat1=s1, stat2Name=s2n, stat2=s2,
                       empty=False, icon=ICONS.index(item[8]))
     fields.update(tipoSlot="", imagen=name, objlvl=name + "/Nivel", txt_lvl=name + "/Nivel/Txt",
                   iconDefault=ICON_DEFAULT, icons=ICONS)

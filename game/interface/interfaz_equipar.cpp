@@ -1,5 +1,7 @@
 #include "game/interface/interfaz_equipar.hpp"
 
+#include <optional>
+
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/resumen_stats.hpp"
@@ -86,13 +88,20 @@ void Interfaz_Equipar::ActualizarTxtStats() {
 }
 
 void Interfaz_Equipar::EquiparItem(const std::string& type, int id) {
-    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) datos->EquiparItem(type, id);
+    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) {
+        datos->EquiparItem(type, id);
+        const std::optional<SlotInfo> item = datos->BuscarItem(id);
+        world().event("equips " + (item ? item->nombre : "item " + std::to_string(id)) + " (" + type + ")");
+    }
     ActualizarInterfazEquipo();
     if (inventarioEquipo) inventarioEquipo->setActive(false);
 }
 
 void Interfaz_Equipar::DesequiparItem(const std::string& type) {
-    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) datos->EquiparItem(type, -1);
+    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) {
+        datos->EquiparItem(type, -1);
+        world().event("takes off the " + type);
+    }
     ActualizarInterfazEquipo();
 }
 

@@ -55,7 +55,10 @@ void Interfaz_Items::BorrarItem() {
     // promoted since it was touched. Nothing is paid for an item that is gone, and a
     // promoted one fetches the price of the level it has now.
     if (std::optional<SlotInfo> item = datos->BuscarItem(idItemActual)) {
-        datos->addMonedas(static_cast<float>(Precio(item->lvl, item->tier)));
+        const int precio = Precio(item->lvl, item->tier);
+        datos->addMonedas(static_cast<float>(precio));
+        world().event("sold " + item->nombre + ", level " + std::to_string(item->lvl) + ", for " +
+                      std::to_string(precio) + " coins");
         datos->BorrarItem(idItemActual);
         // Selling the last item must not leave the warrior unarmed.
         datos->ReponerEspadaInicial();

@@ -95,6 +95,7 @@ void Interfaz_Promocion::PromocionarItem() {
     if (inventarioPromo) inventarioPromo->OrdenarGrid("");
     arriba->lvl += 1;
     arriba->UpdateSlot();
+    world().event("promoted " + arriba->nombre + " to level " + std::to_string(arriba->lvl));
     Mostrar(brillo.get(), true);
     VaciarAbajo();
     Usable(false);

@@ -1,6 +1,7 @@
 #include "game/interface/inventario.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/scene/world.hpp"
 #include "game/interface/slot.hpp"
@@ -28,8 +29,19 @@ Slot* Inventario::NuevoSlot() {
     engine::GameObject& copia = world().instantiate(original, std::nullopt, std::nullopt, slotHolder.get());
     copia.transform().setLocalPosition(original.transform().localPosition());
     copia.transform().setLocalRotation(original.transform().localRotation());
+    // Slot1, Slot2, ...: each slot of a screen has a path of its own for input scripts.
+    copia.setName(original.name() + std::to_string(listClonInventario.size() + 1));
     copia.setActive(true);
     return copia.getComponent<Slot>();
+}
+
+void Inventario::AdoptarSlots() {
+    if (adoptados_) return;
+    adoptados_ = true;
+    engine::GameObject* holder = slotHolder.get();
+    if (!holder) return;
+    for (std::size_t i = 0; i < holder->childCount(); ++i)
+        if (Slot* s = holder->child(i).getComponent<Slot>()) listClonInventario.emplace_back(s);
 }
 
 void Inventario::Llenar(Slot& slot, const SlotInfo& item) {
@@ -41,6 +53,7 @@ void Inventario::Llenar(Slot& slot, const SlotInfo& item) {
 void Inventario::OrdenarGrid(const std::string& filtroType) {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos) return;
+    AdoptarSlots();
     // A slot someone else removed cannot be shown again; it leaves the list.
     std::erase_if(listClonInventario, [](const engine::Ref<Slot>& s) { return !s; });
     const std::vector<SlotInfo> items = datos->ItemsInventario();
@@ -61,6 +74,7 @@ void Inventario::OrdenarGrid(const std::string& filtroType) {
 void Inventario::AddItem(const Slot& slotP) {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos) return;
+    AdoptarSlots();
     const SlotInfo item = slotP.Item();
     Slot* nuevo = NuevoSlot();
     if (nuevo) {
@@ -75,6 +89,7 @@ void Inventario::AddItem(const Slot& slotP) {
 void Inventario::ActualizarInventario() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos) return;
+    AdoptarSlots();
     for (const SlotInfo& item : datos->ItemsInventario()) {
         Slot* nuevo = NuevoSlot();
         if (!nuevo) return;

@@ -2,7 +2,9 @@
 // A grid of slot widgets that mirrors the saved inventory, newest item first. Every screen
 // that lists items has one; they differ only by the kind written into their slots, which
 // decides what a touch does. Slots are made from a template slot as the inventory grows and
-// are never destroyed, only hidden and reused.
+// are never destroyed, only hidden and reused. Slots a designer placed in the holder are
+// the grid's first slots, in child order, so a screen can give its first slots fixed
+// paths (input scripts click them before the grid ever filled).
 #include <string>
 #include <vector>
 
@@ -40,8 +42,13 @@ private:
     // level's, which pickups fill while it is closed) keeps it.
     std::vector<engine::Ref<Slot>> listClonInventario;
 
+    bool adoptados_ = false;
+
     engine::Routine BuildInventario();
-    // A new slot from the template, placed last in the holder; null without a template.
+    // Once: the slots already in the holder become the first of the list.
+    void AdoptarSlots();
+    // A new slot from the template, placed last in the holder and named after its place
+    // in the list (the template's name and 1, 2, ...); null without a template.
     Slot* NuevoSlot();
     void Llenar(Slot& slot, const SlotInfo& item);
 };

@@ -29,6 +29,7 @@ struct Replay {
     const char* script;    // under tests/scripts/
     int seed;
     const char* expected;  // under tests/scripts/, beside the script
+    const char* save = nullptr;  // under tests/scripts/: a saved game imported first, if any
 };
 
 void PrintTo(const Replay& r, std::ostream* os) { *os << r.scene << " with " << r.script << " at seed " << r.seed; }
@@ -38,6 +39,7 @@ const Replay kReplays[] = {
     {"arena", "arena-tour.txt", 3, "arena-tour.expected"},
     {"arena-horde", "horde.txt", 5, "horde.expected"},
     {"arena-boss", "boss.txt", 5, "boss.expected"},
+    {"menu", "inventory.txt", 1, "inventory.expected", "inventory.save"},
     {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
 };
 
@@ -90,6 +92,13 @@ protected:
     std::string play(const Replay& r, const std::string& run) {
         const fs::path scripts = fs::path(GATEFALL_TEST_DIR) / "scripts";
         const fs::path out = dir / (run + ".out"), err = dir / (run + ".err");
+        if (r.save) {
+            const std::string import = std::string(GATEFALL_EXE) + " save import " + quote((scripts / r.save).string()) +
+                                       " --data-dir " + quote((dir / run).string()) + " >/dev/null 2>" +
+                                       quote(err.string()) + " </dev/null";
+            const int status = std::system(import.c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << import << "\n" << readFile(err);
+        }
         const std::string cmd = std::string("timeout -k 5 300 ") + GATEFALL_EXE + " play --headless --scene " +
                                 r.scene + " --seed " + std::to_string(r.seed) + " --input " +
                                 quote((scripts / r.script).string()) + " --data-dir " +

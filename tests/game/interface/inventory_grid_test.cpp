@@ -31,7 +31,7 @@ TEST_F(Screens, TheGridShowsTheStoredOrderAndHidesWhatTheFilterLeavesOut) {
     EXPECT_EQ(grid(kGrid).slots().size(), 3u);
     EXPECT_EQ(slotOf(kGrid, 1).lvl, 2);
     EXPECT_EQ(slotOf(kGrid, 1).tipoSlot, "Items");
-    EXPECT_EQ(at<engine::Image>(kGrid + "/Holder/Slot").sprite(), "items/anillo_jade") << "icon 16 of the shared table";
+    EXPECT_EQ(at<engine::Image>(kGrid + "/Holder/Slot1").sprite(), "items/anillo_jade") << "icon 16 of the shared table";
 
     struct Case {
         const char* filtro;
@@ -59,6 +59,21 @@ TEST_F(Screens, SlotsAreReusedAndSurplusSlotsHiddenWhenTheInventoryShrinks) {
     datos().listInventario.clear();
     grid(kGrid).OrdenarGrid("");
     EXPECT_TRUE(showing(kGrid).empty());
+}
+
+TEST_F(Screens, SlotsLaidOutBeforehandAreTheGridsFirstAndNewOnesAreNumberedOn) {
+    world.setContentDir(testsupport::gameContentDir());
+    world.store().set("datos", conIds(tres()));
+    testsupport::loadSceneText(world, "menu", R"({"objects": [
+        {"name": "GuardarYCargar", "components": [{"type": "GuardarYCargar"}]},
+        {"name": "Grid", "components": [{"type": "Inventario", "fields": {"slotHolder": "Grid",
+            "slotVacio": {"template": "slot_vacio"}, "tipoSlot": "Items"}}],
+         "children": [{"template": "slot_vacio", "name": "Slot1"}, {"template": "slot_vacio", "name": "Slot2"}]}]})");
+    run(0.2f);
+    EXPECT_EQ(showing("Grid"), (std::vector<std::string>{"Anillo de jade@0", "Tlahuitolli@1", "Casco de jaguar@2"}));
+    EXPECT_EQ(at<gatefall::Slot>("Grid/Slot2").nombre, "Tlahuitolli");
+    EXPECT_EQ(at<gatefall::Slot>("Grid/Slot3").nombre, "Casco de jaguar");
+    EXPECT_EQ(world.find("Grid")->childCount(), 3u);
 }
 
 TEST_F(Screens, AGainedItemIsStoredFirstUnderItsOwnIdAndClearsTheFilter) {

@@ -59,6 +59,8 @@ inline std::string screensScene() {
     }
     return R"({"objects": [
       {"name": "GuardarYCargar", "components": [{"type": "GuardarYCargar", "fields": {"iconEspada": 0}}]},
+      {"name": "Sonido", "components": [{"type": "ControladorSonido", "fields": {"audioSourceEfectos": "Sonido/Efectos"}}],
+       "children": [{"name": "Efectos", "components": [{"type": "AudioSource", "fields": {"volume": 0.3, "pitch": 2}}]}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Monedas", "components": [{"type": "Text"}, {"type": "MonedasInterfaz", "fields": {"txtMonedas": "Canvas/Monedas"}}]},
         {"name": "Items", "components": [{"type": "Interfaz_Items", "fields": {
@@ -75,7 +77,7 @@ inline std::string screensScene() {
          "children": [)" + slotCopy("CollarXolot") + "," + summaryTexts() + "," + grid("Canvas/Perro", "Picker", "EquipoXolot") + R"(]},
         {"name": "Promo", "components": [{"type": "Interfaz_Promocion", "fields": {
             "inventarioPromo": "Canvas/Promo/Grid", "slotUp": "Canvas/Promo/Up", "slotDown": "Canvas/Promo/Down",
-            "btnPromocion": "Canvas/Promo/Btn", "brillo": "Canvas/Promo/Brillo"}}],
+            "btnPromocion": "Canvas/Promo/Btn", "brillo": "Canvas/Promo/Brillo", "audioC": "promocion"}}],
          "children": [)" + slotCopy("Up") + "," + slotCopy("Down") + R"(,
            {"name": "Btn", "components": [{"type": "Button", "fields": {"interactable": false, "onClick": [
                {"target": "Canvas/Promo", "component": "Interfaz_Promocion", "operation": "PromocionarItem"}]}}]},
