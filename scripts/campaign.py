@@ -375,8 +375,11 @@ def chest_shop():
               "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
                            button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
                                   "cofre.ok")]},
-             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [switch("Canvas", "SwitchOff", "Cofres")],
-                    "cofre.close"),
+             # Closing the shop also brings the menu's own coin counter up to date.
+             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [
+                 switch("Canvas", "SwitchOff", "Cofres"),
+                 {"target": "Canvas/Monedas", "component": "MonedasInterfaz", "operation": "ActulizarTxt"}],
+                 "cofre.close"),
          ]},
     ]
 
