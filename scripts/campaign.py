@@ -559,14 +559,19 @@ def menu_sound():
 
 def inventory_menu():
     """The Canvas children the inventory screens add to the menu."""
-    def opener(name, y, target, key, avisos=()):
-        return ui_button(name, 40, y, 300, 80, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
+    def opener(name, y, target, key, avisos=(), extra=()):
+        b = ui_button(name, 40, y, 300, 80, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
+        b["components"] += list(extra)
+        return b
     return [
         {"name": "Monedas", "components": [comp("LayoutRect", x=1560, y=-30, width=320, height=70),
                                            comp("Image", sprite="ui/monedas"), comp("Text", text="", fontSize=40),
                                            comp("MonedasInterfaz", txtMonedas="Canvas/Monedas")]},
         opener("BtnItems", -200, "Items", "inv.menu.items", ["Aviso"]),
-        opener("BtnEquipo", -300, "Equipo", "inv.menu.equip"),
+        # The warrior's button shows the kind of weapon worn.
+        opener("BtnEquipo", -300, "Equipo", "inv.menu.equip", extra=[
+            comp("CambioDeIcono", botonAModificar="Canvas/BtnEquipo", espada_Sprite="ui/boton_espada",
+                 arco_Sprite="ui/boton_arco", lanza_Sprite="ui/boton_lanza")]),
         opener("BtnPerro", -400, "Perro", "inv.menu.dog"),
         opener("BtnPromocion", -500, "Promocion", "inv.menu.promo", ["Aviso"]),
         {"name": "Avisos", "components": [

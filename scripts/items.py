@@ -19,28 +19,29 @@ CONTENT = os.path.join(ROOT, "content")
 # chest piece and trousers HP / defence, gloves critical chance / defence, boots speed /
 # HP, ring and necklace critical damage / attack, the dog's collar its HP / defence.
 # Every value is per level. Names of weapons and armour are those the warrior's model
-# tables (SkinPlayer in templates/warrior.json) list. The icon is the row's index.
+# tables (SkinPlayer in templates/warrior.json) list. The icon is the row's index, an order
+# stored records already use (tests/data/strong-save.json): a new item goes at the end.
 ITEMS = [
     # key, type, nombre, tier, stat1Name, stat1, stat2Name, stat2, picture
     ("macuahuitl", "Arma", "Macuahuitl", 1, "Atk", 20, "Crit Atk", 15, "items/macuahuitl"),
     ("macuahuitl_iztli", "Arma", "Macuahuitl iztli", 2, "Atk", 28, "Crit Atk", 20, "items/macuahuitl_iztli"),
-    ("tlahuitolli", "Arma", "Tlahuitolli", 1, "Atk", 16, "Crit Atk", 25, "items/tlahuitolli"),
-    ("tlahuitolli_iztli", "Arma", "Tlahuitolli iztli", 2, "Atk", 23, "Crit Atk", 32, "items/tlahuitolli_iztli"),
-    ("tepoztopilli", "Arma", "Tepoztopilli", 1, "Atk", 24, "Crit Atk", 10, "items/tepoztopilli"),
-    ("tepoztopilli_iztli", "Arma", "Tepoztopilli iztli", 2, "Atk", 33, "Crit Atk", 14, "items/tepoztopilli_iztli"),
     ("casco_jaguar", "Helm", "Casco de jaguar", 1, "Prob Crit", 2, "HP", 10, "items/casco_jaguar"),
     ("casco_aguila", "Helm", "Casco de aguila", 2, "Prob Crit", 3, "HP", 15, "items/casco_aguila"),
     ("pechera_algodon", "Pechera", "Pechera de algodon", 1, "HP", 10, "Def", 2, "items/pechera_algodon"),
     ("pechera_jade", "Pechera", "Pechera de jade", 2, "HP", 15, "Def", 3, "items/pechera_jade"),
-    ("maxtlatl", "Pants", "Maxtlatl", 1, "HP", 8, "Def", 1, "items/maxtlatl"),
-    ("maxtlatl_jade", "Pants", "Maxtlatl de jade", 2, "HP", 12, "Def", 2, "items/maxtlatl_jade"),
     ("brazales", "Guantes", "Brazales", 1, "Prob Crit", 2, "Def", 1, "items/brazales"),
     ("brazales_jade", "Guantes", "Brazales de jade", 2, "Prob Crit", 3, "Def", 2, "items/brazales_jade"),
+    ("maxtlatl", "Pants", "Maxtlatl", 1, "HP", 8, "Def", 1, "items/maxtlatl"),
+    ("maxtlatl_jade", "Pants", "Maxtlatl de jade", 2, "HP", 12, "Def", 2, "items/maxtlatl_jade"),
     ("cactli", "Botas", "Cactli", 1, "Vel", 0.2, "HP", 8, "items/cactli"),
     ("cactli_jade", "Botas", "Cactli de jade", 2, "Vel", 0.3, "HP", 12, "items/cactli_jade"),
     ("anillo_jade", "Anillo", "Anillo de jade", 2, "Crit Atk", 10, "Atk", 3, "items/anillo_jade"),
-    ("collar_turquesa", "Collar", "Collar de turquesa", 2, "Crit Atk", 8, "Atk", 4, "items/collar_turquesa"),
-    ("collar_xolotl", "CollarXolot", "Collar de Xolotl", 2, "HP", 15, "Def", 2, "items/collar_xolotl"),
+    ("collar_jade", "Collar", "Collar de jade", 2, "Crit Atk", 8, "Atk", 4, "items/collar_jade"),
+    ("collar_xolo", "CollarXolot", "Collar de xolo", 2, "HP", 15, "Def", 2, "items/collar_xolo"),
+    ("tlahuitolli", "Arma", "Tlahuitolli", 1, "Atk", 16, "Crit Atk", 25, "items/tlahuitolli"),
+    ("tlahuitolli_iztli", "Arma", "Tlahuitolli iztli", 2, "Atk", 23, "Crit Atk", 32, "items/tlahuitolli_iztli"),
+    ("tepoztopilli", "Arma", "Tepoztopilli", 1, "Atk", 24, "Crit Atk", 10, "items/tepoztopilli"),
+    ("tepoztopilli_iztli", "Arma", "Tepoztopilli iztli", 2, "Atk", 33, "Crit Atk", 14, "items/tepoztopilli_iztli"),
 ]
 
 ICONS = [row[8] for row in ITEMS]

@@ -88,7 +88,7 @@ TEST_F(Equipment, EverySlotPutOnAndTakenOffWithItsSummaries) {
         SCOPED_TRACE(c.type);
         world.store().removeAll();
         open();
-        datos().GuardanItemInventario(item(c.type, "Pieza", 3, 1, c.s1, c.s2, 9));
+        datos().GuardanItemInventario(item(c.type, "Pieza", 3, 1, c.s1, c.s2, 5));
         const bool delPerro = std::string(c.type) == "CollarXolot";
         const std::string picker = delPerro ? "Canvas/Perro/Picker" : "Canvas/Equipo/Picker";
         world.find(picker)->setActive(true);
@@ -101,7 +101,7 @@ TEST_F(Equipment, EverySlotPutOnAndTakenOffWithItsSummaries) {
         expectSummary("Canvas/Equipo", c.guerrero);
         expectSummary("Canvas/Perro", c.perro);
         EXPECT_EQ(slot(c.slot).lvl, 3);
-        EXPECT_EQ(at<engine::Image>(c.slot).sprite(), "items/pechera_jade") << "icon 9";
+        EXPECT_EQ(at<engine::Image>(c.slot).sprite(), "items/pechera_jade") << "icon 5";
 
         if (delPerro) perro().DesequiparItem(c.type);
         else guerrero().DesequiparItem(c.type);
@@ -119,7 +119,7 @@ TEST_F(Equipment, EverySlotPutOnAndTakenOffWithItsSummaries) {
 
 TEST_F(Equipment, ADogCollarTouchedInTheWarriorsPickerGoesOnTheDog) {
     open();
-    datos().GuardanItemInventario(item("CollarXolot", "Collar de Xolotl", 1, 2, 15, 2, 18));
+    datos().GuardanItemInventario(item("CollarXolot", "Collar de xolo", 1, 2, 15, 2, 14));
     world.find("Canvas/Equipo/Picker")->setActive(true);
     grid("Canvas/Equipo/Picker").OrdenarGrid("");
     slotOf("Canvas/Equipo/Picker", 0).InteraccionItem();

@@ -15,7 +15,7 @@ using gatefall::SlotInfo;
 const std::string kGrid = "Canvas/Items/Grid";
 
 std::vector<SlotInfo> tres() {
-    return {item("Anillo", "Anillo de jade", 1, 2, 10, 3, 16), item("Arma", "Tlahuitolli", 2, 1, 16, 25, 2),
+    return {item("Anillo", "Anillo de jade", 1, 2, 10, 3, 12), item("Arma", "Tlahuitolli", 2, 1, 16, 25, 2),
             item("Helm", "Casco de jaguar", 1, 1, 2, 10, 6)};
 }
 
@@ -31,7 +31,7 @@ TEST_F(Screens, TheGridShowsTheStoredOrderAndHidesWhatTheFilterLeavesOut) {
     EXPECT_EQ(grid(kGrid).slots().size(), 3u);
     EXPECT_EQ(slotOf(kGrid, 1).lvl, 2);
     EXPECT_EQ(slotOf(kGrid, 1).tipoSlot, "Items");
-    EXPECT_EQ(at<engine::Image>(kGrid + "/Holder/Slot1").sprite(), "items/anillo_jade") << "icon 16 of the shared table";
+    EXPECT_EQ(at<engine::Image>(kGrid + "/Holder/Slot1").sprite(), "items/anillo_jade") << "icon 12 of the shared table";
 
     struct Case {
         const char* filtro;
@@ -88,7 +88,7 @@ TEST_F(Screens, AGainedItemIsStoredFirstUnderItsOwnIdAndClearsTheFilter) {
     const SlotInfo guardado = *datos().BuscarItem(3);
     EXPECT_EQ(guardado.type, "Botas");
     EXPECT_FLOAT_EQ(guardado.stat1, 0.2f);
-    EXPECT_EQ(guardado.icon, 14);
+    EXPECT_EQ(guardado.icon, 10);
     EXPECT_EQ(slotOf(kGrid, 0).tipoSlot, "Items") << "the grid's kind, not the prize's";
 }
 
@@ -116,7 +116,7 @@ TEST_F(Screens, ASlotWithoutAnItemShowsTheEmptyPictureButStillItsLevel) {
         bool badge;
     };
     for (const Case& c : {Case{-1, "items/vacio", false}, Case{0, "items/macuahuitl", true},
-                          Case{18, "items/collar_xolotl", true}, Case{99, "items/vacio", true}}) {
+                          Case{14, "items/collar_xolo", true}, Case{99, "items/vacio", true}}) {
         s.icon = c.icon;
         s.lvl = 4;
         s.UpdateSlot();

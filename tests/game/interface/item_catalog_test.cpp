@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.hpp"
 #include "engine/scene/assets.hpp"
+#include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/skin_player.hpp"
 #include "game/interface/slot.hpp"
@@ -78,6 +80,28 @@ TEST(ItemCatalog, EveryItemTemplateIsACompleteItemTheWarriorCanShow) {
     for (const char* arma : {"Macuahuitl", "Macuahuitl iztli", "Tlahuitolli", "Tlahuitolli iztli", "Tepoztopilli",
                              "Tepoztopilli iztli"})
         EXPECT_TRUE(nombres.count(arma)) << arma;
+}
+
+// The shipped saves hold items by icon index: each must show its own item's picture.
+TEST(ItemCatalog, TheShippedSavesItemsShowTheirOwnPictures) {
+    engine::World world;
+    world.setContentDir(testsupport::gameContentDir());
+    std::map<std::string, int> iconDe;
+    for (const std::string& t : itemTemplates()) {
+        const gatefall::Slot& s = *world.assets().templateObject(t).getComponent<gatefall::Slot>();
+        iconDe[s.nombre] = s.icon;
+    }
+    for (const fs::path& save : {testsupport::testDataDir() / "strong-save.json",
+                                 fs::path(GATEFALL_TEST_DIR) / "scripts" / "inventory.save"}) {
+        SCOPED_TRACE(save.string());
+        const engine::json::Value doc = engine::readJsonFile(save, save.string());
+        for (const engine::json::Value& e : doc.find("listInventario")->asArray()) {
+            const std::optional<gatefall::SlotInfo> item = gatefall::SlotInfo::FromJson(e.asString());
+            ASSERT_TRUE(item);
+            ASSERT_TRUE(iconDe.count(item->nombre)) << item->nombre << " is not in the catalog";
+            EXPECT_EQ(item->icon, iconDe[item->nombre]) << item->nombre;
+        }
+    }
 }
 
 }  // namespace itemcatalogtest

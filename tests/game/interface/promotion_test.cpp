@@ -121,7 +121,7 @@ TEST_F(Promotion, LevelsRiseUpToTenAndNoFurther) {
 }
 
 TEST_F(Promotion, EqualNamesOfDifferentKindsArePairedBySearchButNeverByTouch) {
-    open(conIds({item("Collar", "Jade", 1, 1, 8, 4, 17), item("CollarXolot", "Jade", 1, 1, 15, 2, 18)}));
+    open(conIds({item("Collar", "Jade", 1, 1, 8, 4, 13), item("CollarXolot", "Jade", 1, 1, 15, 2, 14)}));
     touch(0);
     touch(1);
     EXPECT_EQ(up().id, 1) << "the kind differs: the second replaces the first";
