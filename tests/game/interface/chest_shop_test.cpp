@@ -42,7 +42,7 @@ const char* kShop = R"({"objects": [
     {"template": "slot_vacio", "name": "Premio", "active": false},
     {"name": "Grid", "components": [{"type": "Inventario", "fields": {
        "slotHolder": "Tienda/Grid", "slotVacio": {"template": "slot_vacio"}, "tipoSlot": ""}}]},
-    {"template": "item_collar_xolotl", "name": "Collar5", "active": false,
+    {"template": "item_collar_xolo", "name": "Collar5", "active": false,
      "override": [{"type": "Slot", "fields": {"lvl": 5}}]},
     {"name": "Cofre", "components": [{"type": "LoteriaCofre", "fields": {
        "costo": 100, "txtMonedas": "Tienda/Monedas", "slot": "Tienda/Premio", "espiral": "Tienda/Espiral",
@@ -136,7 +136,7 @@ TEST_F(Shop, HalfACoinShortOnlyShowsTheNotice) {
 TEST_F(Shop, APrizeStartsAtLevelOneWithItsTemplatesTierAndStats) {
     chest("CofreViejo").CobrarCofre();
     const SlotInfo nuevo = datos->ItemsInventario().front();
-    EXPECT_EQ("Collar de Xolotl", nuevo.nombre);
+    EXPECT_EQ("Collar de xolo", nuevo.nombre);
     EXPECT_EQ("CollarXolot", nuevo.type);
     EXPECT_EQ(1, nuevo.lvl) << "the template is at level 5";
     EXPECT_EQ(2, nuevo.tier);
