@@ -284,7 +284,7 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ] + inventory_menu() + ads_menu_canvas_children()},
+         ] + inventory_menu() + chest_shop() + ads_menu_canvas_children()},
         menu_sound(),
     ] + ads_menu_objects()}
 
@@ -362,6 +362,102 @@ def ads_menu_canvas_children():
                  comp("LayoutRect", x=720, y=-10, width=70, height=70), comp("Image", sprite="ui/cerrar"),
                  comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
                                           "operation": "SwitchOff", "arg": "Regalo"}])]},
+         ]},
+    ]
+
+
+# ---------------------------------------------------------------- the chest shop
+
+# The menu's chest shop: each chest its price and its prizes (catalog keys by tier, each
+# entry as likely as the next, so a key listed three times comes up three times as often).
+# The second chest is locked until map 17 is unlocked.
+COFRES = [
+    {"name": "Cofre1", "costo": 100, "bloqueo": False, "clave": "cofre.wood", "veces": {1: 3, 2: 1},
+     "sprite": "ui/cofre_madera"},
+    {"name": "Cofre2", "costo": 200, "bloqueo": True, "clave": "cofre.gold", "veces": {1: 1, 2: 3},
+     "sprite": "ui/cofre_oro"},
+]
+
+
+def chest_shop():
+    """The menu's button that opens the shop, and the shop screen itself."""
+    shop = "Canvas/Cofres"
+
+    def text(name, key, x, y, w, h, size=32, **extra):
+        return {"name": name, **extra, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h),
+                                                      comp("Text", key=key, fontSize=size)]}
+
+    def button(name, x, y, w, h, sprite, on_click, label, active=True, interactable=True):
+        b = {"name": name, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h), comp("Image", sprite=sprite),
+                                          comp("Button", onClick=on_click)],
+             "children": [text("Texto", label, 0, -h / 2 + 20, w, 40, 28)]}
+        if not active:
+            b["active"] = False
+        if not interactable:
+            b["components"][2]["fields"]["interactable"] = False
+        return b
+
+    def switch(target, op, path):
+        return {"target": target, "component": "ActivationSwitch", "operation": op, "arg": path}
+
+    cofres = []
+    for i, c in enumerate(COFRES):
+        path = "%s/%s" % (shop, c["name"])
+        premios = [{"template": "item_" + key} for key, tier in catalog() for _ in range(c["veces"][tier])]
+        fields = dict(costo=c["costo"], txtMonedas=shop + "/Monedas", slot=shop + "/Premio", espiral=shop + "/Espiral",
+                      brillo=shop + "/Brillo", inventario=shop + "/Items", objetosPosibles=premios,
+                      aviso=shop + "/Aviso", bloqueoLvl=c["bloqueo"], btnComprar=path + "/BtnComprar",
+                      audioC="cofre_abrir")
+        hijos = [text("Nombre", c["clave"], 0, -10, 500, 60, 40),
+                 {"name": "Precio", "components": [comp("LayoutRect", x=0, y=-80, width=500, height=50),
+                                                   comp("Text", text=str(c["costo"]), fontSize=36)]},
+                 # A locked chest waits greyed out under its padlock until its lock is read.
+                 button("BtnComprar", 130, -380, 240, 90, "ui/btn_comprar",
+                        [{"target": path, "component": "LoteriaCofre", "operation": "CobrarCofre"}], "cofre.buy",
+                        interactable=not c["bloqueo"])]
+        if c["bloqueo"]:
+            fields.update(imgCandado=path + "/Candado", avisoBloqueo=path + "/AvisoBloqueo")
+            hijos += [{"name": "Candado", "components": [comp("LayoutRect", x=200, y=-160, width=100, height=100),
+                                                         comp("Image", sprite="ui/candado")]},
+                      text("AvisoBloqueo", "cofre.locked", 0, -280, 500, 50, 28)]
+        cofres.append({"name": c["name"], "components": [
+            comp("LayoutRect", x=300 + 820 * i, y=-160, width=500, height=500), comp("Image", sprite=c["sprite"]),
+            comp("LoteriaCofre", **fields)], "children": hijos})
+
+    cerrar_premio = [switch(shop, "SwitchOff", p) for p in ("Premio", "Brillo", "Espiral")]
+    return [
+        button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
+               "cofre.open_shop"),
+        {"name": "Cofres", "active": False, "components": [
+            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
+            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=shop + "/Monedas")],
+         "children": cofres + [
+             text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
+             {"name": "Monedas", "components": [comp("LayoutRect", x=1500, y=-40, width=200, height=60),
+                                                comp("Text", text="", fontSize=40)]},
+             # The shop's own view of the inventory, newest first; a touch there does nothing.
+             {"name": "Items", "components": [
+                 comp("LayoutRect", x=520, y=-700, width=880, height=340),
+                 comp("LayoutGroup", direction="grid", cellWidth=100, cellHeight=100, spacing=10, columns=8),
+                 comp("Inventario", slotHolder=shop + "/Items", slotVacio={"template": "slot_vacio"}, tipoSlot="")]},
+             {"name": "Espiral", "active": False, "components": [
+                 comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
+                 comp("Rotar", rotationTime=180)]},
+             {"name": "Brillo", "active": False, "components": [
+                 comp("LayoutRect", x=810, y=-390, width=300, height=300), comp("Image", sprite="ui/brillo")],
+              "children": [button("BtnCerrarPremio", 80, -320, 140, 70, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+             {"template": "slot_vacio", "name": "Premio", "active": False,
+              "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
+             {"name": "Aviso", "active": False, "components": [
+                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana")],
+              "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
+                           button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
+                                  "cofre.ok")]},
+             # Closing the shop also brings the menu's own coin counter up to date.
+             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [
+                 switch("Canvas", "SwitchOff", "Cofres"),
+                 {"target": "Canvas/Monedas", "component": "MonedasInterfaz", "operation": "ActulizarTxt"}],
+                 "cofre.close"),
          ]},
     ]
 
@@ -606,17 +702,94 @@ def block(land, root, kind, extra):
     }
 
 
-def chest(land, root, name="Recompensa", active=False, extra=None):
-    """A cleared block's reward: a chest for now (the loot that fills it comes later). It
-    has no collider: the dog runs straight at the warrior and would stop against it."""
+def chest(land, root, name="Recompensa", active=False, extra=None, botin=None):
+    """A cleared block's reward: a chest and the loot spots beside it, which drop their
+    pickups when the reward switches on. It has no collider: the dog runs straight at the
+    warrior and would stop against it."""
     o = {"name": name, "active": active, "position": [0, 0, 2.5], "components": [
         comp("AudioSource", clip="cofre_abrir", playOnEnable=True)],
         "children": [{"name": "Cofre", "components": [
             comp("MeshFilter", mesh="meshes/cofre"),
             comp("MeshRenderer", material="materials/cofre", color=land["acento"])]}]}
+    o["children"] += loot_spots(botin or LOOT_RUTA)
     if extra:
         o["children"] += extra
     return o
+
+
+# ---------------------------------------------------------------- loot
+
+# The pickups a cleared block drops (templates/botin_*.json). A pickup's trigger volume
+# lies on the volumes' layer, which shots pass; its button takes the same place on the
+# screen as every other pickup's, shown only while the warrior stands by it.
+LOOT_CONSUMIBLES = [
+    # template, object name, Item flag, mesh, colour
+    ("botin_pocion", "Pocion", "pocion", "meshes/pocion", "#D03040"),
+    ("botin_vida", "Vida", "vida", "meshes/corazon", "#F06080"),
+    ("botin_oro", "Oro", "oro", "meshes/monedas", "#F0C040"),
+]
+LOOT_RADIO = 1.5  # how near the warrior must come to pick one up
+
+
+def catalog():
+    """The item catalog of scripts/items.py: (key, tier) of every item, in its order."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import items
+    return [(row[0], row[3]) for row in items.ITEMS]
+
+
+# What the spots of a reward object hold: the item spot's candidates with their weights by
+# tier (gold when no item drops, likelier the lower the level), and the extra spot's
+# candidates, equally likely, with its chance of dropping anything. The boss's reward
+# favours the better tier and always adds a potion or a life.
+LOOT_PESO_RUTA = {1: 3, 2: 1}
+LOOT_PESO_FINAL = {1: 1, 2: 2}
+LOOT_RUTA = {"peso": LOOT_PESO_RUTA, "extra": ["botin_pocion", "botin_pocion", "botin_vida", "botin_oro"],
+             "extra_pro": 0.5}
+LOOT_FINAL = {"peso": LOOT_PESO_FINAL, "extra": ["botin_pocion", "botin_vida"], "extra_pro": 1}
+
+
+def pickup(name, item_fields, mesh, color):
+    """A pickup template: its trigger volume, its look and its pick-up button."""
+    return {"name": name, "layer": LAYER_VOLUMES, "components": [
+        comp("SphereCollider", isTrigger=True, radius=LOOT_RADIO, center=[0, 0.5, 0]),
+        comp("MeshFilter", mesh=mesh),
+        comp("MeshRenderer", material="materials/botin", color=color),
+        comp("Rotar", rotationTime=90),
+        comp("Item", audioC2="objeto_recogido", btn=name + "/Recoger", **item_fields)],
+        "children": [{"name": "Recoger", "active": False, "components": [
+            comp("Canvas", sortOrder=1), comp("LayoutRect", x=1230, y=-940, width=150, height=100),
+            comp("Image", sprite="ui/btn_recoger"),
+            comp("Button", interactable=False, onClick=[{"target": name, "component": "Item",
+                                                         "operation": "InteraccionConelItem"}])],
+            "children": [{"name": "Texto", "components": [
+                comp("LayoutRect", x=0, y=-60, width=150, height=40),
+                comp("Text", key="loot.pick_up", fontSize=24)]}]}]}
+
+
+def loot_templates():
+    out = {}
+    for template, name, flag, mesh, color in LOOT_CONSUMIBLES:
+        out[template] = pickup(name, {flag: True}, mesh, color)
+    # A piece of equipment looks like itself (the warrior's model tables know the names).
+    for key, tier in catalog():
+        out["botin_" + key] = pickup("Prenda", {"slotInfo": {"template": "item_" + key}}, "meshes/" + key,
+                                     "#C0C0C0" if tier == 1 else "#40C0A0")
+    return out
+
+
+def loot_spots(botin):
+    """The reward's two loot spots, one either side of the chest."""
+    items = ["botin_" + key for key, _ in catalog()]
+    pesos = [botin["peso"][tier] for _, tier in catalog()]
+    return [
+        {"name": "Botin", "position": [-1.5, 0, 0], "components": [
+            comp("SpawnerItemPorNivel", objetos_Posibles=[{"template": t} for t in items],
+                 probabilidades_Objetos=list(pesos), itemOro={"template": "botin_oro"})]},
+        {"name": "BotinExtra", "position": [1.5, 0, 0], "components": [
+            comp("SpawnObjRamdon", objetosPosibles=[{"template": t} for t in botin["extra"]], rotacion=True,
+                 pro=botin["extra_pro"])]},
+    ]
 
 
 def traps(land, root):
@@ -709,7 +882,7 @@ def block_final(land):
                      comp("LayoutRect", x=320, y=-50, width=260, height=100), comp("Image", sprite="ui/menu"),
                      comp("Button", onClick=[{"target": root + "/Recompensa/Panel", "component": "CambiarScena",
                                               "operation": "CargarScena", "arg": 1}])]}]}
-    recompensa = chest(land, root, extra=[panel])
+    recompensa = chest(land, root, extra=[panel], botin=LOOT_FINAL)
     recompensa["position"] = [0, 0, -2.5]
     return block(land, root, "final", [guardia_obj, barrera, jefe, recompensa])
 
@@ -851,6 +1024,8 @@ def main():
         write("templates/bloque_%s_ruta.json" % land["name"], block_ruta(land))
         write("templates/bloque_%s_mision.json" % land["name"], block_mision(land))
         write("templates/bloque_%s_final.json" % land["name"], block_final(land))
+    for name, template in loot_templates().items():
+        write("templates/%s.json" % name, template)
     last = len(LANDS) * LEVELS_PER_SCENE
     if last < PLAYABLE_MAPS:
         sys.exit("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))

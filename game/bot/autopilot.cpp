@@ -288,6 +288,8 @@ void Autopilot::frame() {
     deadSince_ = -1;
     if (screen_.health() < kLowHealth && now - lastPotion_ >= kPotionEvery && click(ScreenReader::Role::Potion))
         lastPotion_ = now;
+    // Loot it stands by is picked up on the way: its button shows only within reach.
+    click(ScreenReader::Role::PickUp);
 
     const Fight* active = nullptr;
     float activeDistance = std::numeric_limits<float>::infinity();

@@ -10,11 +10,12 @@
 // goes on. In a fight it runs at the nearest enemy, strikes the combo whenever one is in
 // reach and facing it, spins when one is close, throws the slash down a straight line,
 // fires the area attack on a crowd or the boss, and dashes to close a long gap. It drinks
-// a potion when the health bar runs low, revives while it has lives (out of lives it
-// watches the game-over panel's advert for one), closes a full-screen advert's panel (a
-// rewarded one once its countdown is over, so it pays), and once every fight
-// of the level is over (the boss's too) it presses on through the next-map button when
-// the screen shows one. It uses no random numbers: the same seed plays the same game.
+// a potion when the health bar runs low, picks up the loot it passes by, revives while it
+// has lives (out of lives it watches the game-over panel's advert for one), closes a
+// full-screen advert's panel (a rewarded one once its countdown is over, so it pays), and
+// once every fight of the level is over (the boss's too) it presses on through the
+// next-map button when the screen shows one. It uses no random numbers: the same seed
+// plays the same game.
 #include <optional>
 #include <string>
 #include <vector>

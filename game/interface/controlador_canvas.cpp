@@ -59,7 +59,9 @@ void ControladorCanvas::BtnPotion() {
     ControlPersonaje* p = ControlPersonaje::Instance.get();
     if (!p) return;
     LogicaVida* vida = p->logicaVida ? p->logicaVida.get() : p->getComponent<LogicaVida>();
-    // At full health a potion would be wasted: the press does nothing at all.
+    // At full health a potion would be wasted, and a fallen warrior drinks nothing (as
+    // with the skills, only a revival brings him back): the press does nothing at all.
+    if (p->estaDead) return;
     if (!vida || !(vida->vida < vida->vidaMax)) return;
     vida->healPocionHP();
     if (pociones) pociones->ActulizarTxtPosion();

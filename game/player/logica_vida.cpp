@@ -37,11 +37,12 @@ void LogicaVida::healPocionHP() {
     ControladorCanvas* canvas = ControladorCanvas::Instance.get();
     const int pociones = datos->GetPocionHp();
     if (pociones >= 1) {
-        const float curacion = vidaMax * kCuracionPocion;
-        onHeal(curacion);
+        // Near full health the heal stops at the maximum: the line tells what was given back.
+        const float antes = vida;
+        onHeal(vidaMax * kCuracionPocion);
         datos->UsarPocion();
         if (psHealing) psHealing->restart();
-        world().event("potion: healed " + NumberFormat::Pattern(curacion, "#.#") + " (potions left " +
+        world().event("potion: healed " + NumberFormat::Pattern(vida - antes, "#.#") + " (potions left " +
                       std::to_string(datos->pocionHP) + ")");
         return;
     }

@@ -41,6 +41,7 @@ const Replay kReplays[] = {
     {"arena-boss", "boss.txt", 5, "boss.expected"},
     {"menu", "inventory.txt", 1, "inventory.expected", "inventory.save"},
     {"menu", "advert-gift.txt", 4, "advert-gift.expected"},
+    {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
 };
 
 std::string readFile(const fs::path& p) {

@@ -197,6 +197,28 @@ TEST_F(Health, AtFullHealthThePotionButtonNeitherHealsNorSpends) {
     EXPECT_FALSE(said("potion"));
 }
 
+TEST_F(Health, APotionNearlyFullHealsOnlyUpToTheMaximumAndSaysSo) {
+    vida->onDamage(5);  // 45 of 50: a potion's 19 would overshoot by 14
+    ASSERT_TRUE(widget<engine::Button>("Canvas/BtnPocion").click());
+    EXPECT_FLOAT_EQ(vida->vida, 50);
+    EXPECT_EQ(datos->pocionHP, 1);
+    EXPECT_TRUE(said("potion: healed 5 (potions left 1)"));
+    EXPECT_FALSE(said("potion: healed 19"));
+}
+
+TEST_F(Health, ADeadWarriorCannotDrinkAPotion) {
+    auto* warrior = obj("Player")->getComponent<ControlPersonaje>();
+    vida->onDamage(50);
+    warrior->estaDead = true;
+    const std::string before = *world.store().get("datos");
+    ASSERT_TRUE(widget<engine::Button>("Canvas/BtnPocion").click());
+    EXPECT_FLOAT_EQ(vida->vida, 0);
+    EXPECT_EQ(datos->pocionHP, 2) << "the potion is kept for after the revival";
+    EXPECT_EQ(*world.store().get("datos"), before);
+    EXPECT_EQ(widget<engine::VisualEffect>("Player/Healing").playCount(), 0u);
+    EXPECT_FALSE(said("potion: healed"));
+}
+
 TEST_F(Health, TheCountersShowTheSavedGameATenthOfASecondAfterTheScreenAppears) {
     // Still the first frame: the new game has just been set up, the counters wait.
     EXPECT_EQ(widget<engine::Text>("Canvas/Consumibles/Posion").text(), "");

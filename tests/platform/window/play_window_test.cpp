@@ -93,7 +93,9 @@ TEST(PlayInAWindow, TheWindowOpensAtThePlayersStoredSizeAndTheGameIsHeard) {
                                "play --map 1 --bot --seed 7 --seconds 2.5 --narrate sound --screenshots 2 --screenshot-dir " +
                                    (dir / "shots").string() + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_EQ("", o.err) << "the sound output opened";
+    // A map started at once comes before the first advert has filled, which the advert
+    // placement says; nothing else may be said, least of all that the sound did not open.
+    EXPECT_EQ("[error] Interstitial ad is not ready yet.\n", o.err) << "the sound output opened";
     EXPECT_NE(std::string::npos, o.out.find("Musica plays musica_pelea")) << "the fight music started";
     const auto size = pngSize(testsupport::readFile(dir / "shots" / "screenshot-2.png"));
     EXPECT_EQ(480, size.first);
