@@ -12,6 +12,16 @@ namespace {
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) { throw LoadError(file + ": " + what); }
 
+// `"key"`, built by appending: gcc 12 at -O3 warns falsely (-Wrestrict) on `"\"" + string`.
+std::string quotedKey(std::string_view key) {
+    std::string out;
+    out.reserve(key.size() + 2);
+    out += '"';
+    out += key;
+    out += '"';
+    return out;
+}
+
 std::string numberText(const json::Value& v) {
     return v.numberText().empty() ? std::to_string(v.asNumber()) : v.numberText();
 }
@@ -22,31 +32,34 @@ void onlyKeys(const json::Value& v, std::initializer_list<std::string_view> keys
     const std::string what = where.empty() ? std::string("the settings") : where;
     if (!v.isObject()) fail(file, what + " must be a JSON object, found " + json::typeName(v.type()));
     std::string expected;
-    for (auto k : keys) expected += (expected.empty() ? "\"" : ", \"") + std::string(k) + "\"";
+    for (auto k : keys) {
+        if (!expected.empty()) expected += ", ";
+        expected += quotedKey(k);
+    }
     for (auto& [key, value] : v.asObject()) {
         bool known = false;
         for (auto k : keys) known = known || key == k;
-        if (!known) fail(file, "unknown key \"" + key + "\"" + (where.empty() ? "" : " in " + where) + " (expected " + expected + ")");
+        if (!known) fail(file, "unknown key " + quotedKey(key) + (where.empty() ? "" : " in " + where) + " (expected " + expected + ")");
     }
     for (auto k : keys)
-        if (!v.find(k)) fail(file, "\"" + std::string(k) + "\" is missing" + (where.empty() ? "" : " in " + where));
+        if (!v.find(k)) fail(file, quotedKey(k) + " is missing" + (where.empty() ? "" : " in " + where));
 }
 
 std::string text(const json::Value& parent, std::string_view key, const std::string& file) {
     const json::Value& v = *parent.find(key);
-    if (!v.isString()) fail(file, "\"" + std::string(key) + "\" must be a string, found " + json::typeName(v.type()));
-    if (v.asString().empty()) fail(file, "\"" + std::string(key) + "\" must not be empty");
+    if (!v.isString()) fail(file, quotedKey(key) + " must be a string, found " + json::typeName(v.type()));
+    if (v.asString().empty()) fail(file, quotedKey(key) + " must not be empty");
     return v.asString();
 }
 
 float number(const json::Value& parent, std::string_view key, double min, double max, bool minIncluded,
              const std::string& file, const std::string& meaning) {
     const json::Value& v = *parent.find(key);
-    if (!v.isNumber()) fail(file, "\"" + std::string(key) + "\" must be a number (" + meaning + "), found " + json::typeName(v.type()));
+    if (!v.isNumber()) fail(file, quotedKey(key) + " must be a number (" + meaning + "), found " + json::typeName(v.type()));
     const double d = v.asNumber();
     const bool low = minIncluded ? d < min : d <= min;
     if (!std::isfinite(d) || low || d > max)
-        fail(file, "\"" + std::string(key) + "\" must be " + meaning + ", found " + numberText(v));
+        fail(file, quotedKey(key) + " must be " + meaning + ", found " + numberText(v));
     return static_cast<float>(d);
 }
 
