@@ -56,6 +56,7 @@ constexpr double kGiveUpDead = 1.0;      // dead and no revive button for this l
 constexpr double kPressOnAfter = 1.0;    // a moment to take in the win before pressing on
 constexpr double kNextMapWait = 3.0;     // the next-map button may show a little after the end
 constexpr double kSettle = 1.0;          // a level with no fights at all is one after this long
+constexpr double kStartWait = 3.0;       // the menu's start button loads the map at once
 
 float Horizontal(engine::Vec3 a, engine::Vec3 b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
@@ -82,7 +83,7 @@ std::string Autopilot::Place(const std::string& name, const std::string& where) 
     return name + (where.starts_with("block") ? " in " : " at ") + where;
 }
 
-Autopilot::Autopilot(engine::World& world, InputChannel& hands) : world_(world), hands_(hands) {
+Autopilot::Autopilot(engine::World& world, InputChannel& hands) : world_(world), hands_(hands), menu_(world, hands) {
     sceneLoaded_ = world_.onSceneLoaded([this](engine::Scene&) { newScene_ = true; });
 }
 
@@ -113,6 +114,8 @@ void Autopilot::beginScene() {
     waypoints_.clear();
     clearedAt_ = -1;
     deadSince_ = -1;
+    inMenu_ = false;
+    menuDoneAt_ = -1;
     holding_ = false;  // the new screen's joystick starts at rest
     activity_ = Activity::Starting;
 }
@@ -271,6 +274,10 @@ void Autopilot::frame() {
     if (onAdvert(now)) return;
 
     ControlPersonaje* w = warrior_.get();
+    if (!w && MenuErrands::Present(world_)) {
+        inMenu(now);
+        return;
+    }
     if (!w) {
         activity_ = Activity::NoWarrior;
         stand();
@@ -509,6 +516,11 @@ void Autopilot::levelDone(double now) {
     }
     activity_ = Activity::Done;
     if (now - clearedAt_ < kPressOnAfter) return;
+    // Between maps the menu has the shop and the gear; the next map is started from there.
+    if (click(ScreenReader::Role::ToMenu)) {
+        menuAfter_ = map_;
+        return;
+    }
     if (click(ScreenReader::Role::NextMap)) {
         // The press loads the next map at once, or does nothing when there is none.
         if (!newScene_)
@@ -519,6 +531,28 @@ void Autopilot::levelDone(double now) {
     if (now - clearedAt_ > kNextMapWait)
         finish("cleared" + std::string(map_ ? " map " + std::to_string(map_) : " the level") +
                "; the level screen has no next-map button to press on with");
+}
+
+void Autopilot::inMenu(double now) {
+    stand();
+    activity_ = Activity::Menu;
+    if (!inMenu_) {
+        inMenu_ = true;
+        menu_.begin(menuAfter_);
+        menuAfter_ = 0;
+    }
+    if (!menu_.done()) {
+        menu_.frame(now);
+        return;
+    }
+    if (!menu_.failure().empty()) {
+        finish("in the menu: " + menu_.failure());
+        return;
+    }
+    // Start was pressed; the map's scene replaces the menu, or the press did nothing.
+    if (menuDoneAt_ < 0) menuDoneAt_ = now;
+    if (now - menuDoneAt_ > kStartWait)
+        finish("in the menu: the start button loaded no map " + std::to_string(menu_.tally().map));
 }
 
 std::string Autopilot::doing() const {
@@ -540,6 +574,7 @@ std::string Autopilot::doing() const {
         case Activity::Dead: return "dead, reviving";
         case Activity::Advert: return watchingReward_ ? "watching an advert for its reward" : "closing an advert";
         case Activity::Done: return "cleared the level, looking for the next-map button";
+        case Activity::Menu: return "in the menu: " + menu_.doing();
         case Activity::Stopped: return "stopped: " + outcome_;
     }
     return {};

@@ -13,9 +13,10 @@
 // a potion when the health bar runs low, picks up the loot it passes by, revives while it
 // has lives (out of lives it watches the game-over panel's advert for one), closes a
 // full-screen advert's panel (a rewarded one once its countdown is over, so it pays), and
-// once every fight of the level is over (the boss's too) it presses on through the
-// next-map button when the screen shows one. It uses no random numbers: the same seed
-// plays the same game.
+// once every fight of the level is over (the boss's too) it goes back to the menu when the
+// screen offers the way, else presses on through the next-map button. In the menu it runs
+// its errands there (MenuErrands: merges, chests, gear) and starts the next map. It uses
+// no random numbers: the same seed plays the same game.
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/core/ref.hpp"
 #include "game/bot/fight_record.hpp"
 #include "game/bot/maze_map.hpp"
+#include "game/bot/menu_errands.hpp"
 #include "game/bot/run_tally.hpp"
 #include "game/bot/screen_reader.hpp"
 
@@ -89,7 +91,7 @@ private:
         std::string name;
         int record = -1;  // in fights_, once it started
     };
-    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Advert, Done, Stopped };
+    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Advert, Done, Menu, Stopped };
 
     void beginScene();
     void scan();
@@ -107,6 +109,7 @@ private:
     void holdAt(const Fight& f, double now);
     void walkTo(std::size_t fight, double now);
     void levelDone(double now);
+    void inMenu(double now);
     void finish(std::string why);
 
     void watchProgress(float distance, double now);
@@ -169,6 +172,13 @@ private:
     engine::Vec3 activityPos_;
     int activityCount_ = 0;
     float activityDistance_ = 0;
+
+    // The menu between maps: the map cleared before the way back was pressed, the visit
+    // under way in this scene and when it ended.
+    MenuErrands menu_;
+    int menuAfter_ = 0;
+    bool inMenu_ = false;
+    double menuDoneAt_ = -1;
 
     int map_ = 0;
     std::vector<Clear> clears_;

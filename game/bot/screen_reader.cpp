@@ -25,6 +25,7 @@ std::optional<ScreenReader::Role> RoleOf(const engine::Binding& b) {
     if (operation == "BtnPotion") return R::Potion;
     if (operation == "BtnRevivir") return R::Revive;
     if (operation == "SiguienteMapa") return R::NextMap;
+    if (operation == "CargarScena" && b.component == "CambiarScena") return R::ToMenu;
     if (operation == "InteraccionConelItem") return R::PickUp;
     return std::nullopt;
 }

@@ -21,9 +21,10 @@ namespace gatefall {
 class ScreenReader {
 public:
     // WatchAd starts a rewarded advert (the game-over panel's advert for a life); CloseAd
-    // is the close button of a full-screen advert's panel; PickUp a pickup's button.
-    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap, WatchAd, CloseAd, PickUp };
-    static constexpr std::size_t kRoles = 11;
+    // is the close button of a full-screen advert's panel; PickUp a pickup's button;
+    // ToMenu the cleared level's way back to the menu.
+    enum class Role { Attack, Dash, Spin, Slash, Area, Potion, Revive, NextMap, WatchAd, CloseAd, PickUp, ToMenu };
+    static constexpr std::size_t kRoles = 12;
 
     // Looks the screens over again: buttons by what they are wired to, shown or not (a
     // panel's buttons count once the panel shows), the health bar and the game-over panel.
