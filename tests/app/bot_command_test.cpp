@@ -86,13 +86,21 @@ TEST_F(BotCommand, TheBotClearsMapOneOfANewGameUnlocksMapTwoAndPressesOn) {
 
 TEST_F(BotCommand, TheBotClearsTheCampaignsFirstMapFromANewGame) {
     const fs::path campaign = fs::path(GATEFALL_TEST_DIR) / ".." / "content";
-    Outcome o = play(campaign, "--bot --map 1 --seed 7 --seconds 150");
+    Outcome o = play(campaign, "--bot --map 1 --seed 7 --seconds 120");
     ASSERT_EQ(0, o.status) << o.err;
     const auto boss = o.out.find(" boss fight starts\n");
     const auto unlocked = o.out.find("] map 2 unlocked\n");
     ASSERT_NE(std::string::npos, unlocked) << o.out;
     EXPECT_LT(boss, unlocked);
     EXPECT_EQ(1u, count(o.out, "\nbot: map 1 cleared in ")) << o.out;
+    // Between the maps: back to the menu, a chest bought with what the map paid, then map 2.
+    const auto menu = o.out.find("] loading scene 1\n", unlocked);
+    const auto bought = o.out.find(" bought for 100 coins ", unlocked);
+    const auto next = o.out.find("] map 2 starts: loading scene 2\n", unlocked);
+    ASSERT_NE(std::string::npos, next) << o.out;
+    EXPECT_LT(menu, bought);
+    EXPECT_LT(bought, next);
+    EXPECT_EQ(1u, count(o.out, "\nbot: still playing when the run ended: ")) << "map 2 goes on";
     Outcome saved = gatefall(campaign, "save export --data-dir '" + (dir / "data").string() + "'");
     EXPECT_NE(std::string::npos, saved.out.find("\"mapas\":2,")) << saved.out;
     EXPECT_EQ(std::string::npos, saved.out.find("\"monedas\":100,")) << "coins were earned: " << saved.out;
