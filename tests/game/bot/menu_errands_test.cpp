@@ -15,6 +15,7 @@
 #include "engine/storage/kv_store.hpp"
 #include "game/bot/autopilot.hpp"
 #include "game/bot/input_channel.hpp"
+#include "game/bot/menu_errands.hpp"
 #include "game/bot/world_input.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -121,6 +122,28 @@ TEST_F(MenuVisit, TheBotMergesBuysEquipsAndStartsTheNextMapThroughClicksOnly) {
     EXPECT_EQ(2, guantes->lvl);
     const auto arma = Worn(datos.idArma);
     ASSERT_TRUE(arma) << "a weapon is still worn";
+}
+
+// A next map the game has not unlocked is never pressed: the visit gives up after a few
+// looks and says why, the errands before it done all the same.
+TEST_F(MenuVisit, ALockedNextMapEndsTheVisitInTimeWithoutPressingIt) {
+    world.loadScene("menu");
+    gatefall::WorldInput hands(world);
+    Clicks clicks(hands);
+    gatefall::MenuErrands errands(world, clicks);
+    errands.begin(5);  // as if map 5 was cleared, with only 3 unlocked
+    int frames = 0;
+    for (; frames < 60 * 60 && !errands.done(); ++frames) {
+        errands.frame(world.time().time);
+        world.step(kFrame);
+    }
+    ASSERT_TRUE(errands.done()) << errands.doing();
+    EXPECT_EQ("map 6 is locked on the map selection", errands.failure());
+    EXPECT_EQ(0u, clicks.clicked.count("Canvas/Lista/Mapa6"));
+    EXPECT_EQ(0u, clicks.clicked.count("Canvas/Start/Ventana/BtnStart"));
+    EXPECT_EQ("menu", world.activeScene().name());
+    EXPECT_EQ(1, errands.tally().merges);
+    EXPECT_EQ(4, errands.tally().chests);
 }
 
 }  // namespace menuerrandstest
