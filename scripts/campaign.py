@@ -967,14 +967,19 @@ def level_scene(i, land, recs):
         {"name": "MinimapCamera", "position": [0, 40, 0], "rotation": [90, 0, 0],
          "components": [comp("MiniMap"), comp("Camera", fieldOfView=60)]},
         {"template": "game_screen", "name": "Canvas", "children": [
+            # The map and level being played, under the health bar, each with its caption.
             {"name": "Numeros", "components": [
-                comp("LayoutRect", x=820, y=-20, width=280, height=60),
+                comp("LayoutRect", x=40, y=-100, width=300, height=40),
                 comp("Numerode_Mapa_Nivel", mapa_Text="Canvas/Numeros/Mapa", nivel_Text="Canvas/Numeros/Nivel")],
              "children": [
-                 {"name": "Mapa", "components": [comp("LayoutRect", x=0, y=0, width=140, height=60),
-                                                 comp("Text", text=str(first_map), fontSize=40)]},
-                 {"name": "Nivel", "components": [comp("LayoutRect", x=140, y=0, width=140, height=60),
-                                                  comp("Text", text="1", fontSize=40)]}]}]},
+                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=80, height=40),
+                                                         comp("Text", key="hud.map", fontSize=24)]},
+                 {"name": "Mapa", "components": [comp("LayoutRect", x=80, y=0, width=60, height=40),
+                                                 comp("Text", text=str(first_map), fontSize=32)]},
+                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=150, y=0, width=90, height=40),
+                                                          comp("Text", key="hud.level", fontSize=24)]},
+                 {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
+                                                  comp("Text", text="1", fontSize=32)]}]}]},
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
         {"name": "EnemyPool", "position": [0, -50, 0],
          "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},
