@@ -143,20 +143,77 @@ Decimal nearest(double v, int length) {
     return d;
 }
 
+// v's first kLong significant digits, printed once, from which the nearest decimal of
+// any shorter length is rounded without printing again. Rounding a rounded text can
+// only go wrong where what follows the cut reads exactly "5000...": then printf decides.
+struct Expansion {
+    static constexpr int kLong = 24;
+    double v;
+    char digits[kLong];
+    int exponent;  // of the first digit
+
+    explicit Expansion(double value) : v(value) {
+        char buf[kLong + 16];
+        std::snprintf(buf, sizeof buf, "%.*e", kLong - 1, value);
+        int n = 0;
+        const char* p = buf;
+        for (; *p != 'e'; ++p) {
+            if (isDigit(*p) && n < kLong) digits[n++] = *p;
+        }
+        exponent = std::atoi(p + 1);
+    }
+
+    Decimal nearest(int length) const {
+        Decimal d{0, exponent - (length - 1), length};
+        for (int i = 0; i < length; ++i) d.digits = d.digits * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+        bool up = digits[length] > '5';
+        if (digits[length] == '5') {
+            bool rest = false;
+            for (int i = length + 1; i < kLong; ++i) rest = rest || digits[i] != '0';
+            if (!rest) return engine::nearest(v, length);
+            up = true;
+        }
+        if (up && ++d.digits == pow10(length)) {
+            d.digits = pow10(length - 1);
+            ++d.exponent;
+        }
+        return d;
+    }
+};
+
 std::size_t plainText(char* out, const Decimal& d) {
     return static_cast<std::size_t>(std::snprintf(out, 40, "%llue%d", static_cast<unsigned long long>(d.digits), d.exponent));
 }
 
-// The number `d` reads back as: -1 below v, 0 v itself, 1 above.
+// The number `d` reads back as: -1 below v, 0 v itself, 1 above. Where the digits and
+// the power of ten are exact doubles, one multiplication or division rounds correctly
+// (and a float from that double too, unless the double fell on a midpoint between two
+// floats); elsewhere the C library reads the text.
 template <class T>
 int compareReadBack(const Decimal& d, T v) {
-    char text[40];
-    plainText(text, d);
     T back;
-    if constexpr (std::is_same_v<T, float>) {
-        back = toFloat(text);
-    } else {
-        back = toDouble(text);
+    bool done = false;
+    if (d.digits <= (std::uint64_t{1} << 53) && d.exponent >= -22 && d.exponent <= 22) {
+        double x = static_cast<double>(d.digits);
+        x = d.exponent < 0 ? x / kExactPowers[-d.exponent] : x * kExactPowers[d.exponent];
+        back = static_cast<T>(x);
+        done = true;
+        if constexpr (std::is_same_v<T, float>) {
+            const double near = back;
+            if (x != near && std::isfinite(back)) {
+                const double other = std::nextafter(back, x > near ? HUGE_VALF : -HUGE_VALF);
+                done = std::fabs(x - near) != std::fabs(other - x);
+            }
+        }
+    }
+    if (!done) {
+        char text[40];
+        plainText(text, d);
+        if constexpr (std::is_same_v<T, float>) {
+            back = toFloat(text);
+        } else {
+            back = toDouble(text);
+        }
     }
     return back < v ? -1 : back > v ? 1 : 0;
 }
@@ -165,8 +222,8 @@ int compareReadBack(const Decimal& d, T v) {
 // false when there is none. The nearest decimal can miss only where v's neighbours are
 // unevenly spaced (v a power of two), and then only the one on v's other side can fit.
 template <class T>
-bool fitting(T v, int length, Decimal& out) {
-    Decimal d = nearest(static_cast<double>(v), length);
+bool fitting(T v, const Expansion& e, int length, Decimal& out) {
+    Decimal d = e.nearest(length);
     const int side = compareReadBack(d, v);
     if (side == 0) {
         out = d;
@@ -200,12 +257,13 @@ char* shortest(char* out, T v) {
     // Fewer digits never fit where more do not, so the shortest length is searched in halves.
     constexpr int kMaxDigits = std::numeric_limits<T>::max_digits10;
     int lo = 1, hi = kMaxDigits;
+    const Expansion expansion(static_cast<double>(v));
     Decimal best{};
-    fitting(v, hi, best);
+    fitting(v, expansion, hi, best);
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         Decimal d;
-        if (fitting(v, mid, d)) {
+        if (fitting(v, expansion, mid, d)) {
             hi = mid;
             best = d;
         } else {
