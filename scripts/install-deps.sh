@@ -44,7 +44,9 @@ if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten googletest nodejs)  # nodejs brings npm
+  packages+=(emscripten googletest nodejs)
+  # npm comes with some builds of nodejs and is a package of its own in Debian's.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
