@@ -315,7 +315,15 @@ char* shortest(char* out, T v) {
 
 }  // namespace
 
-char* writeShortest(char* out, float value) { return shortest(out, value); }
-char* writeShortest(char* out, double value) { return shortest(out, value); }
+char* writeShortestOwn(char* out, float value) { return shortest(out, value); }
+char* writeShortestOwn(char* out, double value) { return shortest(out, value); }
+
+#if defined(__cpp_lib_to_chars)
+char* writeShortest(char* out, float value) { return std::to_chars(out, out + kShortestChars, value).ptr; }
+char* writeShortest(char* out, double value) { return std::to_chars(out, out + kShortestChars, value).ptr; }
+#else
+char* writeShortest(char* out, float value) { return writeShortestOwn(out, value); }
+char* writeShortest(char* out, double value) { return writeShortestOwn(out, value); }
+#endif
 
 }  // namespace engine

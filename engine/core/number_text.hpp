@@ -25,7 +25,15 @@ inline constexpr std::size_t kShortestChars = 32;
 // scientific form, whichever is shorter (fixed on a tie): "0.1", "-0", "1e+30",
 // "1.5e-07", "123456792". Returns the end of the text. value must be finite; out
 // needs kShortestChars bytes.
+//
+// Where the standard library has floating-point std::to_chars (the desktop) this is that,
+// for speed; elsewhere (the browser) it is writeShortestOwn, which writes the same bytes.
 char* writeShortest(char* out, float value);
 char* writeShortest(char* out, double value);
+
+// The library-free algorithm behind writeShortest where to_chars is missing; public so
+// the tests hold it to to_chars' bytes on the desktop.
+char* writeShortestOwn(char* out, float value);
+char* writeShortestOwn(char* out, double value);
 
 }  // namespace engine

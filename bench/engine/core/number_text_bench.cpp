@@ -34,7 +34,7 @@ void BM_Shortest(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const T v = values[i++ % values.size()];
-        char* end = kOurs ? engine::writeShortest(buf, v) : std::to_chars(buf, buf + sizeof buf, v).ptr;
+        char* end = kOurs ? engine::writeShortestOwn(buf, v) : std::to_chars(buf, buf + sizeof buf, v).ptr;
         benchmark::DoNotOptimize(end);
     }
 }

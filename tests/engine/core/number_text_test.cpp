@@ -17,12 +17,12 @@ namespace {
 
 std::string shortest(float f) {
     char buf[engine::kShortestChars];
-    return std::string(buf, engine::writeShortest(buf, f));
+    return std::string(buf, engine::writeShortestOwn(buf, f));
 }
 
 std::string shortest(double d) {
     char buf[engine::kShortestChars];
-    return std::string(buf, engine::writeShortest(buf, d));
+    return std::string(buf, engine::writeShortestOwn(buf, d));
 }
 
 struct ReadCase {
