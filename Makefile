@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan bench fuzz clean
+.PHONY: all deps build play test test-dev test-asan test-web bench fuzz clean
 
 all: build
 
@@ -33,6 +33,20 @@ test-asan: build/asan/build.ninja
 	ctest --preset asan
 
 test: test-dev test-asan
+
+# The engine's and the game's unit tests as WebAssembly (Debian's emscripten), each run
+# under node; not part of `make test`. Emscripten's optimiser finds its JavaScript
+# modules through NODE_PATH.
+WEB_STAMP := build/.deps-web-ok
+$(WEB_STAMP): scripts/install-deps.sh
+	bash scripts/install-deps.sh --web
+	@mkdir -p build && touch $@
+
+test-web: export NODE_PATH := /usr/share/nodejs
+test-web: $(WEB_STAMP)
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	ctest --preset web
 
 bench: build
 	./build/release/gatefall_bench

@@ -10,10 +10,12 @@
 #include "app/data_dir.hpp"
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
+#include "engine/core/log.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "game/saved/record_text.hpp"
+#include "game/saved/slot_info.hpp"
 
 namespace gatefall::cli {
 
@@ -58,6 +60,29 @@ struct Row {
     BotRun run;
 };
 
+// What the game logged while the report's runs played: every run says much the same (an
+// advert not filled yet as a map starts), so each line is told once, after the tables.
+class RunLog {
+public:
+    RunLog()
+        : scope_([this](engine::LogLevel level, std::string_view line) {
+              if (level < engine::LogLevel::Warning) return;
+              std::string text = std::string("[") + engine::levelName(level) + "] " + std::string(line);
+              for (const std::string& seen : lines_)
+                  if (seen == text) return;
+              lines_.push_back(std::move(text));
+          }) {}
+    void tell(std::ostream& err) const {
+        if (lines_.empty()) return;
+        err << "gatefall: bot-report: the runs logged (each line once):\n";
+        for (const std::string& l : lines_) err << "  " << l << "\n";
+    }
+
+private:
+    std::vector<std::string> lines_;
+    engine::LogSinkScope scope_;
+};
+
 void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, double limit, std::ostream& out) {
     out << "map " << map << " (scene " << c.scene << ", level " << c.level << "): " << rows.size()
         << (rows.size() == 1 ? " seed" : " seeds") << ", at most " << fixed(limit, 0) << " s of game time each\n";
@@ -89,6 +114,65 @@ void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, doubl
     }
     out << "cleared " << cleared << " of " << rows.size() << "\n";
     for (const std::string& n : notes) out << n << "\n";
+}
+
+// What the warrior wears at the end of a campaign run, and what is left to spend.
+std::string gearOf(const std::string& text) {
+    LecturaDatos leido = LeerDatos(text);
+    if (!leido.ok()) return "(the saved game cannot be read: " + leido.error + ")";
+    const DatosGuardados& d = leido.datos;
+    const std::pair<int, const char*> worn[] = {{d.idArma, "weapon"},   {d.idCasco, "helmet"},  {d.idPecho, "chest"},
+                                                {d.idPants, "trousers"}, {d.idGuantes, "gloves"}, {d.idBotas, "boots"},
+                                                {d.idAnillo, "ring"},    {d.idCollar, "necklace"},
+                                                {d.idCollarXolot, "dog collar"}};
+    std::string gear;
+    for (const auto& [id, slot] : worn) {
+        if (id < 0) continue;
+        for (const std::string& entry : d.listInventario) {
+            std::optional<SlotInfo> item = SlotInfo::FromJson(entry);
+            if (!item || item->id != id) continue;
+            gear += (gear.empty() ? "" : ", ") + item->nombre + " lvl " + std::to_string(item->lvl) + " (" + slot + ")";
+            break;
+        }
+    }
+    return (gear.empty() ? std::string("nothing worn") : gear) + "; " + std::to_string(d.listInventario.size()) +
+           (d.listInventario.size() == 1 ? " item held, " : " items held, ") + fixed(d.monedas, 0) + " coins, " + std::to_string(d.pocionHP) + " potions, " +
+           std::to_string(d.vidas) + " lives";
+}
+
+struct CampaignRow {
+    int seed = 0;
+    BotRun run;
+    std::string gear;
+};
+
+void printCampaign(const BotReportOptions& o, const std::vector<CampaignRow>& rows, std::ostream& out) {
+    out << "campaign from map " << o.firstMap << " to " << o.lastMap << ", " << rows.size()
+        << (rows.size() == 1 ? " seed" : " seeds") << ", each one run that presses on map after map\n";
+    int through = 0;
+    for (const CampaignRow& r : rows) {
+        const BotRun& b = r.run;
+        int last = o.firstMap - 1;
+        for (const auto& c : b.clears) last = std::max(last, c.map);
+        if (last >= o.lastMap) ++through;
+        out << "seed " << r.seed << ": ";
+        if (last < o.firstMap) out << "cleared no map";
+        else out << "cleared maps " << o.firstMap << " to " << last;
+        out << " in " << fixed(b.runTime, 1) << " s of game time";
+        if (last < o.lastMap)
+            out << "; " << (b.stopped ? (b.lost ? "lost" : "stopped") : "STUCK") << " on map " << last + 1 << ": "
+                << (b.stopped ? b.outcome : b.doing);
+        out << "\n  deaths by map:";
+        int before = 0;
+        for (const auto& c : b.clears) {
+            out << " " << c.map << ":" << c.deaths - before;
+            before = c.deaths;
+        }
+        if (last < o.lastMap) out << " " << last + 1 << ":" << b.tally.deaths - before;
+        out << "\n  potions used " << b.tally.potions << ", lives used " << b.tally.revivals << ", coins earned "
+            << fixed(b.tally.coins, 0) << "\n  at the end: " << r.gear << "\n";
+    }
+    out << "went through all " << o.lastMap - o.firstMap + 1 << " maps: " << through << " of " << rows.size() << "\n";
 }
 
 }  // namespace
@@ -156,10 +240,52 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
         TextoDatos(leido.datos, out);
         return out;
     };
-    if (o.lastMap > unlocked)
+    RunLog logged;
+    if (o.lastMap > unlocked && !o.campaign)
         out << "maps " << std::max(o.firstMap, unlocked + 1) << " to " << o.lastMap << " are locked in "
             << (o.save ? "'" + *o.save + "'" : std::string("a new game"))
             << "; each is opened for its runs, with the same gear\n\n";
+
+    if (o.campaign) {
+        std::vector<CampaignRow> rows;
+        bool allThrough = true;
+        for (int seed = 1; seed <= o.seeds; ++seed) {
+            RunFolder folder;
+            {
+                engine::SqliteStore store(folder.path() / "save.db");
+                store.set(kClaveDatos, opened(o.firstMap));
+                store.flush();
+            }
+            PlayOptions p;
+            p.headless = true;
+            p.seed = static_cast<std::uint64_t>(seed);
+            p.dataDir = folder.path().string();
+            p.seconds = std::min(o.limitSeconds * (o.lastMap - o.firstMap + 1), kLongestPlaySeconds);
+            p.bot = true;
+            p.map = o.firstMap;
+            p.botUntilMap = o.lastMap;
+            CampaignRow row;
+            row.seed = seed;
+            p.botRun = &row.run;
+            std::ostream discard(nullptr);
+            std::ostringstream problems;
+            const int status = runPlay(p, discard, problems);
+            if (status != 0) {
+                err << problems.str() << "gatefall: bot-report: the campaign run with seed " << seed << " failed\n";
+                return status;
+            }
+            engine::SqliteStore store(folder.path() / "save.db");
+            const std::optional<std::string> left = store.get(kClaveDatos);
+            row.gear = left ? gearOf(*left) : "(no saved game)";
+            int last = 0;
+            for (const auto& c : row.run.clears) last = std::max(last, c.map);
+            if (last < o.lastMap) allThrough = false;
+            rows.push_back(std::move(row));
+        }
+        printCampaign(o, rows, out);
+        logged.tell(err);
+        return allThrough ? 0 : 1;
+    }
 
     bool allCleared = true;
     for (int m = o.firstMap; m <= o.lastMap; ++m) {
@@ -195,6 +321,7 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
         if (m > o.firstMap) out << "\n";
         printTable(m, mapChoice(m, sceneList), rows, o.limitSeconds, out);
     }
+    logged.tell(err);
     return allCleared ? 0 : 1;
 }
 

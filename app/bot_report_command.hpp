@@ -17,7 +17,11 @@ struct BotReportOptions {
     int lastMap = 1;
     int seeds = 1;                      // seeds 1 .. seeds
     std::optional<std::string> save;    // a saved-game text; a new game without it
-    double limitSeconds = 15 * 60;      // of game time, per run
+    double limitSeconds = 15 * 60;      // of game time, per run (per map in a campaign)
+    // One run per seed from map A on, map after map as the bot presses on, each starting
+    // from what the one before left in the saved game, until map B is cleared or the bot
+    // can go no further.
+    bool campaign = false;
 };
 
 int runBotReport(const BotReportOptions& options, std::ostream& out, std::ostream& err);

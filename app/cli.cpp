@@ -36,7 +36,7 @@ commands:
                           --map N starts map N as the map selection would (it
                           must be unlocked), --bot lets the autopilot play (until
                           it can do no more, 900 s of game time at most)
-  bot-report --maps A[-B] --seeds N [--save FILE] [--limit S]
+  bot-report --maps A[-B] --seeds N [--save FILE] [--limit S] [--campaign]
                           the autopilot plays each map A..B with seeds 1..N, each
                           run from FILE (a new game without it) in a folder of its
                           own, and prints a table per map (a map FILE has not
@@ -204,6 +204,8 @@ int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                 throw UsageError{"--limit expects seconds of game time, more than 0 and at most " +
                                  std::to_string(static_cast<long>(kLongestPlaySeconds))};
             o.limitSeconds = s;
+        } else if (a == "--campaign") {
+            o.campaign = true;
         } else throw UsageError{"bot-report: unknown option " + engine::quoted(a)};
     }
     if (!maps) throw UsageError{"bot-report needs --maps A-B"};

@@ -159,12 +159,14 @@ void reportBot(const gatefall::Autopilot& bot, const engine::World& world, std::
     run->cleared = !bot.clears().empty();
     run->clearSeconds = run->cleared ? bot.clears().front().seconds : 0;
     run->gameTime = world.time().time - bot.levelStart();
+    run->runTime = world.time().time;
     run->stopped = bot.finished();
     run->lost = bot.lost();
     run->outcome = bot.outcome();
     run->doing = bot.doing();
     run->tally = bot.tally();
     run->fights = bot.fights();
+    run->clears = bot.clears();
 }
 
 }  // namespace
@@ -300,7 +302,9 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     auto botDone = [&]() {
         if (!bot) return false;
         bot->frame();
-        return bot->finished() || (o.botRun && !bot->clears().empty());
+        if (bot->finished()) return true;
+        if (!o.botRun || bot->clears().empty()) return false;
+        return o.botUntilMap == 0 || bot->clears().back().map >= o.botUntilMap;
     };
     long frames = 0;
     if (!view) {

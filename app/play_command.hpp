@@ -28,13 +28,15 @@ inline constexpr double kBotLimitSeconds = 15 * 60;
 struct BotRun {
     bool cleared = false;         // the bot cleared the map it was given
     double clearSeconds = 0;      // game time from the level's start to the clear
-    double gameTime = 0;          // game time when the run ended
+    double gameTime = 0;          // game time when the run ended, since its last level began
+    double runTime = 0;           // game time of the whole run
     bool stopped = false;         // the bot could do no more (outcome says why)
     bool lost = false;            // it stopped dead, with no lives left
     std::string outcome;
     std::string doing;            // what it was about when the run ended
     gatefall::RunTally tally;
     std::vector<gatefall::FightRecord> fights;
+    std::vector<gatefall::Autopilot::Clear> clears;  // every map cleared, in order
 };
 
 // Headless, every frame advances the game by 1/60 s.
@@ -58,6 +60,7 @@ struct PlayOptions {
     bool bot = false;                // the autopilot plays
     std::optional<int> map;          // start this map as the map selection would
     BotRun* botRun = nullptr;        // set: stop once the bot has cleared a map, and tell here
+    int botUntilMap = 0;             // with botRun: stop once this map is cleared (0: the first clear)
     // The window (ignored headless). Asked for on the command line, a size or full screen
     // holds for this run over the player's settings, which keep what they had.
     int windowWidth = 1280;

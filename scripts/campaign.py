@@ -204,6 +204,7 @@ def boot_scene():
     return {"objects": [
         {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
         {"name": "NivelDeMapaSelect", "components": [comp("NivelDeMapaSelect")]},
+        LANGUAGE_OBJECT,
     ] + ads_boot_objects() + [
         # Once the run-long objects exist, on to the map selection (scene 1).
         {"name": "Arranque", "components": [comp("CambiarScena"), comp("Animator", controller="arranque")]},
@@ -284,9 +285,27 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ] + inventory_menu() + chest_shop() + ads_menu_canvas_children()},
+         ] + inventory_menu() + chest_shop() + ads_menu_canvas_children() + [language_button()]},
         menu_sound(),
+        # The language choice, a screen of its own over the menu, closed until asked for;
+        # the player's language is brought back as the menu starts, as in every scene.
+        {"template": "language_choice", "name": "Idiomas", "active": False},
+        LANGUAGE_OBJECT,
     ] + ads_menu_objects()}
+
+
+# Every scene brings back the language the player chose as it starts, so a scene played on
+# its own (`--scene`) speaks it too.
+LANGUAGE_OBJECT = {"name": "Idioma", "components": [{"type": "CambiarLenguaje"}]}
+
+
+def language_button():
+    return {"name": "BtnIdioma", "components": [
+        comp("LayoutRect", x=1560, y=-20, width=320, height=80), comp("Image", sprite="ui/boton"),
+        comp("Button", onClick=[{"target": "Idiomas", "component": "ActivationSwitch", "operation": "SwitchOn",
+                                 "arg": ""}])],
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=80),
+                                                      comp("Text", key="language.title")]}]}
 
 
 # ---------------------------------------------------------------- adverts
@@ -930,6 +949,7 @@ def level_scene(i, land, recs):
     first_map = i * LEVELS_PER_SCENE + 1
     return {"objects": [
         {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
+        LANGUAGE_OBJECT,
         {"name": "ControladorGame", "components": [
             comp("ControladorGame", ataques=["ControladorGame/AtaquesEnemigos/" + a for a in ataques_nombres],
                  controllerEspada="sword", controllerArco="bow", controllerLanza="spear", puertas="Puertas",
@@ -947,14 +967,19 @@ def level_scene(i, land, recs):
         {"name": "MinimapCamera", "position": [0, 40, 0], "rotation": [90, 0, 0],
          "components": [comp("MiniMap"), comp("Camera", fieldOfView=60)]},
         {"template": "game_screen", "name": "Canvas", "children": [
+            # The map and level being played, under the health bar, each with its caption.
             {"name": "Numeros", "components": [
-                comp("LayoutRect", x=820, y=-20, width=280, height=60),
+                comp("LayoutRect", x=40, y=-100, width=300, height=40),
                 comp("Numerode_Mapa_Nivel", mapa_Text="Canvas/Numeros/Mapa", nivel_Text="Canvas/Numeros/Nivel")],
              "children": [
-                 {"name": "Mapa", "components": [comp("LayoutRect", x=0, y=0, width=140, height=60),
-                                                 comp("Text", text=str(first_map), fontSize=40)]},
-                 {"name": "Nivel", "components": [comp("LayoutRect", x=140, y=0, width=140, height=60),
-                                                  comp("Text", text="1", fontSize=40)]}]}]},
+                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=80, height=40),
+                                                         comp("Text", key="hud.map", fontSize=24)]},
+                 {"name": "Mapa", "components": [comp("LayoutRect", x=80, y=0, width=60, height=40),
+                                                 comp("Text", text=str(first_map), fontSize=32)]},
+                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=150, y=0, width=90, height=40),
+                                                          comp("Text", key="hud.level", fontSize=24)]},
+                 {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
+                                                  comp("Text", text="1", fontSize=32)]}]}]},
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
         {"name": "EnemyPool", "position": [0, -50, 0],
          "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},

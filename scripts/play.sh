@@ -5,9 +5,10 @@
 set -u
 exe=./build/release/gatefall
 data=build/play-data
+# Headless the narration is read, not watched: two minutes of play, map 1 and the way on.
 headless() {
   rm -rf "$data"
-  exec "$exe" play --headless --bot --map 1 --seed 7 --data-dir "$data" --show-save
+  exec "$exe" play --headless --bot --map 1 --seed 7 --seconds 120 --data-dir "$data" --show-save
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

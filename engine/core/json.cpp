@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "engine/core/number_text.hpp"
+
 namespace engine::json {
 
 namespace {
@@ -565,7 +567,7 @@ private:
         }
 
         double d = 0;
-        const auto result = std::from_chars(start, p_, d);
+        const auto result = readDecimal(start, p_, d);
         if (result.ec == std::errc::result_out_of_range) {
             // Too small to tell from zero is read as zero; too large is an error.
             long magnitude;
@@ -651,16 +653,14 @@ void writeString(std::string& out, std::string_view s) {
 
 void writeNumber(std::string& out, float f) {
     if (!std::isfinite(f)) throw std::invalid_argument("cannot write NaN or infinity as a JSON number");
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    out.append(buf, r.ptr);
+    char buf[kShortestChars];
+    out.append(buf, writeShortest(buf, f));
 }
 
 void writeNumber(std::string& out, double d) {
     if (!std::isfinite(d)) throw std::invalid_argument("cannot write NaN or infinity as a JSON number");
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr);
+    char buf[kShortestChars];
+    out.append(buf, writeShortest(buf, d));
 }
 
 void writeNumber(std::string& out, std::int64_t i) {

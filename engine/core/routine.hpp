@@ -10,12 +10,13 @@
 //   startRoutine(Blink());
 //
 // A routine may co_await another Routine; the caller resumes when the callee ends.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/portable.hpp"
 
 namespace engine {
 
@@ -35,24 +36,24 @@ public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         Wait wait;
-        std::coroutine_handle<promise_type> parent;
-        std::coroutine_handle<promise_type> child;
+        coro::coroutine_handle<promise_type> parent;
+        coro::coroutine_handle<promise_type> child;
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                 auto parent = h.promise().parent;
                 if (parent) {
                     parent.promise().child = {};
                     if (h.promise().error) parent.promise().error = h.promise().error;
                     return parent;
                 }
-                return std::noop_coroutine();
+                return coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -60,7 +61,7 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -81,7 +82,7 @@ public:
 
     // Awaiting a routine runs it at once as a sub-routine of the awaiting one.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle caller) noexcept {
+    coro::coroutine_handle<> await_suspend(Handle caller) noexcept {
         handle_.promise().parent = caller;
         handle_.promise().scheduler = caller.promise().scheduler;
         caller.promise().child = handle_;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/number_text.hpp"
 #include "engine/scene/world.hpp"
 
 namespace engine {
@@ -30,7 +31,7 @@ std::vector<std::string_view> words(std::string_view line) {
 bool toNumber(std::string_view s, double& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = readDecimal(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -1,6 +1,5 @@
 // Headless access to screens: clicking by path and printing the widget trees.
-#include <charconv>
-
+#include "engine/core/number_text.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 
@@ -26,9 +25,8 @@ namespace {
 // Shortest text that reads back as the same float; "0" for both zeros.
 std::string number(float f) {
     if (f == 0) return "0";
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, res.ptr);
+    char buf[kShortestChars];
+    return std::string(buf, writeShortest(buf, f));
 }
 
 std::string quoted(const std::string& s) {

@@ -49,6 +49,7 @@ public:
         int map = 0;           // 0 when no map was chosen
         double seconds = 0;    // game time from the level's start
         double at = 0;         // game time
+        int deaths = 0;        // the warrior's deaths in the run so far
     };
 
     // Reads `world`, acts only through `hands`.

@@ -1,9 +1,9 @@
 #include "game/bot/run_tally.hpp"
 
-#include <charconv>
 #include <string_view>
 
 #include "engine/core/event_log.hpp"
+#include "engine/core/number_text.hpp"
 
 namespace gatefall {
 
@@ -12,7 +12,7 @@ namespace {
 // A number as the narration writes it; an empty one ("#" and "#.#" show 0 as nothing) is 0.
 double Numero(std::string_view s) {
     double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
+    engine::readDecimal(s.data(), s.data() + s.size(), v);
     return v;
 }
 

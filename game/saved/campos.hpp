@@ -150,7 +150,10 @@ bool Leer(const engine::json::Value::Object& objeto, const std::array<Campo<R>, 
           std::type_identity_t<R>& out, bool exigirObligatorios, std::string& error) {
     std::bitset<N> presentes;
     std::size_t siguiente = 0;  // texts the game wrote have their keys in table order
-    for (const auto& [clave, valor] : objeto) {
+    for (const auto& entrada : objeto) {
+        // Named apart rather than bound: the lambda below captures them, which clang 14 refuses for bindings.
+        const auto& clave = entrada.first;
+        const auto& valor = entrada.second;
         std::size_t i = 0;
         for (std::size_t k = 0; k < N; ++k) {
             i = (siguiente + k) % N;

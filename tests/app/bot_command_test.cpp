@@ -166,6 +166,23 @@ TEST_F(BotCommand, TheReportTablesEveryRunAndExitsZeroWhenAllCleared) {
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "each run's data folder is gone with it";
 }
 
+TEST_F(BotCommand, ACampaignReportFollowsOneRunASeedMapAfterMapAndTellsHowFarItGot) {
+    Outcome through = gatefall(content({"bot_laberinto"}), "bot-report --maps 1-2 --seeds 2 --campaign");
+    EXPECT_EQ(0, through.status) << through.err << through.out;
+    EXPECT_EQ(0u, through.out.find("campaign from map 1 to 2, 2 seeds,")) << through.out;
+    EXPECT_EQ(2u, count(through.out, ": cleared maps 1 to 2 in ")) << through.out;
+    EXPECT_EQ(2u, count(through.out, "\n  deaths by map: 1:")) << through.out;
+    EXPECT_EQ(2u, count(through.out, "\n  at the end: Macuahuitl lvl 1 (weapon); ")) << through.out;
+    EXPECT_NE(std::string::npos, through.out.find("\nwent through all 2 maps: 2 of 2\n")) << through.out;
+
+    Outcome lost = gatefall(content({"bot_jaguar_invencible"}), "bot-report --maps 1 --seeds 1 --campaign");
+    EXPECT_EQ(1, lost.status) << lost.err << lost.out;
+    EXPECT_NE(std::string::npos, lost.out.find("seed 1: cleared no map in ")) << lost.out;
+    EXPECT_NE(std::string::npos, lost.out.find("; lost on map 1: dead with no lives left on map 1\n  deaths by map: 1:3\n"))
+        << lost.out;
+    EXPECT_NE(std::string::npos, lost.out.find("\nwent through all 1 maps: 0 of 1\n")) << lost.out;
+}
+
 TEST_F(BotCommand, AMapThatCannotBeWonIsReportedStuckAtTheLimitWithWhatTheBotWasDoing) {
     Outcome o = gatefall(content({"bot_sala_cerrada"}), "bot-report --maps 1 --seeds 2 --limit 20");
     EXPECT_EQ(1, o.status) << o.err << o.out;

@@ -42,6 +42,7 @@ const Replay kReplays[] = {
     {"menu", "inventory.txt", 1, "inventory.expected", "inventory.save"},
     {"menu", "advert-gift.txt", 4, "advert-gift.expected"},
     {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
+    {"menu", "menu-errands.txt", 2, "menu-errands.expected", "inventory.save"},
 };
 
 std::string readFile(const fs::path& p) {

@@ -243,6 +243,9 @@ TEST(SqliteStore, LogStaysBoundedUnderBackToBackSaves) {
 // the previous record or the new one, whole, and every write made before it: the
 // writer's child saves a backup of the previous record before each new one.
 TEST(SqliteStore, KilledWriterLeavesACompleteRecordAndEveryEarlierWrite) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a WebAssembly build cannot fork a writer to kill";
+#endif
     auto record = [](std::int64_t n) {
         json::Value r = json::Value::object();
         r["n"] = n;

@@ -1,0 +1,76 @@
+# The browser build's groundwork (the `web` preset, emscripten): the engine, the game and
+# their unit tests as WebAssembly, run under node. No window, no sound device, no
+# command line: the desktop backends and the executable stay out.
+#
+# SQLite comes from its amalgamation source as an npm package ships it (pinned by
+# version in scripts/install-deps.sh --web and by the file's SHA-256 here), GoogleTest
+# from the sources Debian ships. Both are built before the project's warning flags.
+
+enable_language(C)
+
+# The engine's libraries reach the link whole (components register themselves from
+# static initialisers); CMake knows how to ask for that on Linux, not on emscripten.
+foreach(lang IN ITEMS C CXX)
+  set(CMAKE_${lang}_LINK_LIBRARY_USING_WHOLE_ARCHIVE
+      "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_${lang}_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+endforeach()
+
+# Threads: the save store commits on a writer thread, taken from a pool of workers started
+# with the program (a worker started later would need the node thread, which the tests
+# hold). main() stays on the node thread: run on a worker of its own, SQLite hangs on
+# reopening a database in write-ahead-log mode.
+# Tail calls: a routine resumes the one it awaited with a tail call the language demands.
+# Only those: clang 14 also turns ordinary calls in tail position into wasm tail calls,
+# and one whose arguments are structures passed by value (a Quat) then reads them from
+# the caller's frame after it is gone.
+# Exceptions: emscripten leaves catching off unless asked.
+set(GF_WEB_FLAGS -pthread -fexceptions -mtail-call)
+add_compile_options(${GF_WEB_FLAGS} -fno-optimize-sibling-calls)
+add_link_options(${GF_WEB_FLAGS})
+
+set(GATEFALL_SQLITE_DIR "${CMAKE_SOURCE_DIR}/build/web-deps/sqlite" CACHE PATH
+    "Folder holding sqlite3.c and sqlite3.h (scripts/install-deps.sh --web puts them there)")
+set(GF_SQLITE_SHA256 "60d2f39a3726cd6b9021da6f4e868608d66fbb6528a9f513dc8ffcc640493422")
+if(NOT EXISTS "${GATEFALL_SQLITE_DIR}/sqlite3.c")
+  message(FATAL_ERROR "${GATEFALL_SQLITE_DIR}/sqlite3.c is missing: run scripts/install-deps.sh --web")
+endif()
+file(SHA256 "${GATEFALL_SQLITE_DIR}/sqlite3.c" gf_sqlite_sum)
+if(NOT gf_sqlite_sum STREQUAL GF_SQLITE_SHA256)
+  message(FATAL_ERROR "${GATEFALL_SQLITE_DIR}/sqlite3.c is not the pinned SQLite source (SHA-256 ${gf_sqlite_sum})")
+endif()
+add_library(gf_sqlite3 STATIC "${GATEFALL_SQLITE_DIR}/sqlite3.c")
+target_include_directories(gf_sqlite3 SYSTEM PUBLIC "${GATEFALL_SQLITE_DIR}")
+# Threading and the page statistics table (the repair tests read it) as Debian builds them;
+# no extensions to load in a browser.
+target_compile_definitions(gf_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_ENABLE_DBSTAT_VTAB SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_options(gf_sqlite3 PRIVATE -w)
+add_library(SQLite::SQLite3 ALIAS gf_sqlite3)
+
+if(GATEFALL_TESTS)
+  set(GATEFALL_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest sources (Debian's googletest package)")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory("${GATEFALL_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+endif()
+
+# The unit tests of the engine and the game, one executable, each test run by ctest in a
+# node of its own as on the desktop. The file system is the host's (NODERAWFS), so the
+# tests find the content and their data where the desktop tests do.
+function(gf_web_tests)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp ${CMAKE_SOURCE_DIR}/tests/game/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_executable(gatefall_web_tests ${sources} ${CMAKE_SOURCE_DIR}/app/data_dir.cpp)
+  target_include_directories(gatefall_web_tests PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(gatefall_web_tests PRIVATE gf_all SQLite::SQLite3 GTest::gtest GTest::gmock)
+  target_compile_definitions(gatefall_web_tests PRIVATE
+    GATEFALL_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" GATEFALL_CONTENT_DIR="${GATEFALL_CONTENT_DIR}")
+  target_link_options(gatefall_web_tests PRIVATE
+    -sNODERAWFS=1 -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sMAXIMUM_MEMORY=2GB
+    -Wno-pthreads-mem-growth)
+  set_target_properties(gatefall_web_tests PROPERTIES SUFFIX ".js")
+  find_program(GF_NODE NAMES node nodejs REQUIRED)
+  set_target_properties(gatefall_web_tests PROPERTIES CROSSCOMPILING_EMULATOR "${GF_NODE};--no-experimental-fetch")
+  include(GoogleTest)
+  gtest_discover_tests(gatefall_web_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
