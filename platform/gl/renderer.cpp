@@ -362,6 +362,41 @@ struct Renderer::Impl {
     GLuint atlas = 0;
     std::vector<float> instanceData;
 
+    // The minimap is the solid scene drawn a second time, which would cost a third of a
+    // frame under a software renderer; the maze under it hardly changes between frames,
+    // so it is drawn into a buffer of its own every few frames and copied in between (the
+    // warrior's and the enemies' dots are painted over it every frame).
+    static constexpr std::uint64_t kMinimapEvery = 4;
+    GLuint mapFbo = 0, mapColor = 0, mapDepth = 0;
+    GLsizei mapSize = 0;
+    std::uint64_t frames = 0;
+
+    // True when the buffer was (re)made, so it must be drawn now.
+    bool minimapBuffer(GLsizei size) {
+        if (mapFbo && size == mapSize) return false;
+        releaseMinimap();
+        glGenFramebuffers(1, &mapFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mapFbo);
+        glGenRenderbuffers(1, &mapColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, mapColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor);
+        glGenRenderbuffers(1, &mapDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mapDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mapDepth);
+        mapSize = size;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+    void releaseMinimap() {
+        if (mapFbo) glDeleteFramebuffers(1, &mapFbo);
+        if (mapColor) glDeleteRenderbuffers(1, &mapColor);
+        if (mapDepth) glDeleteRenderbuffers(1, &mapDepth);
+        mapFbo = mapColor = mapDepth = 0;
+        mapSize = 0;
+    }
+
     explicit Impl(const std::string& fontPath) : font(fontPath) {
         sceneProgram = program(kSceneVS, kColorFS);
         lineProgram = program(kLineVS, kColorFS);
@@ -450,6 +485,7 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVbo);
         glDeleteTextures(1, &atlas);
+        releaseMinimap();
         glDeleteProgram(sceneProgram);
         glDeleteProgram(lineProgram);
         glDeleteProgram(uiProgram);
@@ -534,6 +570,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     Impl& d = *impl_;
     d.stats = RenderStats{};
     if (width <= 0 || height <= 0) return;
+    ++d.frames;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     d.sceneView.build(world, aspect, options.debug, d.frame);
     const Mat4 viewProj = d.frame.camera.projection * d.frame.camera.view;
@@ -595,25 +632,32 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(120 * s), size, size};
         mapViewProj = d.frame.minimap->projection * d.frame.minimap->view;
         const GLint gx = static_cast<GLint>(mapRect.x), gy = static_cast<GLint>(static_cast<float>(height) - mapRect.y - size);
-        glViewport(gx, gy, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(gx, gy, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
-        glClearColor(0.1f, 0.12f, 0.14f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glUseProgram(d.sceneProgram);
-        glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, mapViewProj.m.data());
-        const engine::Vec3 eye = d.frame.minimap->eye;
-        glUniform3f(d.uEye, eye.x, eye.y, eye.z);
-        glUniform2f(d.uFog, 400, 800);
-        // The same instances as the scene: only the draws are counted again.
-        const std::size_t instances = d.stats.instances, triangles = d.stats.triangles;
-        std::size_t mapFirst = 0;
-        d.drawShapes(d.frame.solid, mapFirst);
-        d.stats.instances = instances;
-        d.stats.triangles = triangles;
-        glDisable(GL_SCISSOR_TEST);
+        const GLsizei side = static_cast<GLsizei>(size);
+        const bool made = d.minimapBuffer(side);
+        if (made || d.frames % Impl::kMinimapEvery == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, d.mapFbo);
+            glViewport(0, 0, side, side);
+            glClearColor(0.1f, 0.12f, 0.14f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glUseProgram(d.sceneProgram);
+            glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, mapViewProj.m.data());
+            const engine::Vec3 eye = d.frame.minimap->eye;
+            glUniform3f(d.uEye, eye.x, eye.y, eye.z);
+            glUniform2f(d.uFog, 400, 800);
+            // The same instances as the scene: only the draws are counted again.
+            const std::size_t instances = d.stats.instances, triangles = d.stats.triangles;
+            std::size_t mapFirst = 0;
+            d.drawShapes(d.frame.solid, mapFirst);
+            d.stats.instances = instances;
+            d.stats.triangles = triangles;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.mapFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, side, side, gx, gy, gx + side, gy + side, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++d.stats.drawCalls;
         glViewport(0, 0, width, height);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
