@@ -4,6 +4,7 @@
 
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/interface/equipar_narrado.hpp"
 #include "game/interface/resumen_stats.hpp"
 #include "game/interface/slot.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -79,29 +80,18 @@ void Interfaz_Equipar::ActualizarInterfazEquipo() {
 }
 
 void Interfaz_Equipar::ActualizarTxtStats() {
-    ResumenStats::Escribir(txtAtack.get(), ResumenStats::Atack(atackMin, atackMax));
-    ResumenStats::Escribir(txtDmgCrit.get(), ResumenStats::DmgCrit(dmgCrit));
-    ResumenStats::Escribir(txtProbCrit.get(), ResumenStats::ProbCrit(probCrit));
-    ResumenStats::Escribir(txtHp.get(), ResumenStats::Hp(hp));
-    ResumenStats::Escribir(txtDef.get(), ResumenStats::Def(def));
-    ResumenStats::Escribir(txtVel.get(), ResumenStats::Vel(vel));
+    ResumenStats::EscribirTodas({txtAtack.get(), txtDmgCrit.get(), txtProbCrit.get(), txtHp.get(), txtDef.get(), txtVel.get()},
+                                atackMin, atackMax, dmgCrit, probCrit, hp, def, vel);
 }
 
 void Interfaz_Equipar::EquiparItem(const std::string& type, int id) {
-    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) {
-        datos->EquiparItem(type, id);
-        const std::optional<SlotInfo> item = datos->BuscarItem(id);
-        world().event("equips " + (item ? item->nombre : "item " + std::to_string(id)) + " (" + type + ")");
-    }
+    EquiparNarrado::Poner(world(), type, id);
     ActualizarInterfazEquipo();
     if (inventarioEquipo) inventarioEquipo->setActive(false);
 }
 
 void Interfaz_Equipar::DesequiparItem(const std::string& type) {
-    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) {
-        datos->EquiparItem(type, -1);
-        world().event("takes off the " + type);
-    }
+    EquiparNarrado::Quitar(world(), type);
     ActualizarInterfazEquipo();
 }
 

@@ -20,4 +20,14 @@ void ResumenStats::Escribir(engine::Text* txt, const std::string& linea) {
     if (txt) txt->setText(linea);
 }
 
+void ResumenStats::EscribirTodas(const Textos& txt, float atackMin, float atackMax, float dmgCrit, float probCrit,
+                                 float hp, float def, float vel) {
+    Escribir(txt.atack, Atack(atackMin, atackMax));
+    Escribir(txt.dmgCrit, DmgCrit(dmgCrit));
+    Escribir(txt.probCrit, ProbCrit(probCrit));
+    Escribir(txt.hp, Hp(hp));
+    Escribir(txt.def, Def(def));
+    Escribir(txt.vel, Vel(vel));
+}
+
 }  // namespace gatefall

@@ -18,6 +18,13 @@ public:
     static std::string Def(float def);
     static std::string Vel(float vel);
     static void Escribir(engine::Text* txt, const std::string& linea);
+
+    // The six lines at once, each text optional.
+    struct Textos {
+        engine::Text *atack, *dmgCrit, *probCrit, *hp, *def, *vel;
+    };
+    static void EscribirTodas(const Textos& txt, float atackMin, float atackMax, float dmgCrit, float probCrit,
+                              float hp, float def, float vel);
 };
 
 }  // namespace gatefall
