@@ -74,16 +74,7 @@ void AgregarRecompenzaInterstitial::Ganar100Oro() {
         engine::log::warning("an advert reward found no prize to pay: its prize list or prize slot is missing");
         return;
     }
-    muestra->id = premio->id;
-    muestra->type = premio->type;
-    muestra->nombre = premio->nombre;
-    muestra->lvl = 1;
-    muestra->tier = premio->tier;
-    muestra->stat1Name = premio->stat1Name;
-    muestra->stat1 = premio->stat1;
-    muestra->stat2Name = premio->stat2Name;
-    muestra->stat2 = premio->stat2;
-    muestra->icon = premio->icon;
+    muestra->CopiarPremio(*premio);
     muestra->UpdateSlot();
     if (Inventario* grid = inventario.get()) grid->AddItem(*muestra);
     else if (datos) datos->GuardanItemInventario(muestra->Item());  // no grid to show it, but the prize is kept

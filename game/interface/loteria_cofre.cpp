@@ -59,16 +59,7 @@ void LoteriaCofre::OpenCofre() {
     const Slot* plantilla = k < n ? objetosPosibles[static_cast<std::size_t>(k)].get() : nullptr;
     if (!premio || !plantilla) return;
     // Every prize starts at level 1, whatever level its template shows.
-    premio->id = plantilla->id;
-    premio->type = plantilla->type;
-    premio->nombre = plantilla->nombre;
-    premio->lvl = 1;
-    premio->tier = plantilla->tier;
-    premio->stat1Name = plantilla->stat1Name;
-    premio->stat1 = plantilla->stat1;
-    premio->stat2Name = plantilla->stat2Name;
-    premio->stat2 = plantilla->stat2;
-    premio->icon = plantilla->icon;
+    premio->CopiarPremio(*plantilla);
     premio->UpdateSlot();
     // The grid stores it under a fresh id and shows it first; a shop without a grid still
     // keeps the prize in the saved game.

@@ -58,6 +58,13 @@ void Slot::CopiarItem(const SlotInfo& item) {
 
 void Slot::CopiarItem(const Slot& otro) { CopiarItem(otro.Item()); }
 
+void Slot::CopiarPremio(const Slot& plantilla) {
+    const bool propio = empty;
+    CopiarItem(plantilla);
+    lvl = 1;
+    empty = propio;
+}
+
 }  // namespace gatefall
 
 GF_REGISTER_COMPONENT(gatefall::Slot, "Slot") {

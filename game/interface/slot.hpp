@@ -52,6 +52,9 @@ public:
     // Takes the item fields (id, type, nombre, lvl, tier, stats, icon, empty) of `item`.
     void CopiarItem(const SlotInfo& item);
     void CopiarItem(const Slot& otro);
+    // A prize won from `plantilla` (a chest's or an advert's): its item at level 1; `empty`
+    // stays this slot's own, as the prize screens copy only the item's own fields.
+    void CopiarPremio(const Slot& plantilla);
 
 private:
     GF_REFLECTED;
