@@ -42,7 +42,8 @@ commands:
                           own, and prints a table per map (a map FILE has not
                           reached is opened for the runs, with the same gear); a
                           run that has not cleared its map after S s of game
-                          time (900) is stuck
+                          time (900) is stuck; --campaign plays one run a seed
+                          from map A on, map after map, and tells how far it got
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
