@@ -8,6 +8,7 @@
 #include "game/interface/resumen_stats.hpp"
 #include "game/interface/slot.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/saved/stats_de_equipo.hpp"
 
 namespace gatefall {
 
@@ -31,51 +32,50 @@ void Interfaz_Equipar::resetSlot(Slot* slotI) {
 }
 
 void Interfaz_Equipar::ResetStats() {
-    atackMin = 10;
-    atackMax = 13;
-    dmgCrit = 100;
-    probCrit = 0;
-    hp = 50;
-    def = 0;
-    vel = 3.5f;
+    TomarStats(StatsDeEquipo{});
     for (Slot* s : {cascoItem.get(), pechoItem.get(), pantsItem.get(), guantesItem.get(), botasItem.get(),
                     anilloItem.get(), collarItem.get(), armaItem.get()})
         resetSlot(s);
 }
 
+void Interfaz_Equipar::TomarStats(const StatsDeEquipo& s) {
+    atackMin = s.atackMin;
+    atackMax = s.atackMax;
+    dmgCrit = s.dmgCrit;
+    probCrit = s.probCrit;
+    hp = s.hp;
+    def = s.def;
+    vel = s.vel;
+}
+
 void Interfaz_Equipar::ActualizarInterfazEquipo() {
     ResetStats();
-    GuardarYCargar* datos = GuardarYCargar::Instance.get();
-    if (datos) {
+    if (GuardarYCargar* datos = GuardarYCargar::Instance.get()) {
         datos->RevisarJuegoNuevo();  // a screen open from the start shows the new game's sword
-        struct Fila {
-            int id;
-            Slot* slot;
-            float* primero;
-            float* segundo;
-        };
-        const Fila filas[] = {
-            {datos->idCasco, cascoItem.get(), &probCrit, &hp},     {datos->idPecho, pechoItem.get(), &hp, &def},
-            {datos->idGuantes, guantesItem.get(), &probCrit, &def}, {datos->idPants, pantsItem.get(), &hp, &def},
-            {datos->idBotas, botasItem.get(), &vel, &hp},           {datos->idAnillo, anilloItem.get(), &dmgCrit, &atackMin},
-            {datos->idCollar, collarItem.get(), &dmgCrit, &atackMin}, {datos->idArma, armaItem.get(), &atackMin, &dmgCrit},
-        };
-        for (const SlotInfo& item : datos->ItemsInventario()) {
-            for (const Fila& f : filas) {
-                if (item.id != f.id) continue;
-                if (f.slot) {
-                    f.slot->lvl = item.lvl;
-                    f.slot->icon = item.icon;
-                    f.slot->UpdateSlot();
-                }
-                const float nivel = static_cast<float>(item.lvl);
-                *f.primero += item.stat1 * nivel;
-                *f.segundo += item.stat2 * nivel;
-                break;
+        using R = StatsDeEquipo::Ranura;
+        const auto slotDe = [this](R ranura) -> Slot* {
+            switch (ranura) {
+                case R::Casco: return cascoItem.get();
+                case R::Pecho: return pechoItem.get();
+                case R::Guantes: return guantesItem.get();
+                case R::Pants: return pantsItem.get();
+                case R::Botas: return botasItem.get();
+                case R::Anillo: return anilloItem.get();
+                case R::Collar: return collarItem.get();
+                case R::Arma: return armaItem.get();
             }
-        }
+            return nullptr;
+        };
+        TomarStats(StatsDeEquipo::Calcular(*datos, datos->ItemsInventario(), [&](R ranura, const SlotInfo& item) {
+            if (Slot* slot = slotDe(ranura)) {
+                slot->lvl = item.lvl;
+                slot->icon = item.icon;
+                slot->UpdateSlot();
+            }
+        }));
+    } else {
+        TomarStats(StatsDeEquipo::Calcular(DatosGuardados{}, {}));
     }
-    atackMax = atackMin * 1.1f;
     ActualizarTxtStats();
 }
 

@@ -14,6 +14,7 @@ class Text;
 namespace gatefall {
 
 class Slot;
+struct StatsDeEquipo;
 
 class Interfaz_Equipar : public engine::Component {
 public:
@@ -35,6 +36,7 @@ public:
     void onEnable() override;
 
 private:
+    void TomarStats(const StatsDeEquipo& s);
     GF_REFLECTED;
 };
 

@@ -11,6 +11,7 @@
 #include "game/player/control_personaje.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
+#include "game/saved/stats_de_equipo.hpp"
 
 namespace gatefall {
 
@@ -40,53 +41,32 @@ void ControladorGame::onStart() {
 }
 
 void ControladorGame::ActualizarStatsPlayer() {
-    atackMin = 10;
-    atackMax = 13;
-    dmgCrit = 100;
-    probCrit = 0;
-    hp = 50;
-    def = 0;
-    vel = 3.5f;
-
     GuardarYCargar* save = GuardarYCargar::Instance.get();
     ControlPersonaje* warrior = ControlPersonaje::Instance.get();
     SkinPlayer* skin = warrior ? warrior->skinPlayer.get() : nullptr;
-    if (save) {
-        for (const SlotInfo& item : save->ItemsInventario()) {
-            const float s1 = item.stat1 * static_cast<float>(item.lvl);
-            const float s2 = item.stat2 * static_cast<float>(item.lvl);
-            // The equip field decides, by id alone; the first match in this order wins.
-            if (item.id == save->idCasco) {
-                if (skin) skin->ActualizarSkinCasco(item);
-                probCrit += s1;
-                hp += s2;
-            } else if (item.id == save->idPecho) {
-                if (skin) skin->ActualizarSkinPechera(item);
-                hp += s1;
-                def += s2;
-            } else if (item.id == save->idGuantes) {
-                if (skin) skin->ActualizarSkinGuantes(item);
-                probCrit += s1;
-                def += s2;
-            } else if (item.id == save->idPants) {
-                if (skin) skin->ActualizarSkinPants(item);
-                hp += s1;
-                def += s2;
-            } else if (item.id == save->idBotas) {
-                if (skin) skin->ActualizarSkinBotas(item);
-                vel += s1;
-                hp += s2;
-            } else if (item.id == save->idAnillo || item.id == save->idCollar) {
-                dmgCrit += s1;
-                atackMin += s2;
-            } else if (item.id == save->idArma) {
-                ActualizarArmaHabilidades(item);
-                atackMin += s1;
-                dmgCrit += s2;
-            }
+    using R = StatsDeEquipo::Ranura;
+    // Each worn piece shows on the warrior's model; the weapon also sets the weapon kind.
+    const auto puesto = [&](R ranura, const SlotInfo& item) {
+        if (ranura == R::Arma) return ActualizarArmaHabilidades(item);
+        if (!skin) return;
+        switch (ranura) {
+            case R::Casco: skin->ActualizarSkinCasco(item); break;
+            case R::Pecho: skin->ActualizarSkinPechera(item); break;
+            case R::Guantes: skin->ActualizarSkinGuantes(item); break;
+            case R::Pants: skin->ActualizarSkinPants(item); break;
+            case R::Botas: skin->ActualizarSkinBotas(item); break;
+            default: break;  // the ring and the necklace have no model
         }
-    }
-    atackMax = atackMin * 1.1f;
+    };
+    const StatsDeEquipo s = save ? StatsDeEquipo::Calcular(*save, save->ItemsInventario(), puesto)
+                                 : StatsDeEquipo::Calcular(DatosGuardados{}, {});
+    atackMin = s.atackMin;
+    atackMax = s.atackMax;
+    dmgCrit = s.dmgCrit;
+    probCrit = s.probCrit;
+    hp = s.hp;
+    def = s.def;
+    vel = s.vel;
     ActualizarAtaquesPlayer();
     if (warrior) warrior->InicializarStatsPlayer();
 }
