@@ -24,6 +24,7 @@
 
 #include "engine/core/event_log.hpp"
 #include "engine/core/input.hpp"
+#include "engine/storage/file_exchange.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
@@ -109,6 +110,9 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     KeyValueStore& store();
     void setStore(std::unique_ptr<KeyValueStore> store);
+    // Files offered to the player or picked by them; null when the platform has none.
+    FileExchange* files() { return files_.get(); }
+    void setFiles(std::unique_ptr<FileExchange> files) { files_ = std::move(files); }
     Assets& assets();
     const std::filesystem::path& contentDir() const { return contentDir_; }
     void setContentDir(std::filesystem::path dir);
@@ -234,6 +238,7 @@ private:
     EventLog events_;
     Scheduler scheduler_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<FileExchange> files_;
     std::unique_ptr<Assets> assets_;
     std::filesystem::path contentDir_;
 
