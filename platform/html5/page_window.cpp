@@ -81,7 +81,7 @@ struct PageWindow::Impl {
 
     // What came from the page since the last frame, in order.
     struct Event {
-        enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, LetGo } kind;
+        enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, LetGo } kind = Kind::LetGo;
         long finger = 0;
         float x = 0, y = 0;  // CSS pixels from the canvas's top left
         std::string key;
@@ -164,6 +164,12 @@ struct PageWindow::Impl {
         renderer->render(world, width, height, layout, &touches, options);
     }
 
+    static Event letGo() {
+        Event e;
+        e.kind = Event::Kind::LetGo;
+        return e;
+    }
+
     // ---- the page's callbacks: queued for the next frame ----
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         Impl& d = *static_cast<Impl*>(self);
@@ -219,12 +225,12 @@ struct PageWindow::Impl {
     }
 
     static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
-        static_cast<Impl*>(self)->queue.push_back(Event{Event::Kind::LetGo});
+        static_cast<Impl*>(self)->queue.push_back(letGo());
         return EM_FALSE;
     }
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        if (e->hidden) static_cast<Impl*>(self)->queue.push_back(Event{Event::Kind::LetGo});
+        if (e->hidden) static_cast<Impl*>(self)->queue.push_back(letGo());
         return EM_FALSE;
     }
 };
