@@ -16,16 +16,14 @@ foreach(lang IN ITEMS C CXX)
   set(CMAKE_${lang}_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endforeach()
 
-# Threads: the save store commits on a writer thread, taken from a pool of workers started
-# with the program (a worker started later would need the node thread, which the tests
-# hold). main() stays on the node thread: run on a worker of its own, SQLite hangs on
-# reopening a database in write-ahead-log mode.
+# No threads: a page with threads must be served cross-origin isolated, and the save
+# store, the only user of one, commits inline where there are none.
 # Tail calls: a routine resumes the one it awaited with a tail call the language demands.
 # Only those: clang 14 also turns ordinary calls in tail position into wasm tail calls,
 # and one whose arguments are structures passed by value (a Quat) then reads them from
 # the caller's frame after it is gone.
 # Exceptions: emscripten leaves catching off unless asked.
-set(GF_WEB_FLAGS -pthread -fexceptions -mtail-call)
+set(GF_WEB_FLAGS -fexceptions -mtail-call)
 add_compile_options(${GF_WEB_FLAGS} -fno-optimize-sibling-calls)
 add_link_options(${GF_WEB_FLAGS})
 
@@ -65,9 +63,8 @@ function(gf_web_tests)
   target_compile_definitions(gatefall_web_tests PRIVATE
     GATEFALL_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" GATEFALL_CONTENT_DIR="${GATEFALL_CONTENT_DIR}")
   target_link_options(gatefall_web_tests PRIVATE
-    -sNODERAWFS=1 -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sMAXIMUM_MEMORY=2GB
-    -Wno-pthreads-mem-growth)
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sMAXIMUM_MEMORY=2GB)
   set_target_properties(gatefall_web_tests PROPERTIES SUFFIX ".js")
   find_program(GF_NODE NAMES node nodejs REQUIRED)
   set_target_properties(gatefall_web_tests PROPERTIES CROSSCOMPILING_EMULATOR "${GF_NODE};--no-experimental-fetch")
