@@ -88,13 +88,6 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The store's count of committed writes, where the store keeps one.
-template <class Store>
-std::uint64_t committed(Store& store) {
-    if constexpr (requires { store.commits(); }) return store.commits();
-    else return 0;
-}
-
 }  // namespace
 
 // The one running game of the page (the page's hooks reach it through the pointer the
@@ -140,7 +133,7 @@ public:
         if (!status || !session_) return;
         engine::KeyValueStore& store = session_->world().store();
         store_ = dynamic_cast<engine::SqliteStore*>(&store);
-        if (store_) commits_ = committed(*store_);
+        if (store_) commits_ = store_->commits();
         started_ = true;
         startError_.clear();
         gf_js_attach(this);
@@ -246,7 +239,7 @@ private:
         }
         // Every committed write goes on to IndexedDB.
         if (store_) {
-            const std::uint64_t now = committed(*store_);
+            const std::uint64_t now = store_->commits();
             if (now != commits_ || over_) {
                 commits_ = now;
                 gf_js_request_sync();
