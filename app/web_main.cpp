@@ -132,8 +132,9 @@ public:
         });
         if (!status || !session_) return;
         engine::KeyValueStore& store = session_->world().store();
+        // Writes made while the game set itself up (a new game's first save) are synced
+        // after the first frame, like every later one.
         store_ = dynamic_cast<engine::SqliteStore*>(&store);
-        if (store_) commits_ = store_->commits();
         started_ = true;
         startError_.clear();
         gf_js_attach(this);
