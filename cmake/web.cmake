@@ -71,3 +71,46 @@ function(gf_web_tests)
   include(GoogleTest)
   gtest_discover_tests(gatefall_web_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# The game for a browser page: gatefall.js, gatefall.wasm and gatefall.data (the content
+# and the font, preloaded into the page's file system before main runs), in the build's
+# game/ folder; then the site around it in site/ (scripts/build-site.py: the page with its
+# script and stylesheet inlined, the web app manifest, the service worker named after
+# this build, the icons), which `make web` copies to build/web.
+#
+# Optimised for size at link time, without debug information: the download is the size
+# that matters. Our own page, not emscripten's shell (whose HTML minifier fails at -O2).
+function(gf_web_game)
+  set(src ${CMAKE_SOURCE_DIR})
+  add_executable(gatefall_web ${ARGN})
+  target_include_directories(gatefall_web PRIVATE ${src})
+  target_link_libraries(gatefall_web PRIVATE gf_cli gf_html5 gf_openal)
+  set_target_properties(gatefall_web PROPERTIES OUTPUT_NAME gatefall SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/game)
+  set(pre_js ${src}/web/pre.js)
+  target_link_options(gatefall_web PRIVATE
+    -O2 --closure 0 -g0
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB -sTOTAL_STACK=8MB
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString"
+    --pre-js ${pre_js}
+    "SHELL:--preload-file ${src}/content@/content"
+    "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${GATEFALL_FONT}@${GATEFALL_PAGE_FONT}")
+  # The data is packed at link time: a changed content file or page hook relinks.
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${src}/content/*)
+  set_property(TARGET gatefall_web APPEND PROPERTY LINK_DEPENDS ${pre_js} ${content_files})
+
+  file(GLOB site_sources CONFIGURE_DEPENDS ${src}/web/*)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+    COMMAND ${Python3_EXECUTABLE} ${src}/scripts/build-site.py
+            --page ${src}/web --game ${CMAKE_BINARY_DIR}/game --out ${CMAKE_BINARY_DIR}/site
+    DEPENDS gatefall_web ${src}/scripts/build-site.py ${site_sources}
+    COMMENT "The site: build/wasm/site"
+    VERBATIM)
+  add_custom_target(gatefall_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)
+endfunction()
