@@ -167,6 +167,8 @@ class Painter {
 public:
     explicit Painter(const Font& font) : font_(font) {}
     std::vector<UiVertex> v;
+    // Multiplies the alpha of everything painted: a widget the player made see-through.
+    float opacity = 1;
 
     // A rounded rectangle (radius in units of half its height; 1 on a square is a circle),
     // or its outline when ring > 0.
@@ -199,7 +201,7 @@ private:
     }
     void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c,
               std::array<float, 4> s) {
-        const UiVertex a{x, y, u0, v0, c.r, c.g, c.b, c.a, s[0], s[1], s[2], s[3]};
+        const UiVertex a{x, y, u0, v0, c.r, c.g, c.b, c.a * opacity, s[0], s[1], s[2], s[3]};
         UiVertex b = a, d = a, e = a;
         b.x = x + w, b.u = u1;
         d.x = x + w, d.y = y + h, d.u = u1, d.v = v1;
@@ -233,7 +235,16 @@ bool contains(std::string_view s, std::string_view part) { return s.find(part) !
 void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
     const engine::Image& img = *n.image;
     const std::string& sprite = img.sprite();
-    const Color tintColor = img.color();
+    // The image's alpha fades every part of it once, its fixed backdrops included; its
+    // colour tints the parts that take a tint.
+    Color tintColor = img.color();
+    struct Fade {
+        Painter& p;
+        float was;
+        ~Fade() { p.opacity = was; }
+    } fade{p, p.opacity};
+    p.opacity *= std::clamp(tintColor.a, 0.0f, 1.0f);
+    tintColor.a = 1;
     const UiRect r = n.rect;
     const float fill = img.fillAmount();
     auto g = [&](Color c) { return greyed ? grey(c) : c; };
