@@ -205,7 +205,7 @@ struct PlaySession::Impl {
 
     int start();
     bool botDone();
-    Frame frame();
+    Frame frame(int steps);
 };
 
 int PlaySession::Impl::start() {
@@ -359,36 +359,44 @@ bool PlaySession::Impl::botDone() {
     return opts.botUntilMap == 0 || bot->clears().back().map >= opts.botUntilMap;
 }
 
-PlaySession::Frame PlaySession::Impl::frame() {
+PlaySession::Frame PlaySession::Impl::frame(int steps) {
     const PlayOptions& o = opts;
     engine::World& w = *world;
-    if (o.frames && frames >= *o.frames) return Frame::Over;
-    if (until && w.time().unscaledTime + 1e-9 >= *until) return Frame::Over;
+    auto ended = [&] {
+        return (o.frames && frames >= *o.frames) || (until && w.time().unscaledTime + 1e-9 >= *until);
+    };
+    if (ended()) return Frame::Over;
     if (!view->pumpEvents(w)) return Frame::Over;
     settings->follow();
-    if (script) script->applyDue(w, w.time().unscaledTime, handlers);
-    if (botDone()) return Frame::Over;
-    const int rate = w.time().targetFrameRate;
-    const float frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
-    w.step(frame);
-    ++frames;
-    bool saved = false;
-    while (shot < o.screenshots.size() && w.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
-        const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);
-        try {
-            if (!saved) view->presentAndSave(w, file);
-            else std::filesystem::copy_file(std::filesystem::path(o.screenshotDir) /
-                                                screenshotName(o.screenshots[shot - 1]),
-                                            file, std::filesystem::copy_options::overwrite_existing);
-        } catch (const std::exception& e) {
-            err << "gatefall: screenshot: " << e.what() << "\n";
-            return Frame::Failed;
+    bool drawn = false;
+    float frame = kHeadlessFrame;
+    for (int step = 0; step < std::max(1, steps); ++step) {
+        bool saved = false;  // this step's picture is on file (further shots due now copy it)
+        // Ending between the steps of one drawing: this one is still shown, the next call ends.
+        if (step > 0 && ended()) break;
+        if (script) script->applyDue(w, w.time().unscaledTime, handlers);
+        if (botDone()) return Frame::Over;
+        const int rate = w.time().targetFrameRate;
+        frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
+        w.step(frame);
+        ++frames;
+        while (shot < o.screenshots.size() && w.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
+            const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);
+            try {
+                if (!saved) view->presentAndSave(w, file);
+                else std::filesystem::copy_file(std::filesystem::path(o.screenshotDir) /
+                                                    screenshotName(o.screenshots[shot - 1]),
+                                                file, std::filesystem::copy_options::overwrite_existing);
+            } catch (const std::exception& e) {
+                err << "gatefall: screenshot: " << e.what() << "\n";
+                return Frame::Failed;
+            }
+            out << "Screenshot at " << o.screenshots[shot] << " s: " << file.string() << "\n";
+            saved = drawn = true;
+            ++shot;
         }
-        out << "Screenshot at " << o.screenshots[shot] << " s: " << file.string() << "\n";
-        saved = true;
-        ++shot;
     }
-    if (!saved) view->present(w);
+    if (!drawn) view->present(w);
     view->pace(frame);
     return Frame::Going;
 }
@@ -423,7 +431,7 @@ void PlaySession::runHeadless() {
     }
 }
 
-PlaySession::Frame PlaySession::frame() { return impl_->frame(); }
+PlaySession::Frame PlaySession::frame(int steps) { return impl_->frame(steps); }
 
 int PlaySession::finish() {
     Impl& d = *impl_;

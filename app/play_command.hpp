@@ -107,7 +107,10 @@ public:
         Failed,  // it cannot go on (a screenshot could not be written); exit status 1
     };
     // In a window: one frame (the input, the bot, the step, the drawing, the pacing).
-    Frame frame();
+    // A host whose screen fell behind the game's rate asks for several `steps` (each
+    // with the script's and the bot's turn) before the one drawing, so the game keeps
+    // to real time on a slow screen.
+    Frame frame(int steps = 1);
     // Headless: every frame the options ask for.
     void runHeadless();
     // The report once the play has ended, with every save written; the exit status.

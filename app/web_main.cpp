@@ -173,6 +173,8 @@ public:
 
 private:
     static constexpr std::size_t kFrameTimes = 3600;
+    // Game steps one drawing may catch up on.
+    static constexpr int kMostStepsADrawing = 4;
 
     static std::string trimmed(std::string s) {
         while (!s.empty() && s.back() == '\n') s.pop_back();
@@ -214,19 +216,32 @@ private:
             due_ = 0;
             return;
         }
-        // One game frame per frame of the game's rate: a 120 Hz screen calls twice as
-        // often as a 60 Hz game needs.
+        // The game keeps to real time at its own rate: a 120 Hz screen calls twice as
+        // often as a 60 Hz game needs, and a screen that falls behind (a slow phone, a
+        // background tab's throttling) gets the steps it missed before the next drawing,
+        // up to a few: after a longer stall the game resumes rather than racing.
         const int rate = session_->world().time().targetFrameRate;
         const double frameMs = 1000.0 / (rate > 0 ? rate : 60);
         const double now = nowMs();
         if (due_ > 0 && now < due_ - frameMs / 4) return;
-        due_ = due_ > 0 && now < due_ + frameMs ? due_ + frameMs : now + frameMs;
+        int steps = 1;
+        if (due_ == 0) {
+            due_ = now + frameMs;
+        } else {
+            steps += static_cast<int>((now - due_) / frameMs);
+            if (steps > kMostStepsADrawing) {
+                steps = kMostStepsADrawing;
+                due_ = now + frameMs;
+            } else {
+                due_ += steps * frameMs;
+            }
+        }
 
         if (::platform::PageFiles* files = frontend_.files()) guarded([&] { files->deliver(); });
         if (failed_) return;
         gatefall::cli::PlaySession::Frame result = gatefall::cli::PlaySession::Frame::Going;
         const double began = nowMs();
-        if (!guarded([&] { result = session_->frame(); })) return;
+        if (!guarded([&] { result = session_->frame(steps); })) return;
         frameTimes_.push_back(nowMs() - began);
         if (frameTimes_.size() > kFrameTimes) frameTimes_.erase(frameTimes_.begin());
         gf_js_frame_drawn();
