@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan test-web bench fuzz clean
+.PHONY: all deps build play test test-dev test-asan test-web test-browser bench bench-web fuzz clean
 
 all: build
 
@@ -47,6 +47,20 @@ test-web: $(WEB_STAMP)
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	ctest --preset web
+
+# The browser build played in Debian's chromium (headless, puppeteer-core, tests/web):
+# the site `make web` builds, and the desktop program for the save transfer between the
+# two. Not part of `make test`. BROWSER_JOBS test files at once, each with a chromium of
+# its own drawing in software.
+BROWSER_JOBS ?= 2
+$(WEB_STAMP): tests/web/package-lock.json
+test-browser: $(WEB_STAMP) web build
+	cd tests/web && node --test --test-concurrency=$(BROWSER_JOBS) *.test.mjs
+
+# The browser build's figures: frame time in a fight, download size and load time.
+bench-web: $(WEB_STAMP) web
+	node bench/web/frame_time.mjs
+	node bench/web/download_size.mjs
 
 bench: build
 	./build/release/gatefall_bench
