@@ -184,8 +184,9 @@ export async function waitRect(page, p, timeout = 30_000) {
 
 export const center = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
 
-// Fingers on the screen through the DevTools protocol: every event lists the fingers
-// still down, so two can be held, moved and lifted independently.
+// Fingers on the screen through the DevTools protocol, each with an id of its own. As
+// chromium reads these events, each names only the finger that goes down, moves or
+// lifts; the others stay where they are, so two can be held and moved independently.
 export class Touches {
   constructor(cdp) {
     this.cdp = cdp;
@@ -194,20 +195,24 @@ export class Touches {
   static async of(page) {
     return new Touches(await page.createCDPSession());
   }
-  #points() {
-    return [...this.down].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }));
+  #send(type, id) {
+    const p = this.down.get(id);
+    return this.cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: [{ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }],
+    });
   }
   async start(id, x, y) {
+    if (this.down.has(id)) throw new Error(`finger ${id} is already down`);
     this.down.set(id, { x, y });
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.#points() });
+    await this.#send('touchStart', id);
   }
   async move(id, x, y) {
     this.down.set(id, { x, y });
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.#points() });
+    await this.#send('touchMove', id);
   }
   async end(id) {
+    await this.#send('touchEnd', id);
     this.down.delete(id);
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: this.#points() });
   }
   // A finger dragged from `from` to `to` in `steps` moves, a frame apart, then lifted.
   async drag(id, from, to, steps = 10) {
