@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/folder_file_exchange.hpp"
 #include "app/frontend.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
@@ -216,6 +217,7 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     engine::World world;
     world.setContentDir(defaultContentDir());
     world.setStore(std::move(store));
+    world.setFiles(std::make_unique<FolderFileExchange>(world, dataDir));
     if (o.seed) engine::random().seed(*o.seed);
     world.events().setKeep(false);
     std::unique_ptr<gatefall::Autopilot> bot;
@@ -296,6 +298,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     };
     handlers.joystick = [&world](const engine::InputEvent& ev) {
         if (auto* j = world.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
+    };
+    handlers.drag = [&world](const engine::InputEvent& ev) {
+        engine::DragResult r = engine::dragPath(world, ev.name, ev.x, ev.y);
+        if (r != engine::DragResult::Dragged) world.event("drag " + ev.name + " ignored: " + engine::describe(r));
     };
     // The bot's turn before a frame: true once it has nothing left to do, or has cleared
     // the map a bot report asked for.

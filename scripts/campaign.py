@@ -285,12 +285,14 @@ def menu_scene():
                                                     "operation": "SwitchOff", "arg": ""}])]},
                    ]},
               ]},
-         ] + inventory_menu() + chest_shop() + ads_menu_canvas_children() + [language_button()]},
+         ] + inventory_menu() + chest_shop() + ads_menu_canvas_children() + [language_button(), controls_button()]},
         menu_sound(),
         # The language choice, a screen of its own over the menu, closed until asked for;
         # the player's language is brought back as the menu starts, as in every scene.
         {"template": "language_choice", "name": "Idiomas", "active": False},
         LANGUAGE_OBJECT,
+        # The controls' settings screen, over the menu, closed until asked for.
+        {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False},
     ] + ads_menu_objects()}
 
 
@@ -306,6 +308,104 @@ def language_button():
                                  "arg": ""}])],
         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=80),
                                                       comp("Text", key="language.title")]}]}
+
+
+# ---------------------------------------------------------------- the controls' settings screen
+# A screen of its own over the menu (templates/ajustes_controles.json, written from the
+# game screen's template): a preview of the game screen's controls at their places, each
+# dragged where the player's thumbs are, and a panel that resizes the chosen one, sets its
+# opacity, makes the joystick fixed or floating, brings back the game screen's own layout,
+# and exports or imports the saved game. Every level's game screen puts the layout on as it
+# starts (AplicarDisenoControles).
+
+CONTROLS_TEMPLATE = "ajustes_controles"
+CONTROLS_SCREEN = "Controles"
+CONTROLS = ["Joystick", "BtnAtaque", "BtnDash", "BtnCuadrado", "BtnTriangulo", "BtnCirculo", "BtnPocion"]
+
+
+def controls_button():
+    return {"name": "BtnControles", "components": [
+        comp("LayoutRect", x=1600, y=-680, width=280, height=90), comp("Image", sprite="ui/boton"),
+        comp("Button", onClick=[{"target": CONTROLS_SCREEN, "component": "ActivationSwitch", "operation": "SwitchOn",
+                                 "arg": ""}])],
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+                                                      comp("Text", key="controls.open")]}]}
+
+
+def controls_layout_object():
+    """The game screen's child that puts the player's layout on it."""
+    return {"name": "DisenoControles", "components": [comp("AplicarDisenoControles")]}
+
+
+def controls_screen():
+    root = CONTROLS_SCREEN
+    panel_path = root + "/Panel"
+
+    def call(op, arg=None, component="AjustesControles"):
+        b = {"target": root, "component": component, "operation": op}
+        if arg is not None:
+            b["arg"] = arg
+        return b
+
+    def label(name, x, y, w, h, key=None, text="", size=26):
+        return ui_text(name, x, y, w, h, size, text=text, key=key)
+
+    def boton(name, x, y, w, h, on_click, key=None, text=None):
+        b = ui_button(name, x, y, w, h, on_click, key=key)
+        if text is not None:
+            b["children"].append(ui_text("Txt", 0, 0, w, h, 32, text=text))
+        return b
+
+    pantalla = read("templates/game_screen.json")
+    previews = []
+    for o in pantalla["children"]:
+        if o["name"] not in CONTROLS:
+            continue
+        rect = find_component(o, "LayoutRect")
+        image = find_component(o, "Image")
+        previews.append({"name": o["name"], "components": [
+            comp("LayoutRect", **{k: rect[k] for k in ("x", "y", "width", "height")}),
+            comp("Image", **image),
+            comp("Draggable", onGrab=[call("Elegir", o["name"])], onDrop=[call("Soltar", o["name"])])]})
+    assert len(previews) == len(CONTROLS), "the game screen lacks a control of the layout"
+
+    rows = [
+        label("EtiquetaElegido", 20, -130, 200, 60, "controls.chosen"),
+        label("Nombre", 220, -130, 300, 60, "controls.name.joystick", size=30),
+        boton("BtnSiguiente", 540, -130, 240, 60, [call("Siguiente")], key="controls.next"),
+        label("EtiquetaTamano", 20, -200, 200, 60, "controls.size"),
+        boton("BtnAchicar", 240, -200, 80, 60, [call("Achicar")], text="-"),
+        label("Tamano", 330, -200, 140, 60, text="100%", size=30),
+        boton("BtnAgrandar", 480, -200, 80, 60, [call("Agrandar")], text="+"),
+        label("EtiquetaOpacidad", 20, -270, 200, 60, "controls.opacity"),
+        boton("BtnMenosOpacidad", 240, -270, 80, 60, [call("MenosOpacidad")], text="-"),
+        label("Opacidad", 330, -270, 140, 60, text="100%", size=30),
+        boton("BtnMasOpacidad", 480, -270, 80, 60, [call("MasOpacidad")], text="+"),
+        label("EtiquetaJoystick", 20, -340, 200, 60, "controls.joystick"),
+        boton("BtnFijo", 240, -340, 200, 60, [call("JoystickFijo")], key="controls.joystick.fixed"),
+        boton("BtnFlotante", 460, -340, 200, 60, [call("JoystickFlotante")], key="controls.joystick.floating"),
+        boton("BtnRestablecer", 20, -420, 370, 70, [call("Restablecer")], key="controls.reset"),
+        boton("BtnCerrar", 410, -420, 370, 70, [call("Cerrar")], key="controls.close"),
+        boton("BtnExportar", 20, -500, 370, 70, [call("Exportar", component="TransferirPartida")],
+              key="controls.export"),
+        boton("BtnImportar", 410, -500, 370, 70, [call("Importar", component="TransferirPartida")],
+              key="controls.import"),
+        label("Mensaje", 20, -580, 760, 50, size=18),
+    ]
+    return {"name": root, "components": [
+        comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("ActivationSwitch"),
+        comp("AjustesControles", txtNombre=panel_path + "/Nombre", txtTamano=panel_path + "/Tamano",
+             txtOpacidad=panel_path + "/Opacidad", btnFijo=panel_path + "/BtnFijo",
+             btnFlotante=panel_path + "/BtnFlotante"),
+        comp("TransferirPartida", mensaje=panel_path + "/Mensaje")],
+        "children": [
+            {"name": "Fondo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
+                                             comp("Image", sprite="ui/fondo_controles")]},
+            {"name": "Panel", "components": [comp("LayoutRect", x=560, y=-120, width=800, height=660),
+                                             comp("Image", sprite="ui/ventana")],
+             "children": [label("Titulo", 20, -10, 760, 60, "controls.title", size=36),
+                          label("Ayuda", 20, -70, 760, 50, "controls.hint", size=18)] + rows},
+        ] + previews}
 
 
 # ---------------------------------------------------------------- adverts
@@ -979,7 +1079,8 @@ def level_scene(i, land, recs):
                  {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=150, y=0, width=90, height=40),
                                                           comp("Text", key="hud.level", fontSize=24)]},
                  {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
-                                                  comp("Text", text="1", fontSize=32)]}]}]},
+                                                  comp("Text", text="1", fontSize=32)]}]},
+            controls_layout_object()]},
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
         {"name": "EnemyPool", "position": [0, -50, 0],
          "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},
@@ -1042,6 +1143,7 @@ def main():
     write("scenes.json", {"scenes": ["boot", "menu"] + [l["name"] for l in LANDS] + TEST_SCENES})
     write("scenes/boot.json", boot_scene())
     write("animations/arranque.json", boot_animation())
+    write("templates/%s.json" % CONTROLS_TEMPLATE, controls_screen())
     write("scenes/menu.json", menu_scene())
     for i, land in enumerate(LANDS):
         write("scenes/%s.json" % land["name"], level_scene(i, land, recs))

@@ -241,6 +241,16 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
             ev.kind = InputEvent::Kind::Joystick;
             ev.x = static_cast<float>(x);
             ev.y = static_cast<float>(y);
+        } else if (action == "drag") {
+            expectArgs(3, "drag PATH DX DY");
+            double dx = number(w[3], "a distance across in design pixels"),
+                   dy = number(w[4], "a distance down in design pixels");
+            if (std::abs(dx) > kLongestDrag || std::abs(dy) > kLongestDrag)
+                throw fail("a drag goes at most 100000 design pixels each way");
+            ev.kind = InputEvent::Kind::Drag;
+            ev.name = std::string(w[2]);
+            ev.x = static_cast<float>(dx);
+            ev.y = static_cast<float>(dy);
         } else {
             throw fail("unknown action " + quoted(action));
         }
@@ -277,6 +287,9 @@ void InputScript::applyDue(World& world, double playTime, const Handlers& handle
                 break;
             case InputEvent::Kind::Joystick:
                 if (handlers.joystick) handlers.joystick(ev);
+                break;
+            case InputEvent::Kind::Drag:
+                if (handlers.drag) handlers.drag(ev);
                 break;
         }
     }

@@ -8,6 +8,9 @@
 //   1.2   key space              a key goes down for one frame
 //   2     click Canvas/BtnDash   click the button at an object path
 //   2.5   joystick 0 1           hold the on-screen joystick at (x, y), each in -1..1
+//   3     drag Controles/Joystick 200 -50
+//                                drag the widget at an object path by (dx, dy) design
+//                                pixels, x to the right and y down the screen
 //
 // Times never go backwards and end at kLongestTime. The text is UTF-8 (a byte-order mark
 // at the start is skipped); before a `#` only plain ASCII, so a look-alike such as a
@@ -30,11 +33,11 @@ public:
 };
 
 struct InputEvent {
-    enum class Kind { Axis, Press, Key, Click, Joystick };
+    enum class Kind { Axis, Press, Key, Click, Joystick, Drag };
     double time = 0;
     Kind kind = Kind::Axis;
     std::string name;  // axis, button, key or object path
-    float x = 0, y = 0;
+    float x = 0, y = 0;  // a joystick's position, or a drag's distance
     int line = 0;
 };
 
@@ -47,6 +50,9 @@ class InputScript {
 public:
     // A day of play: far past any replay, and near enough that a frame count from it is exact.
     static constexpr double kLongestTime = 86400.0;
+    // Farther than any screen is wide in design pixels, many times over: a drag longer
+    // than this is a slip of the keyboard.
+    static constexpr double kLongestDrag = 100000.0;
 
     // Throws InputScriptError naming the file and line.
     static InputScript parse(std::string_view text, const std::string& fileName);
@@ -61,6 +67,7 @@ public:
     struct Handlers {
         std::function<void(const InputEvent&)> click;
         std::function<void(const InputEvent&)> joystick;
+        std::function<void(const InputEvent&)> drag;
     };
     void applyDue(World& world, double playTime, const Handlers& handlers);
     bool finished() const { return next_ >= events_.size(); }

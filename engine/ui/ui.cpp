@@ -77,6 +77,39 @@ void LayoutGroup::arrange() {
     }
 }
 
+// ---- Draggable ----
+
+void Draggable::moveTo(float x, float y) {
+    LayoutRect* r = getComponent<LayoutRect>();
+    if (!r || !isActiveAndEnabled() || !std::isfinite(x) || !std::isfinite(y)) return;
+    if (GameObject* parent = gameObject().parent())
+        if (const LayoutRect* p = parent->getComponent<LayoutRect>()) {
+            // Anchored positions grow right and up from the parent's top-left corner.
+            x = std::clamp(x, 0.0f, std::max(0.0f, p->width() - r->width()));
+            y = std::clamp(y, -std::max(0.0f, p->height() - r->height()), 0.0f);
+        }
+    r->place(x, y, r->width(), r->height());
+}
+
+void Draggable::moveBy(float dx, float dy) {
+    if (const LayoutRect* r = getComponent<LayoutRect>()) moveTo(r->x() + dx, r->y() + dy);
+}
+
+namespace {
+void runAll(const std::vector<Binding>& list) {
+    std::vector<Binding> bindings = list;  // as a click: a handler may change the list
+    for (const Binding& b : bindings) b.invoke();
+}
+}  // namespace
+
+void Draggable::grab() {
+    if (isActiveAndEnabled()) runAll(onGrab_);
+}
+
+void Draggable::drop() {
+    if (isActiveAndEnabled()) runAll(onDrop_);
+}
+
 // ---- Joystick ----
 
 void Joystick::setInput(float x, float y) {
@@ -105,6 +138,16 @@ const char* describe(ClickResult r) {
         case ClickResult::NoButton: return "the object has no button";
         case ClickResult::NotInteractable: return "the button is not interactable";
         case ClickResult::NotActive: return "the button is not shown";
+    }
+    return "?";
+}
+
+const char* describe(DragResult r) {
+    switch (r) {
+        case DragResult::Dragged: return "dragged";
+        case DragResult::NoObject: return "no object at that path";
+        case DragResult::NotDraggable: return "the object cannot be dragged";
+        case DragResult::NotActive: return "the object is not shown";
     }
     return "?";
 }
@@ -160,4 +203,14 @@ GF_REGISTER_COMPONENT(engine::LayoutGroup, "LayoutGroup") {
     t.field("columns", &engine::LayoutGroup::columns_);
 }
 
-GF_REGISTER_COMPONENT(engine::Joystick, "Joystick") { t.field("deadZone", &engine::Joystick::deadZone_); }
+GF_REGISTER_COMPONENT(engine::Joystick, "Joystick") {
+    t.field("deadZone", &engine::Joystick::deadZone_);
+    t.field("floating", &engine::Joystick::floating_);
+    t.field("floatZone", &engine::Joystick::floatZone_);
+    t.op("setFloating", &engine::Joystick::setFloating);
+}
+
+GF_REGISTER_COMPONENT(engine::Draggable, "Draggable") {
+    t.field("onGrab", &engine::Draggable::onGrab_);
+    t.field("onDrop", &engine::Draggable::onDrop_);
+}

@@ -34,7 +34,9 @@
 //   LayoutGroup: {"direction": "horizontal" | "vertical" | "grid", "spacing": 8,
 //                 "cellWidth": 100, "cellHeight": 100, "columns": 4}
 //   LayoutRect:  {"x": 0, "y": 0, "width": 100, "height": 40}
-//   Joystick:    {"deadZone": 0.1}
+//   Joystick:    {"deadZone": 0.1, "floating": false,
+//                 "floatZone": {"left": 0, "top": 0, "right": 0.5, "bottom": 1}}
+//   Draggable:   {"onGrab": [BINDING, ...], "onDrop": [BINDING, ...]}
 //   Canvas:      {"sortOrder": 0}
 //   COLOR:       [r, g, b] or [r, g, b, a], each 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
 #include <cstdint>
@@ -202,10 +204,45 @@ public:
     void setAnchoredPosition(float x, float y) { x_ = x; y_ = y; }
     void setSize(float width, float height) { width_ = width; height_ = height; }
 
+    // Moves and sizes the rectangle on the player's behalf: a widget they dragged, or a
+    // control put where their own layout says. Such a rectangle is marked placed, and
+    // dumpUi prints where it is, so a headless run shows what the player changed.
+    void place(float x, float y, float width, float height) {
+        x_ = x, y_ = y, width_ = width, height_ = height;
+        placed_ = true;
+    }
+    bool placed() const { return placed_; }
+
 private:
     GF_REFLECTED;
     float x_ = 0, y_ = 0;
     float width_ = 100, height_ = 100;
+    bool placed_ = false;
+};
+
+// A widget the player may pick up with a finger and put somewhere else (a control being
+// placed on a settings screen). The touch router moves it while a finger that landed on
+// it slides; a script moves it with `drag`. Its LayoutRect never leaves its parent's
+// rectangle (the whole screen, for a screen's own child): a drag past an edge stops there.
+// onGrab runs as the finger lands, onDrop as it lifts (or a scripted drag ends); bindings
+// as a Button's.
+class Draggable : public Component {
+public:
+    std::vector<Binding>& onGrab() { return onGrab_; }
+    std::vector<Binding>& onDrop() { return onDrop_; }
+
+    // Places the object's LayoutRect at the anchored position (x, y) (LayoutRect's
+    // units), kept inside its parent's rectangle when the parent has one. Nothing without
+    // a LayoutRect, or while the widget is not live.
+    void moveTo(float x, float y);
+    void moveBy(float dx, float dy);
+    void grab();
+    void drop();
+
+private:
+    GF_REFLECTED;
+    std::vector<Binding> onGrab_;
+    std::vector<Binding> onDrop_;
 };
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
@@ -261,6 +298,20 @@ public:
     float deadZone() const { return deadZone_; }
     void setDeadZone(float d) { deadZone_ = d; }
 
+    // A floating stick is not held to its place: a thumb that lands anywhere in its zone,
+    // on no other widget, brings the stick there and steers from that point until it
+    // lifts, when the stick goes back. The zone is a part of the stick's screen, in
+    // fractions of its width and height from the top-left corner (the left half by
+    // default). A fixed stick only answers a thumb that lands on it.
+    struct Zone {
+        float left = 0, top = 0, right = 0.5f, bottom = 1;
+        bool operator==(const Zone&) const = default;
+    };
+    bool floating() const { return floating_; }
+    void setFloating(bool floating) { floating_ = floating; }
+    const Zone& floatZone() const { return floatZone_; }
+    void setFloatZone(Zone z) { floatZone_ = z; }
+
     void onDisable() override { x_ = y_ = 0; }
 
 private:
@@ -268,6 +319,8 @@ private:
     bool inDeadZone() const;
     float deadZone_ = 0;
     float x_ = 0, y_ = 0;
+    bool floating_ = false;
+    Zone floatZone_;
 };
 
 // ---- headless helpers for the command line and tests ----
@@ -285,6 +338,14 @@ ClickResult clickPath(World& world, std::string_view path);
 // with it before play, when panels such as game over are still hidden.
 bool isButtonPath(World& world, std::string_view path);
 
+enum class DragResult { Dragged, NoObject, NotDraggable, NotActive };
+const char* describe(DragResult r);
+
+// Drags the draggable widget at `path` by (dx, dy) in design units, x to the right and y
+// down (as a finger moves on the screen), as a finger would: grabbed, moved (kept inside
+// its parent) and dropped.
+DragResult dragPath(World& world, std::string_view path, float dx, float dy);
+
 // The widget trees of every screen (each Canvas that is not inside another one, in
 // scene order), one line per object, two spaces of indent per level:
 //   Canvas [shown] canvas
@@ -296,9 +357,11 @@ bool isButtonPath(World& world, std::string_view path);
 // The screen's root line shows its full path. Widgets of an object follow its name in
 // component order: canvas, button(interactable | not interactable), image("sprite", fill
 // F), text("..."), label3d("...") (as shown: a keyed text in the selected locale),
-// joystick(H, V) with the values the game reads; a widget switched off adds ", disabled"
-// (canvas shows "canvas(disabled)"). Texts are quoted with \" \\ \n \r \t escapes. Layout
-// groups and rectangles are not shown. Empty when there is no screen.
+// joystick(H, V) with the values the game reads (then ", floating" for a floating one);
+// a widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
+// quoted with \" \\ \n \r \t escapes. Layout groups are not shown, nor rectangles, except
+// one the player placed (LayoutRect::place): "at(X, Y, WxH)" after the widgets, in its
+// LayoutRect's units. Empty when there is no screen.
 std::string dumpUi(const World& world);
 
 // ---- field types ----
@@ -309,6 +372,13 @@ struct FieldTraits<LayoutDirection> : PlainFieldTraits<LayoutDirection> {
     static const char* name() { return "layout direction"; }
     static void read(const json::Value& v, LayoutDirection& out, LoadContext&);
     static json::Value write(LayoutDirection d) { return layoutDirectionName(d); }
+};
+
+template <>
+struct FieldTraits<Joystick::Zone> : PlainFieldTraits<Joystick::Zone> {
+    static const char* name() { return "screen zone"; }
+    static void read(const json::Value& v, Joystick::Zone& out, LoadContext&);
+    static json::Value write(const Joystick::Zone& z);
 };
 
 template <>

@@ -20,6 +20,18 @@ bool isButtonPath(World& world, std::string_view path) {
     return o && o->getComponent<Button>();
 }
 
+DragResult dragPath(World& world, std::string_view path, float dx, float dy) {
+    GameObject* o = world.find(path);
+    if (!o) return DragResult::NoObject;
+    Draggable* d = o->getComponent<Draggable>();
+    if (!d || !o->getComponent<LayoutRect>()) return DragResult::NotDraggable;
+    if (!d->isActiveAndEnabled()) return DragResult::NotActive;
+    d->grab();
+    d->moveBy(dx, -dy);  // the script's y goes down the screen, the rectangle's up
+    d->drop();
+    return DragResult::Dragged;
+}
+
 namespace {
 
 // Shortest text that reads back as the same float; "0" for both zeros.
@@ -61,10 +73,14 @@ std::string widgets(const GameObject& o) {
         } else if (auto* l = dynamic_cast<const TextLabel3D*>(c)) {
             w = "label3d(" + quoted(l->text()) + off + ")";
         } else if (auto* j = dynamic_cast<const Joystick*>(c)) {
-            w = "joystick(" + number(j->horizontal()) + ", " + number(j->vertical()) + off + ")";
+            w = "joystick(" + number(j->horizontal()) + ", " + number(j->vertical()) +
+                (j->floating() ? ", floating" : "") + off + ")";
         }
         if (!w.empty()) out += " " + w;
     }
+    if (const LayoutRect* r = o.getComponent<LayoutRect>(); r && r->placed())
+        out += " at(" + number(r->x()) + ", " + number(r->y()) + ", " + number(r->width()) + "x" +
+               number(r->height()) + ")";
     return out;
 }
 

@@ -210,6 +210,38 @@ namespace {
 
 
 
+// ---- Joystick::Zone ----
+
+void FieldTraits<Joystick::Zone>::read(const json::Value& v, Joystick::Zone& out, LoadContext&) {
+    if (!v.isObject())
+        throw FieldError(std::string("expected a zone {\"left\": 0, \"top\": 0, \"right\": 0.5, \"bottom\": 1}, found ") +
+                         json::typeName(v.type()));
+    Joystick::Zone z;
+    const std::pair<const char*, float Joystick::Zone::*> sides[] = {
+        {"left", &Joystick::Zone::left}, {"top", &Joystick::Zone::top},
+        {"right", &Joystick::Zone::right}, {"bottom", &Joystick::Zone::bottom}};
+    for (auto& [key, value] : v.asObject()) {
+        auto side = std::find_if(std::begin(sides), std::end(sides), [&](auto& s) { return key == s.first; });
+        if (side == std::end(sides))
+            throw FieldError("unknown key \"" + key + "\" in a zone (it takes left, top, right, bottom)");
+        if (!value.isNumber() || value.asNumber() < 0 || value.asNumber() > 1)
+            throw FieldError("\"" + key + "\": expected a fraction of the screen, 0 to 1");
+        z.*(side->second) = static_cast<float>(value.asNumber());
+    }
+    if (!(z.left < z.right) || !(z.top < z.bottom))
+        throw FieldError("a zone's left must be less than its right, and its top less than its bottom");
+    out = z;
+}
+
+json::Value FieldTraits<Joystick::Zone>::write(const Joystick::Zone& z) {
+    json::Value out = json::Value::object();
+    out["left"] = z.left;
+    out["top"] = z.top;
+    out["right"] = z.right;
+    out["bottom"] = z.bottom;
+    return out;
+}
+
 // ---- LayoutDirection ----
 
 void FieldTraits<LayoutDirection>::read(const json::Value& v, LayoutDirection& out, LoadContext&) {

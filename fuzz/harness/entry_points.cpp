@@ -335,11 +335,17 @@ Outcome checkInputScript(std::string_view text) {
                     if (!(ev.x >= -1 && ev.x <= 1 && ev.y >= -1 && ev.y <= 1))
                         return fail(out, at + " holds the joystick at " + std::to_string(ev.x) + ", " + std::to_string(ev.y));
                     break;
+                case K::Drag:
+                    if (ev.name.empty() || ev.name.find_first_of(" \t\r\n#") != std::string::npos ||
+                        !std::isfinite(ev.x) || !std::isfinite(ev.y))
+                        return fail(out, at + " drags '" + ev.name + "' by " + std::to_string(ev.x) + ", " + std::to_string(ev.y));
+                    break;
             }
         }
         engine::World world;
         std::size_t handled = 0;
         engine::InputScript::Handlers handlers{[&](const engine::InputEvent&) { ++handled; },
+                                               [&](const engine::InputEvent&) { ++handled; },
                                                [&](const engine::InputEvent&) { ++handled; }};
         script.applyDue(world, script.endTime(), handlers);
         if (!script.finished()) fail(out, "events due by the script's end time were left unplayed");

@@ -72,7 +72,13 @@ void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int sc
     node.button = live<engine::Button>(o);
     node.text = live<engine::Text>(o);
     node.joystick = live<engine::Joystick>(o);
+    node.draggable = live<engine::Draggable>(o);
     node.screen = screen;
+    node.depth = depth;
+    node.parent = parent;
+    node.designW = refW;
+    node.designH = refH;
+    node.scale = scale_;
     nodes_.push_back(node);
     for (auto& child : o.children())
         if (!child->destroying()) place(*child, rect, depth + 1, screen, refW, refH);
@@ -84,6 +90,10 @@ ScreenLayout::Hit ScreenLayout::hit(float x, float y) const {
         if (!(it->image || it->button || it->joystick) || !it->rect.contains(x, y)) continue;
         h.node = &*it;
         for (engine::GameObject* p = it->object; p; p = p->parent()) {
+            if (auto* d = live<engine::Draggable>(*p)) {
+                h.draggable = d;
+                break;
+            }
             if (auto* b = live<engine::Button>(*p)) {
                 h.button = b;
                 break;
@@ -103,6 +113,30 @@ const UiNode* ScreenLayout::nodeOf(const engine::GameObject* object) const {
     for (const UiNode& n : nodes_)
         if (n.object == object) return &n;
     return nullptr;
+}
+
+// One axis of a screen's own child: the design position whose rectangle starts at
+// `start` in the window, kept on the side of the screen's middle it is on.
+float ScreenLayout::fromEdge(float start, float size, float parentStart, float parentSize, float design, float s) {
+    const float offset = start - parentStart;
+    const float designSize = size / s;
+    const float half = (design - designSize) / 2;  // where the rectangle's middle is the screen's
+    if (offset + size / 2 > parentSize / 2) return std::max(design - (parentSize - offset) / s, half + 0.001f);
+    return std::min(offset / s, half);
+}
+
+ScreenLayout::Anchored ScreenLayout::anchoredAt(const UiNode& n, float left, float top) const {
+    Anchored a;
+    const auto* r = n.object ? n.object->getComponent<engine::LayoutRect>() : nullptr;
+    if (!r) return a;
+    a = {r->x(), r->y()};
+    const float s = n.scale > 0 ? n.scale : 1;
+    if (n.depth == 0) return a;
+    if (n.depth > 1) return {(left - n.parent.x) / s, -(top - n.parent.y) / s};
+    // A rectangle as wide (or tall) as the design stretches: it has nowhere to go that way.
+    if (r->width() < n.designW - 0.5f) a.x = fromEdge(left, n.rect.w, n.parent.x, n.parent.w, n.designW, s);
+    if (r->height() < n.designH - 0.5f) a.y = -fromEdge(top, n.rect.h, n.parent.y, n.parent.h, n.designH, s);
+    return a;
 }
 
 bool ScreenLayout::pressButtonFor(std::string_view operation) const {

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Button;
+class Draggable;
 class Image;
 class Joystick;
 class Text;
@@ -40,7 +41,13 @@ struct UiNode {
     engine::Button* button = nullptr;
     engine::Text* text = nullptr;
     engine::Joystick* joystick = nullptr;
+    engine::Draggable* draggable = nullptr;
     int screen = 0;  // index of its screen in drawing order
+    // Where it was placed from, to turn a window position back into its LayoutRect's.
+    int depth = 0;   // 0 the screen itself, 1 its own children
+    UiRect parent;
+    float designW = 0, designH = 0;  // its screen's design size
+    float scale = 1;
 };
 
 class ScreenLayout {
@@ -54,18 +61,31 @@ public:
     int height() const { return height_; }
 
     // What a touch at (x, y) lands on: the topmost shown image, button or joystick there,
-    // and the button or joystick it belongs to (its own or a parent's). A panel's picture
-    // with no button of its own takes the touch and gives it to nothing, so the buttons
-    // it covers stay untouched.
+    // and the draggable widget, button or joystick it belongs to (its own or a parent's,
+    // the nearest; on one object a draggable comes first). A panel's picture with no
+    // button of its own takes the touch and gives it to nothing, so the buttons it covers
+    // stay untouched.
     struct Hit {
         const UiNode* node = nullptr;
         engine::Button* button = nullptr;
         engine::Joystick* joystick = nullptr;
+        engine::Draggable* draggable = nullptr;
     };
     Hit hit(float x, float y) const;
 
     // The node of an object, or null when it is not shown.
     const UiNode* nodeOf(const engine::GameObject* object) const;
+
+    // The anchored position (LayoutRect x, y) that puts the node's top-left corner at
+    // (left, top) in the window, as build() would place it: inside its parent by the
+    // parent's scale, or, for a screen's own child, from the nearer edge. A child of the
+    // screen cannot sit in the band a window wider (or taller) than the design adds in its
+    // middle, which no edge reaches: it stops at that band's near side. The screen itself
+    // stays where it is.
+    struct Anchored {
+        float x = 0, y = 0;
+    };
+    Anchored anchoredAt(const UiNode& node, float left, float top) const;
 
     // Presses, as a tap would, the topmost shown button whose click calls `operation`
     // ("BtnDashPj"), if it is interactable and no panel covers its centre. Returns whether
@@ -74,6 +94,7 @@ public:
 
 private:
     void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH);
+    static float fromEdge(float start, float size, float parentStart, float parentSize, float design, float s);
 
     std::vector<UiNode> nodes_;
     float scale_ = 1;

@@ -3,12 +3,19 @@
 // lands on the joystick steers it wherever it then slides, until it lifts (the stick goes
 // back to rest); a finger that lands on a button clicks it when it lifts over that same
 // button, so several fingers work at once, one on the stick and others on buttons. A
-// finger that lands on a panel's picture, or on nothing, does nothing. The mouse is one
-// more finger.
+// finger that lands on a draggable widget carries it along (kept on the screen) until it
+// lifts. A finger that lands on nothing inside a floating stick's zone brings that stick
+// under the finger and steers it from there; the stick goes back to its place when the
+// finger lifts. A finger that lands on a panel's picture, or on nothing else, does
+// nothing. The mouse is one more finger.
 #include <map>
 
 #include "engine/core/ref.hpp"
 #include "platform/view/screen_layout.hpp"
+
+namespace engine {
+class LayoutRect;
+}
 
 namespace platform {
 
@@ -18,7 +25,8 @@ public:
     void down(const ScreenLayout& layout, long finger, float x, float y);
     void move(const ScreenLayout& layout, long finger, float x, float y);
     void up(const ScreenLayout& layout, long finger, float x, float y);
-    // Every finger lets go without clicking (the window lost focus, or was resized).
+    // Every finger lets go without clicking (the window lost focus, or was resized): a
+    // floating stick goes back, a dragged widget is dropped where it is.
     void cancelAll();
 
     // Whether a finger holds this button down now (drawn pressed).
@@ -29,9 +37,17 @@ private:
     struct Finger {
         engine::Ref<engine::Joystick> stick;
         engine::Ref<engine::Button> button;
+        engine::Ref<engine::Draggable> drag;
         UiRect stickRect;
+        // A floating stick's rectangle and where it goes back to.
+        engine::Ref<engine::LayoutRect> floated;
+        float homeX = 0, homeY = 0;
+        // A dragged widget: where in it the finger holds it.
+        float grabX = 0, grabY = 0;
     };
     void steer(Finger& f, float x, float y);
+    void release(Finger& f);
+    bool floatStick(const ScreenLayout& layout, Finger& f, float x, float y);
     std::map<long, Finger> fingers_;
 };
 

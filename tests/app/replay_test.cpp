@@ -43,6 +43,7 @@ const Replay kReplays[] = {
     {"menu", "advert-gift.txt", 4, "advert-gift.expected"},
     {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
     {"menu", "menu-errands.txt", 2, "menu-errands.expected", "inventory.save"},
+    {"menu", "touch-layout.txt", 1, "touch-layout.expected"},
 };
 
 std::string readFile(const fs::path& p) {

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/scene/world.hpp"
 #include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
@@ -113,6 +115,49 @@ TEST(InputScript, AFolderOrAMissingFileIsRefused) {
         } catch (const InputScriptError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(p.string() + ": ", 0), 0u) << e.what();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScriptDrag, ADragNamesItsWidgetAndHowFarAcrossAndDown) {
+    InputScript s = InputScript::parse("1 drag Controles/Joystick 300 -50.5\n2 drag A +4 0\n", "s.txt");
+    ASSERT_EQ(2u, s.events().size());
+    EXPECT_EQ(engine::InputEvent::Kind::Drag, s.events()[0].kind);
+    EXPECT_EQ("Controles/Joystick", s.events()[0].name);
+    EXPECT_EQ(300.0f, s.events()[0].x);
+    EXPECT_EQ(-50.5f, s.events()[0].y);
+    EXPECT_EQ(4.0f, s.events()[1].x);
+
+    // The handler the host installs gets each one when it is due.
+    std::vector<std::string> dragged;
+    engine::InputScript::Handlers handlers;
+    handlers.drag = [&](const engine::InputEvent& ev) { dragged.push_back(ev.name); };
+    engine::World world;
+    s.applyDue(world, 1.5, handlers);
+    EXPECT_EQ(std::vector<std::string>{"Controles/Joystick"}, dragged);
+    s.applyDue(world, 2, handlers);
+    EXPECT_EQ(2u, dragged.size());
+}
+
+TEST(InputScriptDrag, AMalformedDragIsRefusedWithItsLine) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case& c : {Case{"1 drag", "expected: drag PATH DX DY"},
+                          Case{"1 drag Controles/Joystick 10", "expected: drag PATH DX DY"},
+                          Case{"1 drag Controles/Joystick 10 20 30", "expected: drag PATH DX DY"},
+                          Case{"1 drag Controles/Joystick ten 20", "expected a distance across in design pixels, found 'ten'"},
+                          Case{"1 drag Controles/Joystick 10 nan", "expected a distance down in design pixels, found 'nan'"},
+                          Case{"1 drag Controles/Joystick 10 1e300", "a drag goes at most"},
+                          Case{"1 drag Controles/Joystick 100001 0", "a drag goes at most 100000 design pixels each way"}}) {
+        SCOPED_TRACE(c.line);
+        const std::string why = refusal(std::string("0 press Fire1\n") + c.line + "\n");
+        EXPECT_EQ(0u, why.rfind("s.txt:2: ", 0)) << why;
+        EXPECT_NE(std::string::npos, why.find(c.says)) << why;
     }
 }
 

@@ -1,0 +1,87 @@
+#include "app/folder_file_exchange.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/scene/world.hpp"
+
+namespace gatefall::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files the player chose, handed to the game in the frame after they were asked for, as
+// the exchange promises: never from inside pick().
+class PickedFiles : public engine::System {
+public:
+    explicit PickedFiles(engine::World&) {}
+    void add(std::function<void()> delivery) { pending_.push_back(std::move(delivery)); }
+    void lateUpdate() override {
+        std::vector<std::function<void()>> due;
+        due.swap(pending_);
+        for (auto& deliver : due) deliver();
+    }
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
+
+std::runtime_error failure(const std::string& what, int code) {
+    return std::runtime_error(what + ": " + std::strerror(code));
+}
+
+}  // namespace
+
+FolderFileExchange::FolderFileExchange(engine::World& world, fs::path dataDir)
+    : world_(world), dataDir_(std::move(dataDir)) {}
+
+std::string FolderFileExchange::offer(std::string_view name, std::string_view text) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        throw std::runtime_error("cannot export to '" + std::string(name) + "': not a plain file name");
+    const fs::path dir = exportDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw std::runtime_error("cannot make the folder " + dir.string() + ": " + ec.message());
+    const fs::path target = dir / std::string(name);
+    // Written beside and renamed over: the file is the old one or the whole new text.
+    const fs::path tmp = dir / ("." + std::string(name) + ".tmp" + std::to_string(::getpid()));
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) throw failure("cannot write " + tmp.string(), errno);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    const int code = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int why = ok ? errno : code;
+        fs::remove(tmp, ec);
+        throw failure("cannot write " + target.string(), why);
+    }
+    return "Written to " + target.string();
+}
+
+bool FolderFileExchange::pick(std::function<void(std::string text)> chosen) {
+    const fs::path file = importFile();
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return false;
+    world_.system<PickedFiles>().add([chosen = std::move(chosen), text = std::move(buf).str()] { chosen(text); });
+    return true;
+}
+
+}  // namespace gatefall::cli

@@ -1,0 +1,110 @@
+// The desktop's file exchange: an offered file lands in the data folder's exports, a
+// picked one is the imports' gatefall-save.json, handed to the game in its next frame;
+// and through the settings screen of a real run, export and import come to what
+// `gatefall save export` and `gatefall save import` do.
+#include "app/folder_file_exchange.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run.hpp"
+
+namespace folderfileexchangetest {
+
+namespace fs = std::filesystem;
+using gatefall::cli::FolderFileExchange;
+
+TEST(FolderFileExchange, AnOfferedFileIsWrittenWholeUnderExportsAndTheLineNamesIt) {
+    testsupport::TempDir dir;
+    engine::World world;
+    FolderFileExchange files(world, dir.path());
+    const std::string line = files.offer("gatefall-save.json", "{\"a\":1}");
+    const fs::path written = dir / "exports" / "gatefall-save.json";
+    EXPECT_EQ("{\"a\":1}", testsupport::readFile(written));
+    EXPECT_NE(std::string::npos, line.find(written.string())) << line;
+    files.offer("gatefall-save.json", "{}");
+    EXPECT_EQ("{}", testsupport::readFile(written)) << "replaced whole";
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir / "exports"), fs::directory_iterator{}))
+        << "nothing left beside it";
+
+    for (const char* name : {"", "..", "sub/gatefall-save.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(files.offer(name, "{}"), std::runtime_error);
+    }
+    testsupport::TempDir blocked;
+    testsupport::writeFile(blocked / "exports", "a file where the folder should be");
+    FolderFileExchange nowhere(world, blocked.path());
+    try {
+        nowhere.offer("gatefall-save.json", "{}");
+        ADD_FAILURE() << "no folder to write in, yet it did not fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find((blocked / "exports").string())) << e.what();
+    }
+}
+
+TEST(FolderFileExchange, APickedFileReachesTheGameInItsNextFrameAndNoFileIsNothingToPick) {
+    testsupport::TempDir dir;
+    engine::World world;
+    FolderFileExchange files(world, dir.path());
+    std::optional<std::string> got;
+    EXPECT_FALSE(files.pick([&](std::string text) { got = text; })) << "no file in imports";
+    world.step(1.0f / 60);
+    EXPECT_FALSE(got);
+
+    testsupport::writeFile(dir / "imports" / "gatefall-save.json", "{\"monedas\":5}");
+    EXPECT_TRUE(files.pick([&](std::string text) { got = text; }));
+    EXPECT_FALSE(got) << "never from inside pick";
+    world.step(1.0f / 60);
+    EXPECT_EQ("{\"monedas\":5}", got.value_or("(nothing)"));
+    got.reset();
+    world.step(1.0f / 60);
+    EXPECT_FALSE(got) << "handed over once";
+}
+
+// A real run of the menu: the settings screen's buttons against the save commands.
+TEST(FolderFileExchange, TheSettingsScreenExportsAndImportsAsTheSaveCommandsDo) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    const std::string dataArg = " --data-dir " + testsupport::quote(data.string());
+    const fs::path save = fs::path(GATEFALL_TEST_DIR) / "scripts" / "inventory.save";
+    ASSERT_EQ(0, testsupport::runGatefall("save import " + testsupport::quote(save.string()) + dataArg, dir.path()).status);
+
+    testsupport::writeFile(dir / "export.txt", "0.5 click Canvas/BtnControles\n1 click Controles/Panel/BtnExportar\n");
+    const auto exported = testsupport::runGatefall(
+        "play --headless --scene menu --input " + testsupport::quote((dir / "export.txt").string()) + dataArg, dir.path());
+    ASSERT_EQ(0, exported.status) << exported.err;
+    const auto cli = testsupport::runGatefall("save export" + dataArg, dir.path());
+    ASSERT_EQ(0, cli.status) << cli.err;
+    EXPECT_EQ(cli.out, testsupport::readFile(data / "exports" / "gatefall-save.json")) << exported.out;
+    EXPECT_NE(std::string::npos, exported.out.find("saved game exported")) << exported.out;
+
+    // A file with other coins put where the game looks, then imported from the screen.
+    std::string other = testsupport::readFile(save);
+    const std::string coins = "\"monedas\":120";
+    ASSERT_NE(std::string::npos, other.find(coins));
+    other.replace(other.find(coins), coins.size(), "\"monedas\":4321");
+    testsupport::writeFile(data / "imports" / "gatefall-save.json", other);
+    testsupport::writeFile(dir / "import.txt", "0.5 click Canvas/BtnControles\n1 click Controles/Panel/BtnImportar\n");
+    const auto imported = testsupport::runGatefall("play --headless --scene menu --show-save --dump-ui --input " +
+                                                       testsupport::quote((dir / "import.txt").string()) + dataArg,
+                                                   dir.path());
+    ASSERT_EQ(0, imported.status) << imported.err;
+    EXPECT_NE(std::string::npos, imported.out.find("the saved game it replaced is kept under datos.backup.1"))
+        << imported.out;
+    EXPECT_NE(std::string::npos, imported.out.find("Coins        4321")) << imported.out;
+    EXPECT_NE(std::string::npos, imported.out.find("Monedas [shown] image(\"ui/monedas\", fill 1) text(\"4321\")"))
+        << "the running menu shows the imported coins\n"
+        << imported.out;
+    const auto now = testsupport::runGatefall("save export" + dataArg, dir.path());
+    EXPECT_EQ(other, now.out) << "stored as it came";
+}
+
+}  // namespace folderfileexchangetest

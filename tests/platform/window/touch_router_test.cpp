@@ -1,0 +1,151 @@
+// Fingers that carry widgets and a stick that floats: the touch router on the content's
+// own screens, without a window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/assets.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/interface/ajustes_controles.hpp"
+#include "platform/view/screen_layout.hpp"
+#include "platform/view/touch_router.hpp"
+
+namespace touchroutertest {
+
+class Pantallas : public ::testing::Test {
+protected:
+    Pantallas() { world.setStore(std::make_unique<engine::MemoryStore>()); }
+    engine::GameObject& show(const char* templateName) {
+        return world.instantiate(world.assets().templateObject(templateName));
+    }
+    platform::UiRect rect(const std::string& path) {
+        layout.build(world, width, height);
+        const platform::UiNode* n = layout.nodeOf(world.find(path));
+        EXPECT_NE(nullptr, n) << path;
+        return n ? n->rect : platform::UiRect{};
+    }
+    engine::World world;
+    platform::ScreenLayout layout;
+    platform::TouchRouter touches;
+    int width = 1920, height = 1080;
+};
+
+TEST_F(Pantallas, AFingerCarriesADraggableControlAcrossAWideScreenAndNotOffIt) {
+    show("ajustes_controles");
+    width = 2400;  // a phone wider than the design
+    const platform::UiRect start = rect("Controles/BtnAtaque");
+    ASSERT_FLOAT_EQ(2400 - 220, start.x) << "at the right edge, as on the game screen";
+    const float fx = start.centerX(), fy = start.centerY();
+
+    touches.down(layout, 1, fx, fy);
+    auto* ajustes = world.find("Controles")->getComponent<gatefall::AjustesControles>();
+    EXPECT_EQ("BtnAtaque", ajustes->Elegido()) << "the grab chooses it";
+    // Over to the left half: it follows the finger there, held from the left edge now.
+    touches.move(layout, 1, 400, fy - 300);
+    EXPECT_FLOAT_EQ(400 - start.w / 2, rect("Controles/BtnAtaque").x);
+    EXPECT_FLOAT_EQ(fy - 300 - start.h / 2, rect("Controles/BtnAtaque").y);
+    // Past the bottom-left corner: it stops at the edges, whole.
+    touches.move(layout, 1, -500, 5000);
+    EXPECT_FLOAT_EQ(0, rect("Controles/BtnAtaque").x);
+    EXPECT_FLOAT_EQ(1080 - start.h, rect("Controles/BtnAtaque").y);
+    touches.up(layout, 1, -500, 5000);
+    EXPECT_EQ(0u, touches.fingerCount());
+    const gatefall::ColocacionControl* kept = ajustes->Diseno().Control("BtnAtaque");
+    ASSERT_NE(nullptr, kept) << "the drop keeps where it was put";
+    EXPECT_EQ(60, kept->x);
+    EXPECT_EQ(1080 - 60, kept->y);
+    EXPECT_EQ(nullptr, world.find("Controles")->getComponent<gatefall::AjustesControles>()->Diseno().Control("Joystick"));
+}
+
+TEST_F(Pantallas, AControlInTheMiddleOfAWideScreenStopsAtTheBandNoEdgeReaches) {
+    show("ajustes_controles");
+    width = 2400;
+    const platform::UiRect start = rect("Controles/BtnAtaque");
+    touches.down(layout, 1, start.centerX(), start.centerY());
+    touches.move(layout, 1, 1260, start.centerY());  // just right of the middle
+    const platform::UiRect r = rect("Controles/BtnAtaque");
+    // Held from the right edge, its middle can come no nearer the middle than the design's.
+    EXPECT_NEAR(2400 - 960 - start.w / 2, r.x, 0.01f);
+    touches.cancelAll();
+    EXPECT_EQ(0u, touches.fingerCount());
+}
+
+class Flotante : public Pantallas {
+protected:
+    Flotante() {
+        show("game_screen");
+        stick = world.find("Canvas/Joystick")->getComponent<engine::Joystick>();
+        stick->setFloating(true);
+        home = rect("Canvas/Joystick");
+    }
+    engine::Joystick* stick = nullptr;
+    platform::UiRect home;
+};
+
+TEST_F(Flotante, AThumbAnywhereInTheLeftPartBringsTheStickAndSteersFromThere) {
+    touches.down(layout, 1, 700, 500);
+    const platform::UiRect there = rect("Canvas/Joystick");
+    EXPECT_FLOAT_EQ(700, there.centerX());
+    EXPECT_FLOAT_EQ(500, there.centerY());
+    EXPECT_EQ(0, stick->horizontal()) << "where it landed is the stick's rest";
+    touches.move(layout, 1, 700 + home.w / 4, 500 - home.h / 4);
+    EXPECT_NEAR(0.5f, stick->horizontal(), 1e-4f);
+    EXPECT_NEAR(0.5f, stick->vertical(), 1e-4f);
+    touches.up(layout, 1, 700, 500);
+    EXPECT_EQ(0, stick->horizontal());
+    EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x) << "the stick goes back to its place";
+    EXPECT_FLOAT_EQ(home.y, rect("Canvas/Joystick").y);
+    EXPECT_FALSE(world.find("Canvas/Joystick")->getComponent<engine::LayoutRect>()->placed())
+        << "a thumb's passing is not the player's layout";
+}
+
+TEST_F(Flotante, OnlyATouchOnNothingInsideTheZoneFloatsTheStick) {
+    struct Case {
+        const char* where;
+        float x, y;
+    };
+    const platform::UiRect bar = rect("Canvas/BarraDeVida"), potion = rect("Canvas/BtnPocion");
+    for (const Case& c : {Case{"the right half", 1300, 500}, Case{"the health bar", bar.centerX(), bar.centerY()},
+                          Case{"a button", potion.centerX(), potion.centerY()}}) {
+        SCOPED_TRACE(c.where);
+        touches.down(layout, 1, c.x, c.y);
+        EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x);
+        EXPECT_EQ(0, stick->horizontal());
+        touches.cancelAll();
+    }
+    // A fixed stick answers only a thumb on it.
+    stick->setFloating(false);
+    touches.down(layout, 1, 700, 500);
+    EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x);
+    touches.up(layout, 1, 700, 500);
+    // A floating one still steers from its place when the thumb lands on it.
+    stick->setFloating(true);
+    touches.down(layout, 2, home.centerX() + home.w / 4, home.centerY());
+    EXPECT_NEAR(0.5f, stick->horizontal(), 1e-4f);
+    EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x);
+    touches.cancelAll();
+}
+
+TEST_F(Flotante, AtTheScreensEdgeTheStickComesWholeAndAZoneOfItsOwnIsKept) {
+    touches.down(layout, 1, 5, 1075);
+    const platform::UiRect r = rect("Canvas/Joystick");
+    EXPECT_FLOAT_EQ(0, r.x);
+    EXPECT_FLOAT_EQ(1080 - r.h, r.y);
+    EXPECT_NEAR(-0.7071f, stick->horizontal(), 1e-3f) << "the thumb is at the stick's rim, down and to the left";
+    EXPECT_NEAR(-0.7071f, stick->vertical(), 1e-3f);
+    touches.cancelAll();
+    EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x) << "a cancelled finger sends it home too";
+
+    stick->setFloatZone({0, 0.5f, 0.25f, 1});  // the bottom-left quarter only
+    touches.down(layout, 1, 700, 500);
+    EXPECT_FLOAT_EQ(home.x, rect("Canvas/Joystick").x);
+    touches.cancelAll();
+    touches.down(layout, 1, 420, 600);
+    EXPECT_FLOAT_EQ(420, rect("Canvas/Joystick").centerX());
+    touches.cancelAll();
+}
+
+}  // namespace touchroutertest
