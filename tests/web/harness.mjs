@@ -249,12 +249,12 @@ export function tempDir(prefix) {
 // The settings screen with the touch layout and the save transfer buttons, by the object
 // paths content/README.md gives them, reached from the menu.
 export const SETTINGS = {
-  open: 'Canvas/BtnAjustes',
-  screen: 'Canvas/Ajustes',
-  joystick: 'Canvas/Ajustes/Joystick',
-  exportSave: 'Canvas/Ajustes/BtnExportar',
-  importSave: 'Canvas/Ajustes/BtnImportar',
-  close: 'Canvas/Ajustes/BtnCerrar',
+  open: 'Canvas/BtnControles',
+  screen: 'Controles/Panel',
+  joystick: 'Controles/Joystick',
+  exportSave: 'Controles/Panel/BtnExportar',
+  importSave: 'Controles/Panel/BtnImportar',
+  close: 'Controles/Panel/BtnCerrar',
 };
 
 export async function openSettings(page, touches) {
