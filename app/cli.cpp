@@ -10,6 +10,7 @@
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
+#include "engine/core/number_text.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -63,10 +64,21 @@ struct UsageError {
     std::string message;
 };
 
+// std::from_chars, and for a floating-point number the engine's reader where the standard
+// library has no floating-point from_chars (the browser's).
+template <class T>
+std::from_chars_result readNumber(const char* first, const char* last, T& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) return engine::readDecimal(first, last, value);
+    else
+#endif
+        return std::from_chars(first, last, value);
+}
+
 template <class T>
 T parseNumber(const std::string& flag, const std::string& text) {
     T value{};
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [p, ec] = readNumber(text.data(), text.data() + text.size(), value);
     if (p != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
         throw UsageError{flag + " expects a number, got " + engine::quoted(text)};
     if (ec != std::errc()) throw UsageError{flag + " " + engine::excerpt(text) + " is out of range"};
@@ -115,7 +127,7 @@ std::vector<double> screenshotTimes(const std::string& text) {
     return times;
 }
 
-int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend) {
+PlayOptions playOptions(const std::vector<std::string>& args) {
     PlayOptions o;
     bool windowAsked = false, dirGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -171,7 +183,11 @@ int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (o.headless && (windowAsked || !o.screenshots.empty()))
         throw UsageError{"--window, --fullscreen and --screenshots need a window; drop --headless"};
     if (dirGiven && o.screenshots.empty()) throw UsageError{"--screenshot-dir goes with --screenshots"};
-    return runPlay(o, out, err, frontend);
+    return o;
+}
+
+int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend) {
+    return runPlay(playOptions(args), out, err, frontend);
 }
 
 int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -245,6 +261,15 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
+
+std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args, std::ostream& err) {
+    try {
+        return playOptions(args);
+    } catch (const UsageError& e) {
+        err << "gatefall: " << e.message << "\n";
+        return std::nullopt;
+    }
+}
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Frontend* frontend) {
     try {

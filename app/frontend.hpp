@@ -9,6 +9,8 @@
 
 #include "app/settings.hpp"
 
+#include "engine/storage/file_exchange.hpp"
+
 namespace engine {
 class AudioDevice;
 class World;
@@ -61,6 +63,9 @@ public:
     // The sound of a run with a window, playing clips from `contentDir`; null to stay
     // silent. Throws FrontendError when no sound output can be opened.
     virtual std::unique_ptr<engine::AudioDevice> openSound(const std::filesystem::path& contentDir) = 0;
+    // How files reach the player and come from them in a run with a window (World::files());
+    // null where the frontend has no way of its own.
+    virtual std::unique_ptr<engine::FileExchange> openFiles() { return nullptr; }
 };
 
 }  // namespace gatefall::cli

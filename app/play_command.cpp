@@ -172,16 +172,51 @@ void reportBot(const gatefall::Autopilot& bot, const engine::World& world, std::
 
 }  // namespace
 
-int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend* frontend) {
-    // Everything that can be refused is checked before the game starts.
+// The play's parts, in the order they are made; they go in the reverse order, so the
+// narration stops reaching the bot before the bot goes, and the store (which the world
+// owns) writes its last save before the folder's lock is let go.
+struct PlaySession::Impl {
+    Impl(const PlayOptions& options, std::ostream& o, std::ostream& e, Frontend* f)
+        : opts(options), out(o), err(e), frontend(f) {}
+
+    PlayOptions opts;
+    std::ostream& out;
+    std::ostream& err;
+    Frontend* frontend;
     std::vector<std::string> shown{std::string(engine::kNarration)};
+    std::optional<engine::InputScript> script;
+    std::unique_ptr<GameView> view;
+    std::optional<SaveLock> lock;
+    engine::KeyValueStore* store = nullptr;
+    std::optional<engine::World> world;
+    std::unique_ptr<gatefall::Autopilot> bot;
+    struct Unhear {
+        explicit Unhear(engine::World& w) : world(w) {}
+        ~Unhear() { world.events().setSink(nullptr); }
+        engine::World& world;
+    };
+    std::optional<Unhear> unhear;
+    std::optional<SettingsKeeper> settings;
+    std::optional<gatefall::WorldInput> hands;
+    engine::InputScript::Handlers handlers;
+    long frames = 0;
+    std::optional<double> until;
+    std::size_t shot = 0;
+
+    int start();
+    bool botDone();
+    Frame frame();
+};
+
+int PlaySession::Impl::start() {
+    const PlayOptions& o = opts;
+    // Everything that can be refused is checked before the game starts.
     try {
         if (o.narrate) shown = engine::EventCategories::parseList(*o.narrate);
     } catch (const std::invalid_argument& e) {
         err << "gatefall: --narrate: " << e.what() << "\n";
         return 2;
     }
-    std::optional<engine::InputScript> script;
     if (o.inputFile) {
         try {
             script = engine::InputScript::load(*o.inputFile);
@@ -192,7 +227,6 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     }
 
     // The window opens before the save is touched: with no display nothing else happens.
-    std::unique_ptr<GameView> view;
     if (!o.headless) {
         if (!frontend) {
             err << "gatefall: this build cannot open a window; play with --headless\n";
@@ -209,62 +243,59 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
 
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     // Held until the run ends, after the store (which the world owns) has written its last save.
-    SaveLock lock(dataDir);
-    auto store = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
-    reportRepair(*store, err);
-    engine::KeyValueStore& storeRef = *store;
+    lock.emplace(dataDir);
+    auto owned = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
+    reportRepair(*owned, err);
+    store = owned.get();
 
-    engine::World world;
-    world.setContentDir(defaultContentDir());
-    world.setStore(std::move(store));
-    world.setFiles(std::make_unique<FolderFileExchange>(world, dataDir));
+    world.emplace();
+    engine::World& w = *world;
+    w.setContentDir(defaultContentDir());
+    w.setStore(std::move(owned));
+    w.setFiles(std::make_unique<FolderFileExchange>(w, dataDir));
     if (o.seed) engine::random().seed(*o.seed);
-    world.events().setKeep(false);
-    std::unique_ptr<gatefall::Autopilot> bot;
+    w.events().setKeep(false);
     // Whatever way the run ends, the narration stops reaching the bot before the bot goes.
-    struct Unhear {
-        engine::World& world;
-        ~Unhear() { world.events().setSink(nullptr); }
-    } unhear{world};
-    world.events().setSink([&out, shown, &bot](const engine::GameEvent& e) {
+    unhear.emplace(w);
+    w.events().setSink([this](const engine::GameEvent& e) {
         if (std::find(shown.begin(), shown.end(), e.category) != shown.end()) out << stamp(e.time) << e.text << "\n";
         if (bot) bot->hear(e);
     });
 
     // In a window the game is heard, and the player's settings apply; headless, the mixer
     // keeps its silent device and the settings are left alone.
-    std::optional<SettingsKeeper> settings;
     if (view) {
         try {
-            if (auto sound = frontend->openSound(world.contentDir()))
-                world.system<engine::AudioMixer>().setDevice(std::move(sound));
+            if (auto sound = frontend->openSound(w.contentDir()))
+                w.system<engine::AudioMixer>().setDevice(std::move(sound));
         } catch (const FrontendError& e) {
             err << "gatefall: " << e.what() << "; playing without sound\n";
         }
-        settings.emplace(storeRef, world, *view, o);
+        if (auto files = frontend->openFiles()) w.setFiles(std::move(files));
+        settings.emplace(*store, w, *view, o);
     }
 
     try {
-        engine::loadSceneList(world);
-        std::string first = world.sceneList().front();
+        engine::loadSceneList(w);
+        std::string first = w.sceneList().front();
         if (o.scene) {
-            auto& list = world.sceneList();
+            auto& list = w.sceneList();
             if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
                 err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
-                for (auto& s : list) err << " " << s;
+                for (auto& sc : list) err << " " << sc;
                 err << "\n";
                 return 2;
             }
             first = *o.scene;
         }
-        if (o.map && !world.hasScene(mapChoice(*o.map, world.sceneList()).scene)) {
-            const MapChoice c = mapChoice(*o.map, world.sceneList());
+        if (o.map && !w.hasScene(mapChoice(*o.map, w.sceneList()).scene)) {
+            const MapChoice c = mapChoice(*o.map, w.sceneList());
             err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
-                << " of scene " << c.scene << ", and the scene list has " << world.sceneList().size() << " scenes\n";
+                << " of scene " << c.scene << ", and the scene list has " << w.sceneList().size() << " scenes\n";
             return 2;
         }
-        world.loadScene(first);
-        if (o.map && !startMap(world, *o.map, err)) return 2;
+        w.loadScene(first);
+        if (o.map && !startMap(w, *o.map, err)) return 2;
     } catch (const engine::LoadError& e) {
         err << "gatefall: content: " << e.what() << "\n";
         return 1;
@@ -274,10 +305,10 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
     if (script) {
         for (const engine::InputEvent& ev : script->events()) {
             std::string problem;
-            if (ev.kind == engine::InputEvent::Kind::Click && !engine::isButtonPath(world, ev.name))
-                problem = "no button at " + engine::quoted(ev.name) + " in scene '" + world.activeScene().name() + "'";
-            if (ev.kind == engine::InputEvent::Kind::Joystick && !world.findObjectOfType<engine::Joystick>())
-                problem = "scene '" + world.activeScene().name() + "' has no on-screen joystick";
+            if (ev.kind == engine::InputEvent::Kind::Click && !engine::isButtonPath(w, ev.name))
+                problem = "no button at " + engine::quoted(ev.name) + " in scene '" + w.activeScene().name() + "'";
+            if (ev.kind == engine::InputEvent::Kind::Joystick && !w.findObjectOfType<engine::Joystick>())
+                problem = "scene '" + w.activeScene().name() + "' has no on-screen joystick";
             if (!problem.empty()) {
                 err << "gatefall: " << script->fileName() << ":" << ev.line << ": " << problem << "\n";
                 return 2;
@@ -285,104 +316,149 @@ int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend
         }
     }
 
-    std::optional<gatefall::WorldInput> hands;
     if (o.bot) {
-        hands.emplace(world);
-        bot = std::make_unique<gatefall::Autopilot>(world, *hands);
+        hands.emplace(w);
+        bot = std::make_unique<gatefall::Autopilot>(w, *hands);
     }
 
-    engine::InputScript::Handlers handlers;
-    handlers.click = [&world](const engine::InputEvent& ev) {
-        engine::ClickResult r = engine::clickPath(world, ev.name);
-        if (r != engine::ClickResult::Clicked) world.event("click " + ev.name + " ignored: " + engine::describe(r));
+    handlers.click = [&w](const engine::InputEvent& ev) {
+        engine::ClickResult r = engine::clickPath(w, ev.name);
+        if (r != engine::ClickResult::Clicked) w.event("click " + ev.name + " ignored: " + engine::describe(r));
     };
-    handlers.joystick = [&world](const engine::InputEvent& ev) {
-        if (auto* j = world.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
+    handlers.joystick = [&w](const engine::InputEvent& ev) {
+        if (auto* j = w.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
     };
-    handlers.drag = [&world](const engine::InputEvent& ev) {
-        engine::DragResult r = engine::dragPath(world, ev.name, ev.x, ev.y);
-        if (r != engine::DragResult::Dragged) world.event("drag " + ev.name + " ignored: " + engine::describe(r));
+    handlers.drag = [&w](const engine::InputEvent& ev) {
+        engine::DragResult r = engine::dragPath(w, ev.name, ev.x, ev.y);
+        if (r != engine::DragResult::Dragged) w.event("drag " + ev.name + " ignored: " + engine::describe(r));
     };
-    // The bot's turn before a frame: true once it has nothing left to do, or has cleared
-    // the map a bot report asked for.
-    auto botDone = [&]() {
-        if (!bot) return false;
-        bot->frame();
-        if (bot->finished()) return true;
-        if (!o.botRun || bot->clears().empty()) return false;
-        return o.botUntilMap == 0 || bot->clears().back().map >= o.botUntilMap;
-    };
-    long frames = 0;
-    if (!view) {
-        long total;
-        if (o.frames) total = *o.frames;
-        else {
-            double seconds = o.seconds ? *o.seconds : script ? script->endTime() + kAfterScript
-                                                    : bot    ? kBotLimitSeconds
-                                                             : kDefaultSeconds;
-            total = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
-        }
-        for (; frames < total; ++frames) {
-            if (script) script->applyDue(world, world.time().unscaledTime, handlers);
-            if (botDone()) break;
-            world.step(kHeadlessFrame);
-        }
-    } else {
+
+    if (view) {
         // The same frames as headless (each a fixed step, 1/60 s or the game's own target
         // rate), drawn and held to that rate while someone watches; so a script or a seed
         // plays out alike in both. Unbounded, it runs until the window closes, except
         // offscreen, where nobody could close it.
-        std::optional<double> until = o.seconds;
+        until = o.seconds;
         if (!o.frames && !o.seconds) {
             if (script) until = script->endTime() + kAfterScript;
             if (bot) until = kBotLimitSeconds;
             if (!o.screenshots.empty()) until = std::max(until.value_or(0.0), o.screenshots.back());
             if (!until && !view->watched()) until = kDefaultSeconds;
         }
-        std::size_t shot = 0;
-        while (true) {
-            if (o.frames && frames >= *o.frames) break;
-            if (until && world.time().unscaledTime + 1e-9 >= *until) break;
-            if (!view->pumpEvents(world)) break;
-            settings->follow();
-            if (script) script->applyDue(world, world.time().unscaledTime, handlers);
-            if (botDone()) break;
-            const int rate = world.time().targetFrameRate;
-            const float frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
-            world.step(frame);
-            ++frames;
-            bool saved = false;
-            while (shot < o.screenshots.size() && world.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
-                const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);
-                try {
-                    if (!saved) view->presentAndSave(world, file);
-                    else std::filesystem::copy_file(std::filesystem::path(o.screenshotDir) /
-                                                        screenshotName(o.screenshots[shot - 1]),
-                                                    file, std::filesystem::copy_options::overwrite_existing);
-                } catch (const std::exception& e) {
-                    err << "gatefall: screenshot: " << e.what() << "\n";
-                    return 1;
-                }
-                out << "Screenshot at " << o.screenshots[shot] << " s: " << file.string() << "\n";
-                saved = true;
-                ++shot;
-            }
-            if (!saved) view->present(world);
-            view->pace(frame);
-        }
-        for (; shot < o.screenshots.size(); ++shot)
-            err << "gatefall: no screenshot at " << o.screenshots[shot] << " s: the run ended first\n";
-        settings->finish();
     }
+    return -1;
+}
 
-    world.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run
-    out << "Played " << frames << " frames (" << world.time().unscaledTime << " s) in scene '"
-        << world.activeScene().name() << "'.\n";
-    if (bot) reportBot(*bot, world, out, o.botRun);
-    storeRef.flush();  // every save of the run is on disk (or the run fails) before we report
-    if (o.dumpUi) out << engine::dumpUi(world);
-    if (o.showSave) runSaveCommand({"show"}, storeRef, out, err);
+// The bot's turn before a frame: true once it has nothing left to do, or has cleared
+// the map a bot report asked for.
+bool PlaySession::Impl::botDone() {
+    if (!bot) return false;
+    bot->frame();
+    if (bot->finished()) return true;
+    if (!opts.botRun || bot->clears().empty()) return false;
+    return opts.botUntilMap == 0 || bot->clears().back().map >= opts.botUntilMap;
+}
+
+PlaySession::Frame PlaySession::Impl::frame() {
+    const PlayOptions& o = opts;
+    engine::World& w = *world;
+    if (o.frames && frames >= *o.frames) return Frame::Over;
+    if (until && w.time().unscaledTime + 1e-9 >= *until) return Frame::Over;
+    if (!view->pumpEvents(w)) return Frame::Over;
+    settings->follow();
+    if (script) script->applyDue(w, w.time().unscaledTime, handlers);
+    if (botDone()) return Frame::Over;
+    const int rate = w.time().targetFrameRate;
+    const float frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
+    w.step(frame);
+    ++frames;
+    bool saved = false;
+    while (shot < o.screenshots.size() && w.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
+        const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);
+        try {
+            if (!saved) view->presentAndSave(w, file);
+            else std::filesystem::copy_file(std::filesystem::path(o.screenshotDir) /
+                                                screenshotName(o.screenshots[shot - 1]),
+                                            file, std::filesystem::copy_options::overwrite_existing);
+        } catch (const std::exception& e) {
+            err << "gatefall: screenshot: " << e.what() << "\n";
+            return Frame::Failed;
+        }
+        out << "Screenshot at " << o.screenshots[shot] << " s: " << file.string() << "\n";
+        saved = true;
+        ++shot;
+    }
+    if (!saved) view->present(w);
+    view->pace(frame);
+    return Frame::Going;
+}
+
+PlaySession::PlaySession(const PlayOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend)
+    : impl_(std::make_unique<Impl>(options, out, err, frontend)) {}
+
+PlaySession::~PlaySession() = default;
+
+std::optional<int> PlaySession::start() {
+    const int status = impl_->start();
+    if (status >= 0) return status;
+    return std::nullopt;
+}
+
+void PlaySession::runHeadless() {
+    Impl& d = *impl_;
+    const PlayOptions& o = d.opts;
+    engine::World& w = *d.world;
+    long total;
+    if (o.frames) total = *o.frames;
+    else {
+        double seconds = o.seconds ? *o.seconds : d.script ? d.script->endTime() + kAfterScript
+                                                : d.bot    ? kBotLimitSeconds
+                                                           : kDefaultSeconds;
+        total = static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
+    }
+    for (; d.frames < total; ++d.frames) {
+        if (d.script) d.script->applyDue(w, w.time().unscaledTime, d.handlers);
+        if (d.botDone()) break;
+        w.step(kHeadlessFrame);
+    }
+}
+
+PlaySession::Frame PlaySession::frame() { return impl_->frame(); }
+
+int PlaySession::finish() {
+    Impl& d = *impl_;
+    engine::World& w = *d.world;
+    if (d.view) {
+        for (; d.shot < d.opts.screenshots.size(); ++d.shot)
+            d.err << "gatefall: no screenshot at " << d.opts.screenshots[d.shot] << " s: the run ended first\n";
+        d.settings->finish();
+    }
+    w.events().setSink(nullptr);  // sounds stopped by tearing the world down are not part of the run
+    d.out << "Played " << d.frames << " frames (" << w.time().unscaledTime << " s) in scene '"
+          << w.activeScene().name() << "'.\n";
+    if (d.bot) reportBot(*d.bot, w, d.out, d.opts.botRun);
+    d.store->flush();  // every save of the run is on disk (or the run fails) before we report
+    if (d.opts.dumpUi) d.out << engine::dumpUi(w);
+    if (d.opts.showSave) runSaveCommand({"show"}, *d.store, d.out, d.err);
     return 0;
+}
+
+bool PlaySession::windowed() const { return impl_->view != nullptr; }
+engine::World& PlaySession::world() { return *impl_->world; }
+GameView* PlaySession::view() { return impl_->view.get(); }
+long PlaySession::frames() const { return impl_->frames; }
+
+int runPlay(const PlayOptions& o, std::ostream& out, std::ostream& err, Frontend* frontend) {
+    PlaySession play(o, out, err, frontend);
+    if (std::optional<int> refused = play.start()) return *refused;
+    if (!play.windowed()) play.runHeadless();
+    else
+        while (true) {
+            const PlaySession::Frame f = play.frame();
+            if (f == PlaySession::Frame::Failed) return 1;
+            if (f == PlaySession::Frame::Over) break;
+        }
+    return play.finish();
 }
 
 }  // namespace gatefall::cli

@@ -1,11 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/bot/autopilot.hpp"
+
+namespace engine {
+class World;
+}
 
 namespace gatefall::cli {
 
@@ -72,8 +77,50 @@ struct PlayOptions {
 };
 
 class Frontend;
+class GameView;
 
 // Headless, or in a window opened by `frontend` (none: a window cannot be opened).
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend = nullptr);
+
+// One play, set up once and then played a frame at a time, so that a loop of the
+// program's own (runPlay) and a host's frame callback (a browser's) drive the same game:
+//
+//   PlaySession play(options, out, err, frontend);
+//   if (auto refused = play.start()) return *refused;
+//   while (play.frame() == PlaySession::Frame::Going) {}
+//   return play.finish();
+class PlaySession {
+public:
+    PlaySession(const PlayOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Opens the window and the save, loads the first scene: nothing when the play is
+    // ready, else the exit status, its reason written on `err`. Throws what the store
+    // and the content throw (the command line reports those).
+    std::optional<int> start();
+
+    enum class Frame {
+        Going,   // go on
+        Over,    // the play has ended (the window closed, its time ran out, the bot is done)
+        Failed,  // it cannot go on (a screenshot could not be written); exit status 1
+    };
+    // In a window: one frame (the input, the bot, the step, the drawing, the pacing).
+    Frame frame();
+    // Headless: every frame the options ask for.
+    void runHeadless();
+    // The report once the play has ended, with every save written; the exit status.
+    int finish();
+
+    bool windowed() const;
+    engine::World& world();
+    GameView* view();  // null headless
+    long frames() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace gatefall::cli

@@ -200,7 +200,14 @@ bool escribirEntero(const fs::path& path, std::string_view text, bool nuevo, std
         fs::remove(tmp, ec);
         return false;
     }
+#ifdef RENAME_NOREPLACE
     int rc = nuevo ? ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
+#else
+    // No renaming that refuses to replace here (a browser's file system, where nothing
+    // else writes the folder): a plain rename.
+    int rc = -1;
+    errno = ENOSYS;
+#endif
     if (!nuevo || (rc != 0 && (errno == EINVAL || errno == ENOSYS))) rc = ::rename(tmp.c_str(), path.c_str());
     if (rc != 0) {
         const int why = errno;

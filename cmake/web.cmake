@@ -16,16 +16,14 @@ foreach(lang IN ITEMS C CXX)
   set(CMAKE_${lang}_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endforeach()
 
-# Threads: the save store commits on a writer thread, taken from a pool of workers started
-# with the program (a worker started later would need the node thread, which the tests
-# hold). main() stays on the node thread: run on a worker of its own, SQLite hangs on
-# reopening a database in write-ahead-log mode.
+# No threads: a page with threads must be served cross-origin isolated, and the save
+# store, the only user of one, commits inline where there are none.
 # Tail calls: a routine resumes the one it awaited with a tail call the language demands.
 # Only those: clang 14 also turns ordinary calls in tail position into wasm tail calls,
 # and one whose arguments are structures passed by value (a Quat) then reads them from
 # the caller's frame after it is gone.
 # Exceptions: emscripten leaves catching off unless asked.
-set(GF_WEB_FLAGS -pthread -fexceptions -mtail-call)
+set(GF_WEB_FLAGS -fexceptions -mtail-call)
 add_compile_options(${GF_WEB_FLAGS} -fno-optimize-sibling-calls)
 add_link_options(${GF_WEB_FLAGS})
 
@@ -65,12 +63,54 @@ function(gf_web_tests)
   target_compile_definitions(gatefall_web_tests PRIVATE
     GATEFALL_TEST_DIR="${CMAKE_SOURCE_DIR}/tests" GATEFALL_CONTENT_DIR="${GATEFALL_CONTENT_DIR}")
   target_link_options(gatefall_web_tests PRIVATE
-    -sNODERAWFS=1 -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sMAXIMUM_MEMORY=2GB
-    -Wno-pthreads-mem-growth)
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sMAXIMUM_MEMORY=2GB)
   set_target_properties(gatefall_web_tests PROPERTIES SUFFIX ".js")
   find_program(GF_NODE NAMES node nodejs REQUIRED)
   set_target_properties(gatefall_web_tests PROPERTIES CROSSCOMPILING_EMULATOR "${GF_NODE};--no-experimental-fetch")
   include(GoogleTest)
   gtest_discover_tests(gatefall_web_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# The game for a browser page: gatefall.js, gatefall.wasm and gatefall.data (the content
+# and the font, preloaded into the page's file system before main runs), in the build's
+# game/ folder; then the site around it in site/ (scripts/build-site.py: the page with its
+# script and stylesheet inlined, the web app manifest, the service worker named after
+# this build, the icons), which `make web` copies to build/web.
+#
+# Optimised for size at link time, without debug information: the download is the size
+# that matters. Our own page, not emscripten's shell (whose HTML minifier fails at -O2).
+function(gf_web_game)
+  set(src ${CMAKE_SOURCE_DIR})
+  add_executable(gatefall_web ${ARGN})
+  target_include_directories(gatefall_web PRIVATE ${src})
+  target_link_libraries(gatefall_web PRIVATE gf_cli gf_html5 gf_openal)
+  set_target_properties(gatefall_web PROPERTIES OUTPUT_NAME gatefall SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/game)
+  set(pre_js ${src}/web/pre.js)
+  target_link_options(gatefall_web PRIVATE
+    -O2 --closure 0 -g0
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB -sTOTAL_STACK=8MB
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString"
+    --pre-js ${pre_js}
+    "SHELL:--preload-file ${src}/content@/content"
+    "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${GATEFALL_FONT}@${GATEFALL_PAGE_FONT}")
+  # The data is packed at link time: a changed content file or page hook relinks.
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${src}/content/*)
+  set_property(TARGET gatefall_web APPEND PROPERTY LINK_DEPENDS ${pre_js} ${content_files})
+
+  file(GLOB site_sources CONFIGURE_DEPENDS ${src}/web/*)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+    COMMAND ${Python3_EXECUTABLE} ${src}/scripts/build-site.py
+            --page ${src}/web --game ${CMAKE_BINARY_DIR}/game --out ${CMAKE_BINARY_DIR}/site
+    DEPENDS gatefall_web ${src}/scripts/build-site.py ${site_sources}
+    COMMENT "The site: build/wasm/site"
+    VERBATIM)
+  add_custom_target(gatefall_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)
 endfunction()

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -241,6 +242,8 @@ bool existsAsAnything(const std::filesystem::path& p) {
 
 struct SqliteStore::Impl {
     std::filesystem::path path;
+    bool inlineWriter = false;  // the caller commits; readDb is writeDb
+    std::atomic<std::uint64_t> commits{0};
 
     // Game thread only.
     sqlite3* readDb = nullptr;
@@ -265,7 +268,7 @@ struct SqliteStore::Impl {
 
     std::optional<StoreRepair> repaired;  // set once, by open()
 
-    explicit Impl(std::filesystem::path p) : path(std::move(p)) {}
+    Impl(std::filesystem::path p, bool inlineWrites) : path(std::move(p)), inlineWriter(inlineWrites) {}
 
     ~Impl() {
         if (writer.joinable()) {
@@ -286,7 +289,7 @@ struct SqliteStore::Impl {
         for (Statement* s : {&setStmt, &removeStmt, &removeAllStmt}) s->finalize();
         sqlite3_close_v2(writeDb);
         for (Statement* s : {&getStmt, &hasStmt, &keysStmt}) s->finalize();
-        sqlite3_close_v2(readDb);
+        if (readDb != writeDb) sqlite3_close_v2(readDb);
     }
 
     std::string describe(const std::string& action, sqlite3* conn) const {
@@ -371,20 +374,27 @@ struct SqliteStore::Impl {
         prepare(writeDb, removeAllStmt, "DELETE FROM kv");
         maxLength = sqlite3_limit(writeDb, SQLITE_LIMIT_LENGTH, -1);
 
-        readDb = openConnection("read connection");
-        check(sqlite3_busy_timeout(readDb, kBusyTimeoutMs), "cannot set busy timeout", readDb);
+        if (inlineWriter) {
+            readDb = writeDb;
+        } else {
+            readDb = openConnection("read connection");
+            check(sqlite3_busy_timeout(readDb, kBusyTimeoutMs), "cannot set busy timeout", readDb);
+        }
         prepare(readDb, getStmt, "SELECT value FROM kv WHERE key = ?1");
         prepare(readDb, hasStmt, "SELECT 1 FROM kv WHERE key = ?1");
         prepare(readDb, keysStmt, "SELECT key FROM kv ORDER BY key");
 
         sqlite3_wal_hook(writeDb, &Impl::onCommit, this);
-        writer = std::thread([this] { runWriter(); });
+        if (!inlineWriter) writer = std::thread([this] { runWriter(); });
     }
 
     void openWriter() {
         writeDb = openConnection("database");
         if (sqlite3_db_readonly(writeDb, "main") == 1) fail("cannot open database: file is read-only", nullptr);
         check(sqlite3_busy_timeout(writeDb, kBusyTimeoutMs), "cannot set busy timeout", writeDb);
+        // Before the file is first read: entered in exclusive mode, the log keeps its
+        // index in the heap instead of in a shared-memory file that needs mmap.
+        if (inlineWriter) exec(writeDb, "PRAGMA locking_mode=EXCLUSIVE", "cannot take the database for itself");
     }
 
     // ---- checking and mending the file, on the caller's thread before the writer starts
@@ -686,7 +696,12 @@ struct SqliteStore::Impl {
                 progress.wait(lock);
             }
         }
-        if (appended) queued.notify_one();
+        if (inlineWriter) {
+            commitQueued();
+            throwIfFailed();
+        } else if (appended) {
+            queued.notify_one();
+        }
     }
 
     Pending lookup(std::string_view key) {
@@ -780,50 +795,72 @@ struct SqliteStore::Impl {
 
     void runWriter() {
         for (;;) {
-            Write w;
             {
                 std::unique_lock lock(mutex);
                 queued.wait(lock, [this] { return !queue.empty() || stopping; });
                 if (queue.empty()) return;  // stopping, with everything committed
-                w = queue.front();
-                frontInFlight = true;
             }
-            std::string failure;
-            try {
-                failure = commit(w);
-            } catch (const std::exception& e) {
-                failure = describe("cannot write: " + std::string(e.what()), nullptr);
-            }
+            commitFront();
+        }
+    }
+
+    // The inline writer: the caller's own write, and none left behind it.
+    void commitQueued() {
+        for (;;) {
             {
                 std::lock_guard lock(mutex);
-                frontInFlight = false;
-                if (failure.empty()) {
-                    queuedBytes -= queue.front().bytes();
-                    queue.pop_front();
-                } else {
-                    // Later writes may depend on this one (a backup before the
-                    // save that overwrites it), so none of them is made.
-                    const std::size_t dropped = queue.size() - 1;
-                    queue.clear();
-                    queuedBytes = 0;
-                    if (dropped > 0) failure += " (" + std::to_string(dropped) + " later writes were not made)";
-                    addError(failure);
-                }
+                if (queue.empty()) return;
             }
-            progress.notify_all();
-            if (failure.empty() && logFrames >= kCheckpointFrames) checkpoint();
+            commitFront();
         }
+    }
+
+    // Commits the oldest queued write, or drops it and all after it when it fails.
+    void commitFront() {
+        Write w;
+        {
+            std::lock_guard lock(mutex);
+            w = queue.front();
+            frontInFlight = true;
+        }
+        std::string failure;
+        try {
+            failure = commit(w);
+        } catch (const std::exception& e) {
+            failure = describe("cannot write: " + std::string(e.what()), nullptr);
+        }
+        {
+            std::lock_guard lock(mutex);
+            frontInFlight = false;
+            if (failure.empty()) {
+                queuedBytes -= queue.front().bytes();
+                queue.pop_front();
+                commits.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                // Later writes may depend on this one (a backup before the
+                // save that overwrites it), so none of them is made.
+                const std::size_t dropped = queue.size() - 1;
+                queue.clear();
+                queuedBytes = 0;
+                if (dropped > 0) failure += " (" + std::to_string(dropped) + " later writes were not made)";
+                addError(failure);
+            }
+        }
+        progress.notify_all();
+        if (failure.empty() && logFrames >= kCheckpointFrames) checkpoint();
     }
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage)
-    : impl_(std::make_unique<Impl>(file)) {
+SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage, Writer writer)
+    : impl_(std::make_unique<Impl>(file, writer == Writer::Inline)) {
     impl_->open(onDamage);
 }
 
 SqliteStore::~SqliteStore() = default;
 
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
+
+std::uint64_t SqliteStore::commits() const { return impl_->commits.load(std::memory_order_relaxed); }
 
 const std::optional<StoreRepair>& SqliteStore::repair() const { return impl_->repaired; }
 

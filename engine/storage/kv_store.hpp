@@ -1,5 +1,6 @@
 #pragma once
 // The persistent key-value store of strings that holds the player's progress.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -82,16 +83,30 @@ struct StoreRepair {
 // next call of any method but path() throws StoreError with the cause. The
 // destructor flushes and logs an error it cannot throw.
 //
+// Where there are no threads (a browser page), the writer is inline instead: set()
+// and remove() commit before they return, on the one connection the store opens,
+// and a write that fails throws from the call that made it. The file is then held
+// in exclusive locking mode, so the log needs no shared memory; the disk there is
+// memory anyway, copied to lasting storage by the page between frames.
+//
 // Use a store from one thread at a time.
 class SqliteStore final : public KeyValueStore {
 public:
     // What opening does with a damaged file. Mending rewrites the file, so only a
     // program that knows no other one is using it may ask for it.
     enum class OnDamage { Mend, Refuse };
+    // Who commits the writes: a thread of the store's own, or the caller, at once.
+    enum class Writer { Thread, Inline };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr Writer kDefaultWriter = Writer::Inline;
+#else
+    static constexpr Writer kDefaultWriter = Writer::Thread;
+#endif
 
     // Creates the file (and its folder) if needed. Throws StoreError naming the path,
     // and for a damaged file that it may not mend.
-    explicit SqliteStore(const std::filesystem::path& file, OnDamage onDamage = OnDamage::Mend);
+    explicit SqliteStore(const std::filesystem::path& file, OnDamage onDamage = OnDamage::Mend,
+                         Writer writer = kDefaultWriter);
     ~SqliteStore() override;  // waits for queued writes
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -103,6 +118,10 @@ public:
     void removeAll() override;
     std::vector<std::string> keys() override;
     void flush() override;
+
+    // Writes committed since the store was opened: a host that copies the file elsewhere
+    // (a browser's lasting storage) copies it again when this grows. Any thread.
+    std::uint64_t commits() const;
 
     const std::filesystem::path& path() const;
     // Set when opening found the file damaged and mended it.

@@ -6,11 +6,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include <epoxy/gl.h>
-
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "platform/gl/font.hpp"
+#include "platform/gl/gl_api.hpp"
 #include "platform/view/scene_view.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
@@ -536,7 +535,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(const std::string& fontPath) {
-    if (epoxy_gl_version() < 30) throw std::runtime_error("the renderer needs OpenGL ES 3.0");
+    if (glApiVersion() < 30) throw std::runtime_error("the renderer needs OpenGL ES 3.0");
     impl_ = std::make_unique<Impl>(fontPath);
 }
 

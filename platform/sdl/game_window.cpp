@@ -15,6 +15,7 @@
 
 #include "engine/scene/world.hpp"
 #include "platform/gl/renderer.hpp"
+#include "platform/view/key_actions.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
 
@@ -28,15 +29,6 @@ namespace {
 
 constexpr long kMouseFinger = -1;
 constexpr float kStickDeadZone = 0.25f;
-
-// The game screen's button handlers that keys and gamepad buttons press.
-constexpr const char* kAttack = "BtnAtackBasic";
-constexpr const char* kSkillSquare = "BtnCuadrado";
-constexpr const char* kSkillTriangle = "BtnTriangulo";
-constexpr const char* kSkillCircle = "BtnCirculo";
-constexpr const char* kPotion = "BtnPotion";
-constexpr const char* kPause = "PausarGame";
-constexpr const char* kResume = "QuitarPausaGame";
 
 bool sameName(const char* a, const char* b) {
     if (!a || !b) return false;
@@ -80,6 +72,7 @@ struct GameWindow::Impl {
     std::unique_ptr<Renderer> renderer;
     ScreenLayout layout;
     TouchRouter touches;
+    KeyboardControls keys;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::string driver;
     bool visible = true;
@@ -95,7 +88,6 @@ struct GameWindow::Impl {
 
     // Held directions, from the keyboard, the pad's buttons and its stick; the axes are
     // sent only when they change, so an input script's axes are left alone otherwise.
-    bool left = false, right = false, up = false, down = false;
     bool padLeft = false, padRight = false, padUp = false, padDown = false;
     float stickX = 0, stickY = 0;
     float sentH = 0, sentV = 0;
@@ -134,8 +126,8 @@ struct GameWindow::Impl {
             float v = static_cast<float>((pos || ppos) - (neg || pneg)) + stick;
             return std::clamp(v, -1.0f, 1.0f);
         };
-        const float h = axis(left, right, padLeft, padRight, stickX);
-        const float v = axis(down, up, padDown, padUp, stickY);
+        const float h = axis(keys.left(), keys.right(), padLeft, padRight, stickX);
+        const float v = axis(keys.down(), keys.up(), padDown, padUp, stickY);
         if (h != sentH) world.input().setAxis("Horizontal", h);
         if (v != sentV) world.input().setAxis("Vertical", v);
         sentH = h;
@@ -147,47 +139,24 @@ struct GameWindow::Impl {
         return layout.pressButtonFor(operation);
     }
     void pauseOrResume(engine::World& world) {
-        if (!press(world, kPause)) press(world, kResume);
+        relayout(world);
+        platform::pauseOrResume(layout);
     }
 
     void key(engine::World& world, const SDL_KeyboardEvent& e) {
-        const bool downNow = e.type == SDL_KEYDOWN;
-        switch (e.keysym.sym) {
-            case SDLK_a: case SDLK_LEFT: left = downNow; break;
-            case SDLK_d: case SDLK_RIGHT: right = downNow; break;
-            case SDLK_w: case SDLK_UP: up = downNow; break;
-            case SDLK_s: case SDLK_DOWN: down = downNow; break;
-            default: break;
-        }
-        sendAxes(world);
-        if (!downNow || e.repeat) return;
         std::string name = SDL_GetKeyName(e.keysym.sym);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        // Space is a player's dash. The game's own "space" key rebuilds a level's maze (a
-        // development key), so it comes from F5 instead: a dash never rebuilds the level.
-        if (!name.empty() && e.keysym.sym != SDLK_SPACE) world.input().pressKey(name);
-        switch (e.keysym.sym) {
-            case SDLK_SPACE: world.input().pressButton("Jump"); break;
-            case SDLK_F5: world.input().pressKey("space"); break;
-            case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_LCTRL: case SDLK_f: world.input().pressButton("Fire1"); break;
-            case SDLK_j: press(world, kSkillSquare); break;
-            case SDLK_k: press(world, kSkillTriangle); break;
-            case SDLK_l: press(world, kSkillCircle); break;
-            case SDLK_q: press(world, kPotion); break;
-            case SDLK_ESCAPE: pauseOrResume(world); break;
-            case SDLK_F2: controls.showFps = !controls.showFps; break;
-            case SDLK_F3: debug = !debug; break;
-            case SDLK_MINUS: case SDLK_KP_MINUS: stepVolume(-1); break;
-            case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: stepVolume(1); break;
-            case SDLK_F11: setFullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)); break;
-            default: break;
+        relayout(world);
+        const WindowKey todo = keys.key(world, layout, name, e.type == SDL_KEYDOWN, e.repeat != 0);
+        sendAxes(world);
+        switch (todo) {
+            case WindowKey::ShowFps: controls.showFps = !controls.showFps; break;
+            case WindowKey::DebugOverlay: debug = !debug; break;
+            case WindowKey::VolumeDown: controls.volume = stepVolume(controls.volume, -1); break;
+            case WindowKey::VolumeUp: controls.volume = stepVolume(controls.volume, 1); break;
+            case WindowKey::FullScreen: setFullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)); break;
+            case WindowKey::None: break;
         }
-    }
-
-    // A tenth up or down, landing on whole tenths whatever the volume was.
-    void stepVolume(int tenths) {
-        const float v = std::round(controls.volume * 10 + static_cast<float>(tenths)) / 10;
-        controls.volume = std::clamp(v, 0.0f, 1.0f);
     }
 
     void setFullscreen(bool full) {
@@ -223,13 +192,13 @@ struct GameWindow::Impl {
         if (!downNow) return;
         switch (e.button) {
             case SDL_CONTROLLER_BUTTON_A:
-                if (!press(world, kAttack)) world.input().pressButton("Fire1");
+                if (!press(world, press::kAttack)) world.input().pressButton("Fire1");
                 break;
             case SDL_CONTROLLER_BUTTON_B: world.input().pressButton("Jump"); break;
-            case SDL_CONTROLLER_BUTTON_X: press(world, kSkillSquare); break;
-            case SDL_CONTROLLER_BUTTON_Y: press(world, kSkillTriangle); break;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: press(world, kSkillCircle); break;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: press(world, kPotion); break;
+            case SDL_CONTROLLER_BUTTON_X: press(world, press::kSkillSquare); break;
+            case SDL_CONTROLLER_BUTTON_Y: press(world, press::kSkillTriangle); break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: press(world, press::kSkillCircle); break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: press(world, press::kPotion); break;
             case SDL_CONTROLLER_BUTTON_START: pauseOrResume(world); break;
             default: break;
         }
@@ -252,7 +221,7 @@ struct GameWindow::Impl {
                     touches.cancelAll();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    left = right = up = down = false;
+                    keys.releaseAll();
                     sendAxes(world);
                 }
                 break;

@@ -164,6 +164,14 @@ TEST(SqliteStore, KeepsDataAcrossReopenInWalMode) {
         store.set("other", "x");
         store.set("gone", "y");
         store.remove("gone");
+        store.flush();
+        // Two sets of one key may be folded into one commit; a lone write is one.
+        const std::uint64_t before = store.commits();
+        EXPECT_GE(before, 4u);
+        store.set("other", "x2");
+        store.flush();
+        EXPECT_EQ(store.commits(), before + 1);
+        store.set("other", "x");
     }
     EXPECT_EQ(pragma(file, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), "ok");
@@ -391,6 +399,11 @@ protected:
         store_ = std::make_unique<engine::SqliteStore>(file_);
     }
 
+    void SetUp() override {
+        if (engine::SqliteStore::kDefaultWriter == engine::SqliteStore::Writer::Inline)
+            GTEST_SKIP() << "this build's store commits inline: it has no queue, and holds its file for itself";
+    }
+
     // What reached the database, oldest first; forgets it for the next call.
     std::vector<std::string> takeChanges() {
         std::vector<std::string> out = other_.rows("SELECT change FROM changes ORDER BY seq");
@@ -582,6 +595,69 @@ TEST_F(SqliteStoreQueue, DestructorLogsAFailedWriteItCannotThrow) {
     ASSERT_EQ(log.count(engine::LogLevel::Error), 1u);
     EXPECT_NE(log.lines()[0].text.find("disk refused the write"), std::string::npos) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find(file_.string()), std::string::npos) << log.lines()[0].text;
+}
+
+// ---------------------------------------------------------------------------
+// SqliteStore committing on the caller's thread (where there are no threads)
+
+// Triggers that refuse one value, as a full disk would.
+void createPoisonedTable(const fs::path& file) {
+    Connection setup(file);
+    setup.exec(
+        "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "CREATE TRIGGER kv_refuse_insert BEFORE INSERT ON kv WHEN NEW.value = 'poison' BEGIN"
+        "  SELECT RAISE(ABORT, 'disk refused the write'); END;"
+        "CREATE TRIGGER kv_refuse_update BEFORE UPDATE ON kv WHEN NEW.value = 'poison' BEGIN"
+        "  SELECT RAISE(ABORT, 'disk refused the write'); END;");
+}
+
+TEST(SqliteStoreInline, EveryWriteIsCommittedBeforeItReturnsWithoutSharedMemory) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    {
+        engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, engine::SqliteStore::Writer::Inline);
+        store.set("datos.backup.1", "old");
+        store.set("datos", "new");
+        store.set("gone", "x");
+        store.remove("gone");
+        EXPECT_EQ(store.commits(), 4u);
+        EXPECT_EQ(store.get("datos"), "new");
+        EXPECT_FALSE(store.has("gone"));
+        // The log's index lives in the heap: a browser's file system has no shared memory.
+        EXPECT_FALSE(fs::exists(file.string() + "-shm"));
+        EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+        // What a copy of the files taken now holds (as a page copies them to lasting
+        // storage between frames) is every write made so far.
+        fs::copy_file(file, dir.path() / "copy.db");
+        fs::copy_file(file.string() + "-wal", dir.path() / "copy.db-wal");
+    }
+    for (const fs::path& f : {file, dir.path() / "copy.db"}) {
+        SCOPED_TRACE(f);
+        engine::SqliteStore store(f, engine::SqliteStore::OnDamage::Refuse, engine::SqliteStore::Writer::Inline);
+        EXPECT_EQ(store.keys(), (std::vector<std::string>{"datos", "datos.backup.1"}));
+        EXPECT_EQ(store.get("datos"), "new");
+    }
+}
+
+// The call that made a failed write is the one that reports it; the store goes on.
+TEST(SqliteStoreInline, AFailedWriteThrowsFromTheCallThatMadeIt) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    createPoisonedTable(file);
+    engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, engine::SqliteStore::Writer::Inline);
+    store.set("a", "1");
+    try {
+        store.set("bad", "poison");
+        FAIL() << "a failed write went unreported";
+    } catch (const engine::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("disk refused the write"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"bad\""), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(store.has("bad"));
+    EXPECT_NO_THROW(store.flush());
+    store.set("d", "4");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(store.commits(), 2u);
 }
 
 TEST(SqliteStore, DestructorCommitsWhatIsQueued) {

@@ -1,0 +1,290 @@
+// The game in a browser: the same play as the desktop's windowed run, driven by the
+// browser's frame callback instead of a loop of its own. The page's script hands over the
+// address's query parameters as arguments ("map=1", "seed=7"); the save lives in /save,
+// which the page keeps in IndexedDB (web/pre.js), the content and the font in the
+// preloaded data. The hooks on window.gatefall (web/pre.js) call the exports below.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/browser_frontend.hpp"
+#include "app/cli.hpp"
+#include "app/play_command.hpp"
+#include "app/save_lock.hpp"
+#include "app/web_query.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "platform/html5/page_files.hpp"
+#include "platform/html5/page_window.hpp"
+#include "platform/view/screen_layout.hpp"
+
+namespace {
+
+EM_JS(void, gf_js_narrate, (const char* line), {
+    var text = UTF8ToString(line);
+    console.log(text);
+    var g = window.gatefall;
+    g.log.push(text);
+    if (g.log.length > 5000) g.log.splice(0, g.log.length - 5000);
+});
+
+EM_JS(void, gf_js_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+
+EM_JS(void, gf_js_fail, (const char* message), {
+    var text = UTF8ToString(message);
+    console.error(text);
+    window.gatefall.error = text;
+    if (window.gatefallPage) window.gatefallPage.showError(text);
+});
+
+EM_JS(void, gf_js_attach, (void* app), { gatefallAttach(app); });
+
+EM_JS(void, gf_js_frame_drawn, (), {
+    var g = window.gatefall;
+    g.frames++;
+    if (!g.ready) {
+        g.ready = true;
+        if (window.gatefallPage) window.gatefallPage.started();
+    }
+});
+
+EM_JS(int, gf_js_paused, (), { return gatefallPaused() ? 1 : 0; });
+
+EM_JS(void, gf_js_request_sync, (), { gatefallRequestSync(); });
+
+// Lines written to a stream, each handed whole to a function.
+class LineBuffer : public std::streambuf {
+public:
+    explicit LineBuffer(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return 0;
+        if (c == '\n') {
+            sink_(line_);
+            line_.clear();
+        } else {
+            line_.push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+
+private:
+    std::function<void(const std::string&)> sink_;
+    std::string line_;
+};
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The store's count of committed writes, where the store keeps one.
+template <class Store>
+std::uint64_t committed(Store& store) {
+    if constexpr (requires { store.commits(); }) return store.commits();
+    else return 0;
+}
+
+}  // namespace
+
+// The one running game of the page (the page's hooks reach it through the pointer the
+// page is given when it starts).
+class WebApp {
+public:
+    WebApp()
+        : narration_([](const std::string& line) { gf_js_narrate(line.c_str()); }),
+          warnings_([this](const std::string& line) {
+              gf_js_warn(line.c_str());
+              if (!started_) startError_ += line + "\n";
+          }),
+          out_(&narration_),
+          err_(&warnings_) {}
+
+    void start(const std::vector<std::string>& parameters) {
+        using namespace gatefall::cli;
+        std::vector<std::string> args;
+        try {
+            std::vector<std::pair<std::string, std::string>> query;
+            for (const std::string& p : parameters) query.push_back(splitParameter(p));
+            args = playArgumentsFromQuery(query);
+        } catch (const QueryError& e) {
+            fail(std::string("gatefall: ") + e.what());
+            return;
+        }
+        args.push_back("--data-dir");
+        args.push_back("/save");
+        std::ostringstream refused;
+        std::optional<PlayOptions> options = parsePlayOptions(args, refused);
+        if (!options) {
+            fail(trimmed(refused.str()));
+            return;
+        }
+        session_ = std::make_unique<PlaySession>(*options, out_, err_, &frontend_);
+        startError_.clear();
+        const auto status = guarded([&] {
+            if (std::optional<int> s = session_->start()) {
+                session_.reset();
+                fail(startError_.empty() ? "gatefall: the game could not start" : trimmed(startError_));
+            }
+        });
+        if (!status || !session_) return;
+        engine::KeyValueStore& store = session_->world().store();
+        store_ = dynamic_cast<engine::SqliteStore*>(&store);
+        if (store_) commits_ = committed(*store_);
+        started_ = true;
+        startError_.clear();
+        gf_js_attach(this);
+        emscripten_set_main_loop_arg(&WebApp::tick, this, 0, 1);
+    }
+
+    // ---- the hooks ----
+    const char* storedText(const std::string& key) {
+        if (!session_) return nullptr;
+        std::optional<std::string> v;
+        guarded([&] { v = session_->world().store().get(key); });
+        if (!v) return nullptr;
+        text_ = std::move(*v);
+        return text_.c_str();
+    }
+    bool flushStore() {
+        if (!session_) return true;
+        return guarded([&] { session_->world().store().flush(); });
+    }
+    bool uiRect(const std::string& path, double* out) {
+        if (!session_ || !frontend_.page()) return false;
+        const engine::GameObject* object = session_->world().find(path);
+        if (!object) return false;
+        const ::platform::ScreenLayout& layout = frontend_.page()->layout();
+        const ::platform::UiNode* node = layout.nodeOf(object);
+        if (!node) return false;
+        const double ratio = frontend_.page()->pixelRatio();
+        out[0] = node->rect.x / ratio;
+        out[1] = node->rect.y / ratio;
+        out[2] = node->rect.w / ratio;
+        out[3] = node->rect.h / ratio;
+        return true;
+    }
+    const double* frameTimes() const { return frameTimes_.data(); }
+    int frameTimeCount() const { return static_cast<int>(frameTimes_.size()); }
+
+private:
+    static constexpr std::size_t kFrameTimes = 3600;
+
+    static std::string trimmed(std::string s) {
+        while (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    }
+
+    void fail(const std::string& message) {
+        failed_ = true;
+        gf_js_fail(message.c_str());
+        emscripten_cancel_main_loop();
+    }
+
+    // Runs a piece of the game; what it throws stops the game with the command line's
+    // message for it. False when it threw.
+    template <class F>
+    bool guarded(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const gatefall::cli::SaveInUse& e) {
+            fail(std::string("gatefall: ") + e.what());
+        } catch (const engine::StoreError& e) {
+            fail(std::string("gatefall: saved game store: ") + e.what());
+        } catch (const engine::LoadError& e) {
+            fail(std::string("gatefall: content: ") + e.what());
+        } catch (const std::exception& e) {
+            fail(std::string("gatefall: stopped by an internal error: ") + e.what());
+        }
+        return false;
+    }
+
+    static void tick(void* self) { static_cast<WebApp*>(self)->frame(); }
+
+    void frame() {
+        if (failed_ || over_ || !session_) return;
+        if (gf_js_paused()) {
+            due_ = 0;
+            return;
+        }
+        // One game frame per frame of the game's rate: a 120 Hz screen calls twice as
+        // often as a 60 Hz game needs.
+        const int rate = session_->world().time().targetFrameRate;
+        const double frameMs = 1000.0 / (rate > 0 ? rate : 60);
+        const double now = nowMs();
+        if (due_ > 0 && now < due_ - frameMs / 4) return;
+        due_ = due_ > 0 && now < due_ + frameMs ? due_ + frameMs : now + frameMs;
+
+        if (::platform::PageFiles* files = frontend_.files()) guarded([&] { files->deliver(); });
+        if (failed_) return;
+        gatefall::cli::PlaySession::Frame result = gatefall::cli::PlaySession::Frame::Going;
+        const double began = nowMs();
+        if (!guarded([&] { result = session_->frame(); })) return;
+        frameTimes_.push_back(nowMs() - began);
+        if (frameTimes_.size() > kFrameTimes) frameTimes_.erase(frameTimes_.begin());
+        gf_js_frame_drawn();
+
+        if (result == gatefall::cli::PlaySession::Frame::Failed) {
+            fail("gatefall: the game stopped");
+            return;
+        }
+        if (result == gatefall::cli::PlaySession::Frame::Over) {
+            over_ = true;
+            guarded([&] { session_->finish(); });
+            emscripten_cancel_main_loop();
+        }
+        // Every committed write goes on to IndexedDB.
+        if (store_) {
+            const std::uint64_t now = committed(*store_);
+            if (now != commits_ || over_) {
+                commits_ = now;
+                gf_js_request_sync();
+            }
+        }
+    }
+
+    gatefall::cli::BrowserFrontend frontend_;
+    LineBuffer narration_;
+    LineBuffer warnings_;
+    std::ostream out_;
+    std::ostream err_;
+    std::unique_ptr<gatefall::cli::PlaySession> session_;
+    engine::SqliteStore* store_ = nullptr;
+    std::uint64_t commits_ = 0;
+    std::vector<double> frameTimes_;
+    std::string text_;
+    std::string startError_;
+    double due_ = 0;
+    bool started_ = false;  // set up and playing: warnings no longer tell why it could not start
+    bool failed_ = false;
+    bool over_ = false;
+};
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* gf_stored_text(WebApp* app, const char* key) { return app->storedText(key); }
+EMSCRIPTEN_KEEPALIVE int gf_flush_store(WebApp* app) { return app->flushStore() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) { return app->uiRect(path, out) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
+EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> parameters(argv + 1, argv + argc);
+    // Lives as long as the page: the browser's frame callback drives it after main returns.
+    auto* app = new WebApp;
+    app->start(parameters);
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The page around the game: the hooks' first values, the address's parameters handed to
+// the game as arguments, the loading bar, the "turn your phone" notice (the game waits
+// while the phone is upright), full screen and sound on the first touch, and the service
+// worker that lets the game start offline.
+(function () {
+  'use strict';
+
+  var g = window.gatefall = {
+    ready: false,
+    error: null,
+    log: [],
+    frames: 0,
+    frameTimes: [],
+    synced: 0,
+    lastOffered: null,
+    saveText: function () { return null; },
+    storedText: function () { return null; },
+    flush: function () { return Promise.reject(new Error('the game has not started')); },
+    uiRect: function () { return null; }
+  };
+
+  var spanish = /^es\b/i.test(navigator.language || '');
+  var texts = spanish
+    ? {rotate: 'Pon el teléfono de lado', loading: 'Cargando…', starting: 'Empezando…', stopped: 'El juego se ha detenido'}
+    : {rotate: 'Turn your phone sideways', loading: 'Loading…', starting: 'Starting…', stopped: 'The game has stopped'};
+  if (spanish) document.documentElement.lang = 'es';
+  document.querySelector('#rotate .text').textContent = texts.rotate;
+  var progress = document.getElementById('progress');
+  var fill = progress.querySelector('.fill');
+  var status = progress.querySelector('.status');
+  var message = document.getElementById('message');
+  status.textContent = texts.loading;
+
+  function setProgress(fraction) {
+    var percent = Math.max(0, Math.min(100, Math.round(fraction * 100)));
+    fill.style.width = percent + '%';
+    progress.setAttribute('aria-valuenow', String(percent));
+  }
+
+  // Held upright: the game waits (it reads upright() before each frame) under the notice.
+  var portrait = window.matchMedia('(orientation: portrait)');
+  function upright() { return portrait.matches; }
+  function showOrientation() { document.body.classList.toggle('upright', upright()); }
+  if (portrait.addEventListener) portrait.addEventListener('change', showOrientation);
+  else portrait.addListener(showOrientation);
+  window.addEventListener('resize', showOrientation);
+  showOrientation();
+
+  function showError(text) {
+    message.classList.remove('notice');
+    message.textContent = texts.stopped + '\n\n' + text;
+    message.classList.add('shown');
+    document.body.classList.add('started');
+  }
+  function showNotice(text) {
+    if (message.classList.contains('shown')) return;
+    message.textContent = text;
+    message.classList.add('notice', 'shown');
+    setTimeout(function () {
+      if (message.classList.contains('notice')) message.classList.remove('shown');
+    }, 8000);
+  }
+  window.gatefallPage = {
+    upright: upright,
+    showError: showError,
+    showNotice: showNotice,
+    started: function () { document.body.classList.add('started'); }
+  };
+
+  // Sound may only start from a player's gesture: every audio context the game makes is
+  // resumed on the first touch, click or key that lets it.
+  var contexts = [];
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    var Recorded = function (options) {
+      var ctx = options === undefined ? new NativeAudioContext() : new NativeAudioContext(options);
+      contexts.push(ctx);
+      return ctx;
+    };
+    Recorded.prototype = NativeAudioContext.prototype;
+    window.AudioContext = Recorded;
+    if (window.webkitAudioContext) window.webkitAudioContext = Recorded;
+  }
+
+  var wentFullScreen = false;
+  function onGesture() {
+    contexts.forEach(function (ctx) {
+      if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+    });
+    if (wentFullScreen) return;
+    wentFullScreen = true;
+    var root = document.documentElement;
+    var request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request || document.fullscreenElement) return;
+    try {
+      var asked = request.call(root, {navigationUI: 'hide'});
+      var lock = function () {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+      };
+      if (asked && asked.then) asked.then(lock, function () {});
+      else lock();
+    } catch (e) {
+      // Full screen is a nicety; a browser that refuses it still plays.
+    }
+  }
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, onGesture, {capture: true, passive: true});
+  });
+
+  var params = [];
+  new URLSearchParams(window.location.search).forEach(function (value, name) {
+    params.push(name + '=' + value);
+  });
+
+  var totalDependencies = 0;
+  window.Module = {
+    arguments: params,
+    canvas: document.getElementById('canvas'),
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      if (!text) {
+        status.textContent = texts.starting;
+        return;
+      }
+      // "Downloading data... (1234/5678)"
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+      if (m && Number(m[2]) > 0) setProgress(Number(m[1]) / Number(m[2]));
+    },
+    monitorRunDependencies: function (left) {
+      totalDependencies = Math.max(totalDependencies, left);
+      if (left === 0) {
+        setProgress(1);
+        status.textContent = texts.starting;
+      }
+    },
+    onAbort: function (what) {
+      var text = 'gatefall: stopped: ' + what;
+      g.error = g.error || text;
+      showError(g.error);
+    }
+  };
+
+  window.addEventListener('error', function (e) {
+    if (!g.ready && !g.error && e.message) {
+      g.error = 'gatefall: ' + e.message;
+      showError(g.error);
+    }
+  });
+
+  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('gatefall: no offline copy: ' + e);
+      });
+    });
+  }
+})();

@@ -1,0 +1,38 @@
+// The site's files kept for offline play. The cache is named after the build (the site
+// script writes the name in), so a new build installs a fresh copy and drops the old one.
+'use strict';
+var CACHE = 'gatefall-@BUILD@';
+var FILES = ['./', 'index.html', 'gatefall.js', 'gatefall.wasm', 'gatefall.data', 'manifest.webmanifest',
+             'icon-192.png', 'icon-512.png'];
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(FILES);
+  }).then(function () {
+    return self.skipWaiting();
+  }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (name) {
+      return name.indexOf('gatefall-') === 0 && name !== CACHE;
+    }).map(function (name) {
+      return caches.delete(name);
+    }));
+  }).then(function () {
+    return self.clients.claim();
+  }));
+});
+
+// This build's files from the cache (the page's address may carry ?map=1 and the like),
+// anything else from the network.
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(request, {ignoreSearch: true}).then(function (hit) {
+      return hit || fetch(request);
+    });
+  }));
+});
