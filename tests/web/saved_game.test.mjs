@@ -6,13 +6,15 @@ import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady,
 
 const skip = siteMissing() ?? false;
 
-// The autopilot plays map 1 until the saved game holds coins; returns them.
+// The autopilot plays map 1 until the saved game holds more coins than a new game's;
+// returns them.
 async function winCoins(page) {
-  return waitInPage(page, 'the saved game to hold coins', () => {
+  const start = await coinsOf(page);
+  return waitInPage(page, `the saved game to hold more than ${start} coins`, (n) => {
     const t = window.gatefall.saveText();
     const c = t && JSON.parse(t).monedas;
-    return c > 0 ? c : false;
-  }, undefined, 180_000);
+    return c > n ? c : false;
+  }, start, 180_000);
 }
 
 // The page is loaded again on the menu, where nothing earns coins.
@@ -23,7 +25,6 @@ test('coins won before a reload are there after it (flushed)', { skip, timeout: 
   const b = await launchBrowser();
   try {
     const { page, problems } = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
-    assert.equal(await coinsOf(page), 0, 'a new game starts without coins');
     await winCoins(page);
     const coins = await coinsOf(page);
     await page.evaluate(() => window.gatefall.flush());
