@@ -66,7 +66,7 @@ try {
       };
       requestAnimationFrame(look);
     });
-    await page.goto(new URL('?scene=menu', site.url).href, { waitUntil: 'commit' });
+    await page.goto(new URL('?scene=menu', site.url).href, { waitUntil: 'domcontentloaded' });
     await waitReady(page);
     const t = await page.evaluate(() => ({
       ttfb: performance.getEntriesByType('navigation')[0].responseStart,
