@@ -347,13 +347,12 @@ def controls_screen():
             b["arg"] = arg
         return b
 
-    def label(name, x, y, w, h, key=None, text="", size=26):
+    def label(name, x, y, w, h, key=None, text="", size=24):
         return ui_text(name, x, y, w, h, size, text=text, key=key)
 
-    def boton(name, x, y, w, h, on_click, key=None, text=None):
-        b = ui_button(name, x, y, w, h, on_click, key=key)
-        if text is not None:
-            b["children"].append(ui_text("Txt", 0, 0, w, h, 32, text=text))
+    def boton(name, x, y, w, h, on_click, key=None, text=None, size=18):
+        b = ui_button(name, x, y, w, h, on_click)
+        b["children"].append(ui_text("Txt", 0, 0, w, h, size, text=text or "", key=key))
         return b
 
     pantalla = read("templates/game_screen.json")
@@ -371,26 +370,26 @@ def controls_screen():
 
     rows = [
         label("EtiquetaElegido", 20, -130, 200, 60, "controls.chosen"),
-        label("Nombre", 220, -130, 300, 60, "controls.name.joystick", size=30),
-        boton("BtnSiguiente", 540, -130, 240, 60, [call("Siguiente")], key="controls.next"),
+        label("Nombre", 230, -130, 330, 60, "controls.name.joystick", size=26),
+        boton("BtnSiguiente", 580, -130, 300, 60, [call("Siguiente")], key="controls.next"),
         label("EtiquetaTamano", 20, -200, 200, 60, "controls.size"),
-        boton("BtnAchicar", 240, -200, 80, 60, [call("Achicar")], text="-"),
-        label("Tamano", 330, -200, 140, 60, text="100%", size=30),
-        boton("BtnAgrandar", 480, -200, 80, 60, [call("Agrandar")], text="+"),
+        boton("BtnAchicar", 260, -200, 80, 60, [call("Achicar")], text="-", size=30),
+        label("Tamano", 350, -200, 140, 60, text="100%", size=26),
+        boton("BtnAgrandar", 500, -200, 80, 60, [call("Agrandar")], text="+", size=30),
         label("EtiquetaOpacidad", 20, -270, 200, 60, "controls.opacity"),
-        boton("BtnMenosOpacidad", 240, -270, 80, 60, [call("MenosOpacidad")], text="-"),
-        label("Opacidad", 330, -270, 140, 60, text="100%", size=30),
-        boton("BtnMasOpacidad", 480, -270, 80, 60, [call("MasOpacidad")], text="+"),
+        boton("BtnMenosOpacidad", 260, -270, 80, 60, [call("MenosOpacidad")], text="-", size=30),
+        label("Opacidad", 350, -270, 140, 60, text="100%", size=26),
+        boton("BtnMasOpacidad", 500, -270, 80, 60, [call("MasOpacidad")], text="+", size=30),
         label("EtiquetaJoystick", 20, -340, 200, 60, "controls.joystick"),
-        boton("BtnFijo", 240, -340, 200, 60, [call("JoystickFijo")], key="controls.joystick.fixed"),
-        boton("BtnFlotante", 460, -340, 200, 60, [call("JoystickFlotante")], key="controls.joystick.floating"),
-        boton("BtnRestablecer", 20, -420, 370, 70, [call("Restablecer")], key="controls.reset"),
-        boton("BtnCerrar", 410, -420, 370, 70, [call("Cerrar")], key="controls.close"),
-        boton("BtnExportar", 20, -500, 370, 70, [call("Exportar", component="TransferirPartida")],
+        boton("BtnFijo", 260, -340, 220, 60, [call("JoystickFijo")], key="controls.joystick.fixed"),
+        boton("BtnFlotante", 500, -340, 220, 60, [call("JoystickFlotante")], key="controls.joystick.floating"),
+        boton("BtnRestablecer", 20, -430, 420, 70, [call("Restablecer")], key="controls.reset"),
+        boton("BtnCerrar", 460, -430, 420, 70, [call("Cerrar")], key="controls.close"),
+        boton("BtnExportar", 20, -520, 420, 70, [call("Exportar", component="TransferirPartida")],
               key="controls.export"),
-        boton("BtnImportar", 410, -500, 370, 70, [call("Importar", component="TransferirPartida")],
+        boton("BtnImportar", 460, -520, 420, 70, [call("Importar", component="TransferirPartida")],
               key="controls.import"),
-        label("Mensaje", 20, -580, 760, 50, size=18),
+        label("Mensaje", 20, -600, 860, 70, size=12),
     ]
     return {"name": root, "components": [
         comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("ActivationSwitch"),
@@ -399,12 +398,13 @@ def controls_screen():
              btnFlotante=panel_path + "/BtnFlotante"),
         comp("TransferirPartida", mensaje=panel_path + "/Mensaje")],
         "children": [
-            {"name": "Fondo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
-                                             comp("Image", sprite="ui/fondo_controles")]},
-            {"name": "Panel", "components": [comp("LayoutRect", x=560, y=-120, width=800, height=660),
-                                             comp("Image", sprite="ui/ventana")],
-             "children": [label("Titulo", 20, -10, 760, 60, "controls.title", size=36),
-                          label("Ayuda", 20, -70, 760, 50, "controls.hint", size=18)] + rows},
+            # The menu is hidden behind, so the preview reads as the game screen.
+            {"name": "Velo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
+                                            comp("Image", sprite="ui/velo", color="#3A4A58")]},
+            {"name": "Panel", "components": [comp("LayoutRect", x=510, y=-110, width=900, height=690),
+                                             comp("Image", sprite="ui/ventana", color="#1C232CE6")],
+             "children": [label("Titulo", 20, -10, 860, 60, "controls.title", size=30),
+                          label("Ayuda", 20, -70, 860, 50, "controls.hint", size=12)] + rows},
         ] + previews}
 
 

@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 
+// The size the game's screens are designed for.
+constexpr float kDesignWidth = 1920, kDesignHeight = 1080;
+
 template <class T>
 T* live(const engine::GameObject& o) {
     T* c = o.getComponent<T>();
@@ -29,16 +32,25 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
     });
     std::stable_sort(screens.begin(), screens.end(), [](auto& a, auto& b) { return a.first < b.first; });
     int index = 0;
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
     for (auto& [order, root] : screens) {
-        float refW = static_cast<float>(width), refH = static_cast<float>(height);
+        float refW = W, refH = H;
         float s = 1;
-        if (auto* r = root->getComponent<engine::LayoutRect>(); r && r->width() > 0 && r->height() > 0) {
+        const auto* r = root->getComponent<engine::LayoutRect>();
+        if (r && r->width() > 0 && r->height() > 0 && (r->x() != 0 || r->y() != 0)) {
+            // A strip placed on the design screen (an advert's banner): held to its nearer
+            // edges as a screen's own child is, at the design screen's scale.
+            scale_ = std::min(W / kDesignWidth, H / kDesignHeight);
+            place(*root, {0, 0, W, H}, 1, index++, kDesignWidth, kDesignHeight);
+            continue;
+        }
+        if (r && r->width() > 0 && r->height() > 0) {
             refW = r->width();
             refH = r->height();
-            s = std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
+            s = std::min(W / refW, H / refH);
         }
         scale_ = s;
-        place(*root, {0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, index++, refW, refH);
+        place(*root, {0, 0, W, H}, 0, index++, refW, refH);
     }
 }
 

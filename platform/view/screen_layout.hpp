@@ -9,8 +9,10 @@
 // stretches when it spans the whole design width or height, so a wider phone moves the
 // right-hand buttons to the right edge instead of leaving them mid-screen. Below that,
 // rectangles follow their LayoutRect inside their parent; an object without one takes its
-// parent's rectangle. Canvases inside other objects (health bars over units) are not
-// screens: the scene view draws them in the world.
+// parent's rectangle. A screen whose LayoutRect is placed away from the top-left corner
+// is not a design size but a strip of the design screen (an advert's banner at the
+// bottom), held to its nearer edges as a screen's child is. Canvases inside other objects
+// (health bars over units) are not screens: the scene view draws them in the world.
 #include <string_view>
 #include <vector>
 

@@ -73,6 +73,24 @@ TEST_F(Pantallas, AControlInTheMiddleOfAWideScreenStopsAtTheBandNoEdgeReaches) {
     EXPECT_EQ(0u, touches.fingerCount());
 }
 
+// An advert's banner is a screen of its own, a strip at the bottom of the design screen:
+// it must not swell to the whole window and take every touch from the screens under it.
+TEST_F(Pantallas, ABannerStripKeepsToTheBottomAndLeavesTheRestOfTheScreenToTouch) {
+    show("ajustes_controles");
+    engine::GameObject& strip = world.createObject("AnuncioBanner");
+    strip.addComponent<engine::Canvas>().setSortOrder(90);
+    strip.addComponent<engine::LayoutRect>().setAnchoredPosition(480, 150 - 1080);
+    strip.getComponent<engine::LayoutRect>()->setSize(960, 150);
+    strip.addComponent<engine::Image>().setSprite("ui/anuncio_banner");
+    width = 1280, height = 720;
+    const platform::UiRect banner = rect("AnuncioBanner");
+    EXPECT_FLOAT_EQ(720 - 100, banner.y);
+    EXPECT_FLOAT_EQ(640, banner.w);
+    EXPECT_NEAR(1280.0f / 1920, layout.scale(), 1e-6f) << "the texts keep the screens' scale";
+    const platform::UiRect attack = rect("Controles/BtnAtaque");
+    EXPECT_NE(nullptr, layout.hit(attack.centerX(), attack.centerY()).draggable);
+}
+
 class Flotante : public Pantallas {
 protected:
     Flotante() {
