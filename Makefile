@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan test-web test-browser bench bench-web fuzz clean
+.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser bench bench-web fuzz clean
 
 all: build
 
@@ -47,6 +47,19 @@ test-web: $(WEB_STAMP)
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	ctest --preset web
+
+# The game as a web site in build/web (what a static server hands a browser): the page,
+# gatefall.js, .wasm and .data, the manifest, the service worker and the icons.
+web: export NODE_PATH := /usr/share/nodejs
+web: $(WEB_STAMP)
+	cmake --preset web >/dev/null
+	cmake --build --preset web --target gatefall_site -j $(JOBS)
+	rm -rf build/web
+	cp -r build/wasm/site build/web
+	@echo "The site is in build/web: make serve-web, then open http://127.0.0.1:$${PORT:-8080}/"
+
+serve-web:
+	node scripts/serve-web.mjs build/web $${PORT:-8080}
 
 # The browser build played in Debian's chromium (headless, puppeteer-core, tests/web):
 # the site `make web` builds, and the desktop program for the save transfer between the

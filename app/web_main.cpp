@@ -88,13 +88,6 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The store's count of committed writes, where the store keeps one.
-template <class Store>
-std::uint64_t committed(Store& store) {
-    if constexpr (requires { store.commits(); }) return store.commits();
-    else return 0;
-}
-
 }  // namespace
 
 // The one running game of the page (the page's hooks reach it through the pointer the
@@ -139,8 +132,9 @@ public:
         });
         if (!status || !session_) return;
         engine::KeyValueStore& store = session_->world().store();
+        // Writes made while the game set itself up (a new game's first save) are synced
+        // after the first frame, like every later one.
         store_ = dynamic_cast<engine::SqliteStore*>(&store);
-        if (store_) commits_ = committed(*store_);
         started_ = true;
         startError_.clear();
         gf_js_attach(this);
@@ -246,7 +240,7 @@ private:
         }
         // Every committed write goes on to IndexedDB.
         if (store_) {
-            const std::uint64_t now = committed(*store_);
+            const std::uint64_t now = store_->commits();
             if (now != commits_ || over_) {
                 commits_ = now;
                 gf_js_request_sync();

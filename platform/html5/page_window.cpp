@@ -245,7 +245,9 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_TRUE;
+    // As on the desktop: one sample a pixel (the minimap is copied into this buffer, which a
+    // multisampled one refuses).
+    attrs.antialias = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     attrs.failIfMajorPerformanceCaveat = EM_FALSE;
