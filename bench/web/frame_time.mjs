@@ -97,6 +97,8 @@ try {
   row('at rest, rAF interval', restRaf);
   const s = row(`in ${got.fights} fight(s), frame cost`, fightCost);
   row(`in ${got.fights} fight(s), rAF interval`, got.raf);
+  console.log('(frame cost: the game\'s step and GL calls as C++ times them; the drawing itself runs after, in the ' +
+    'GPU process, and shows only in the rAF interval)');
   console.log(`goal: fight frame cost under 16.7 ms at the 95th percentile: ${s.p95 < 16.7 ? 'met' : 'NOT met'} ` +
     `(${((Date.now() - started) / 1000).toFixed(0)} s of play)`);
 } finally {
