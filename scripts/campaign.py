@@ -370,8 +370,8 @@ def controls_screen():
 
     rows = [
         label("EtiquetaElegido", 20, -130, 200, 60, "controls.chosen"),
-        label("Nombre", 230, -130, 330, 60, "controls.name.joystick", size=26),
-        boton("BtnSiguiente", 580, -130, 300, 60, [call("Siguiente")], key="controls.next"),
+        label("Nombre", 230, -130, 330, 60, "controls.name.joystick", size=22),
+        boton("BtnSiguiente", 580, -130, 300, 60, [call("Siguiente")], key="controls.next", size=14),
         label("EtiquetaTamano", 20, -200, 200, 60, "controls.size"),
         boton("BtnAchicar", 260, -200, 80, 60, [call("Achicar")], text="-", size=30),
         label("Tamano", 350, -200, 140, 60, text="100%", size=26),
@@ -404,7 +404,7 @@ def controls_screen():
             {"name": "Panel", "components": [comp("LayoutRect", x=510, y=-110, width=900, height=690),
                                              comp("Image", sprite="ui/ventana", color="#1C232CE6")],
              "children": [label("Titulo", 20, -10, 860, 60, "controls.title", size=30),
-                          label("Ayuda", 20, -70, 860, 50, "controls.hint", size=12)] + rows},
+                          label("Ayuda", 20, -64, 860, 60, "controls.hint", size=12)] + rows},
         ] + previews}
 
 
