@@ -4,6 +4,7 @@
 // drawing, timed in C++: window.gatefall.frameTimes); the requestAnimationFrame
 // intervals beside it are what the page actually got. Goal: a fight under 16.7 ms.
 //   node bench/web/frame_time.mjs      (make bench-web; needs make web)
+// BENCH_DPR=N draws at N device pixels to the CSS pixel instead of the phone's three.
 import os from 'node:os';
 import { siteMissing, startSite, launchBrowser, openGame, waitInPage, PHONE } from '../../tests/web/harness.mjs';
 
@@ -14,6 +15,7 @@ if (missing) {
 }
 
 const REST_FRAMES = 300;
+const VIEW = { ...PHONE, deviceScaleFactor: Number(process.env.BENCH_DPR ?? PHONE.deviceScaleFactor) };
 const FIGHT_SECONDS = 50;
 
 function stats(xs) {
@@ -61,7 +63,7 @@ const site = await startSite();
 const b = await launchBrowser();
 try {
   // At rest: the level as it opens, the warrior standing on the start block.
-  const rest = await openGame(b.browser, site.url, '?map=1&seed=7');
+  const rest = await openGame(b.browser, site.url, '?map=1&seed=7', VIEW);
   const renderer = await rest.page.evaluate(() => {
     const gl = document.createElement('canvas').getContext('webgl2');
     const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
@@ -75,7 +77,7 @@ try {
   await rest.page.close();
 
   // A fight: the autopilot walks into the first blocks and fights their waves.
-  const fight = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
+  const fight = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1', VIEW);
   await fight.page.evaluate(track);
   const started = Date.now();
   await waitInPage(fight.page, 'two block fights to be cleared', () => window.__bench.fights >= 2, undefined, FIGHT_SECONDS * 1000)
@@ -90,7 +92,7 @@ try {
     .filter((x) => x !== undefined);
   await fight.page.close();
 
-  console.log(`Frame time of map 1 (seed 7) in chromium, ${PHONE.width}x${PHONE.height} CSS px at x${PHONE.deviceScaleFactor}, ` +
+  console.log(`Frame time of map 1 (seed 7) in chromium, ${VIEW.width}x${VIEW.height} CSS px at x${VIEW.deviceScaleFactor}, ` +
     `renderer ${renderer}; ${os.availableParallelism()} cores (nproc), load average ${os.loadavg()[0].toFixed(1)}`);
   console.log(`${'frames'.padEnd(34)} ${'count'.padStart(6)} ${'median'.padStart(7)} ${'p95'.padStart(7)} ${'max'.padStart(7)}  (ms)`);
   row('at rest, frame cost (baseline)', restCost);

@@ -143,8 +143,9 @@ export async function until(what, fn, timeout = 30_000, every = 100) {
 
 // A page of the game in the phone's shape; every console error and page error it
 // reports is kept in `problems`.
-export async function openGame(browser, base, query = '') {
+export async function openGame(browser, base, query = '', viewport = PHONE) {
   const page = await browser.newPage();
+  if (viewport !== PHONE) await page.setViewport(viewport);
   const problems = [];
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console.error: ${m.text()}`);
