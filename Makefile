@@ -63,12 +63,16 @@ serve-web:
 
 # The browser build played in Debian's chromium (headless, puppeteer-core, tests/web):
 # the site `make web` builds, and the desktop program for the save transfer between the
-# two. Not part of `make test`. BROWSER_JOBS test files at once, each with a chromium of
-# its own drawing in software.
+# two (the release build's; DESKTOP_PRESET=dev takes the one `make test` has built).
+# Not part of `make test`. BROWSER_JOBS test files at once, each with a chromium of its
+# own drawing in software.
 BROWSER_JOBS ?= 2
+DESKTOP_PRESET ?= release
 $(WEB_STAMP): tests/web/package-lock.json
-test-browser: $(WEB_STAMP) web build
-	cd tests/web && node --test --test-concurrency=$(BROWSER_JOBS) *.test.mjs
+test-browser: $(WEB_STAMP) web build/$(DESKTOP_PRESET)/build.ninja
+	cmake --build --preset $(DESKTOP_PRESET) --target gatefall -j $(JOBS)
+	cd tests/web && GATEFALL_DESKTOP=$(CURDIR)/build/$(DESKTOP_PRESET)/gatefall \
+	  node --test --test-concurrency=$(BROWSER_JOBS) *.test.mjs
 
 # The browser build's figures: frame time in a fight, download size and load time.
 bench-web: $(WEB_STAMP) web
