@@ -55,10 +55,10 @@ std::string FolderFileExchange::offer(std::string_view name, std::string_view te
     if (ec) throw std::runtime_error("cannot make the folder " + dir.string() + ": " + ec.message());
     const fs::path target = dir / std::string(name);
     // Written beside and renamed over: the file is the old one or the whole new text.
-    // Appended, not added up: gcc 12's optimiser takes "." + a string for an overlapping copy.
-    std::string tmpName = ".";
-    tmpName.append(name).append(".tmp").append(std::to_string(::getpid()));
-    const fs::path tmp = dir / tmpName;
+    // Built by appending: GCC 12 misreports "." + string at -O3 (-Wrestrict).
+    std::string hidden(1, '.');
+    hidden.append(name).append(".tmp").append(std::to_string(::getpid()));
+    const fs::path tmp = dir / hidden;
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) throw failure("cannot write " + tmp.string(), errno);
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -221,7 +221,8 @@ void FieldTraits<Joystick::Zone>::read(const json::Value& v, Joystick::Zone& out
         {"left", &Joystick::Zone::left}, {"top", &Joystick::Zone::top},
         {"right", &Joystick::Zone::right}, {"bottom", &Joystick::Zone::bottom}};
     for (auto& [key, value] : v.asObject()) {
-        auto side = std::find_if(std::begin(sides), std::end(sides), [&k = key](auto& s) { return k == s.first; });
+        const std::string& name = key;  // clang before 16 cannot capture a structured binding
+        auto side = std::find_if(std::begin(sides), std::end(sides), [&](auto& s) { return name == s.first; });
         if (side == std::end(sides))
             throw FieldError("unknown key \"" + key + "\" in a zone (it takes left, top, right, bottom)");
         if (!value.isNumber() || value.asNumber() < 0 || value.asNumber() > 1)
