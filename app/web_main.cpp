@@ -183,6 +183,8 @@ private:
         failed_ = true;
         gf_js_fail(message.c_str());
         emscripten_cancel_main_loop();
+        // What was committed before the game stopped is kept.
+        if (store_) gf_js_request_sync();
     }
 
     // Runs a piece of the game; what it throws stops the game with the command line's

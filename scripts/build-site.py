@@ -51,7 +51,7 @@ def icon(size):
             arch = y < -0.05 and 0.34 <= r <= 0.50
             posts = -0.05 <= y <= 0.52 and 0.34 <= abs(x) <= 0.50
             bars = -0.05 <= y <= 0.52 and abs(x) < 0.34 and (abs(x) % 0.17) < 0.045
-            ground = 0.52 < y <= 0.60 and abs(x) <= 0.62
+            ground = 0.52 < y <= 0.58 and abs(x) <= 0.56
             if arch or posts or ground:
                 colour = gold
             elif bars:
