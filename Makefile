@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan test-web web serve-web bench fuzz clean
+.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser bench bench-web fuzz clean
 
 all: build
 
@@ -60,6 +60,24 @@ web: $(WEB_STAMP)
 
 serve-web:
 	node scripts/serve-web.mjs build/web $${PORT:-8080}
+
+# The browser build played in Debian's chromium (headless, puppeteer-core, tests/web):
+# the site `make web` builds, and the desktop program for the save transfer between the
+# two (the release build's; DESKTOP_PRESET=dev takes the one `make test` has built).
+# Not part of `make test`. BROWSER_JOBS test files at once, each with a chromium of its
+# own drawing in software.
+BROWSER_JOBS ?= 2
+DESKTOP_PRESET ?= release
+$(WEB_STAMP): tests/web/package-lock.json
+test-browser: $(WEB_STAMP) web build/$(DESKTOP_PRESET)/build.ninja
+	cmake --build --preset $(DESKTOP_PRESET) --target gatefall -j $(JOBS)
+	cd tests/web && GATEFALL_DESKTOP=$(CURDIR)/build/$(DESKTOP_PRESET)/gatefall \
+	  node --test --test-concurrency=$(BROWSER_JOBS) *.test.mjs
+
+# The browser build's figures: frame time in a fight, download size and load time.
+bench-web: $(WEB_STAMP) web
+	node bench/web/frame_time.mjs
+	node bench/web/download_size.mjs
 
 bench: build
 	./build/release/gatefall_bench

@@ -3,7 +3,8 @@
 # what is missing. Without root it prints the command to run instead.
 #   --fuzz   also clang and libFuzzer, for the coverage-guided fuzz targets (`make fuzz`)
 #   --web    also emscripten, GoogleTest's sources and the SQLite amalgamation, for the
-#            WebAssembly build of the tests (`make test-web`)
+#            WebAssembly build of the tests (`make test-web`), and Debian's chromium with
+#            the browser tests' node modules (tests/web, `make test-browser`)
 set -euo pipefail
 
 # The SQLite source of the WebAssembly build: the amalgamation inside an npm package,
@@ -19,7 +20,7 @@ web_sqlite() {
   fi
   local tmp
   tmp="$(mktemp -d)"
-  trap 'rm -rf "$tmp"' RETURN
+  trap 'rm -rf "$tmp"; trap - RETURN' RETURN
   echo "Fetching the SQLite amalgamation from npm ($SQLITE_NPM_PACKAGE)"
   (cd "$tmp" && npm pack --silent "$SQLITE_NPM_PACKAGE" >/dev/null)
   tar -xzf "$tmp"/*.tgz -C "$tmp" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
@@ -29,6 +30,24 @@ web_sqlite() {
   fi
   mkdir -p "$SQLITE_DIR"
   cp "$tmp"/package/deps/sqlite3/sqlite3.[ch] "$SQLITE_DIR"/
+}
+
+# The browser tests drive Debian's chromium through puppeteer-core, which downloads no
+# browser of its own; the lock file pins it. Only reinstalled when the lock file changed.
+web_node_modules() {
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ -f "$dir/node_modules/.package-lock.json" ] && cmp -s "$dir/package-lock.json" "$dir/node_modules/.gatefall-lock"; then
+    return 0
+  fi
+  echo "Installing the browser tests' node modules (npm ci in tests/web)"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$dir/package-lock.json" "$dir/node_modules/.gatefall-lock"
+}
+
+web_extras() {
+  web_sqlite
+  web_node_modules
 }
 
 packages=(
@@ -44,7 +63,7 @@ if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten googletest nodejs)
+  packages+=(emscripten googletest nodejs chromium)
   # npm comes with some builds of nodejs and is a package of its own in Debian's.
   command -v npm >/dev/null || packages+=(npm)
 fi
@@ -57,7 +76,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  if [ "${1:-}" = "--web" ]; then web_sqlite; fi
+  if [ "${1:-}" = "--web" ]; then web_extras; fi
   exit 0
 fi
 
@@ -71,4 +90,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
-if [ "${1:-}" = "--web" ]; then web_sqlite; fi
+if [ "${1:-}" = "--web" ]; then web_extras; fi

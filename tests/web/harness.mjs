@@ -1,0 +1,269 @@
+// What the browser tests and the browser benchmarks share: the site served from
+// build/web, Debian's chromium driven by puppeteer-core in a phone's shape, touches sent
+// through the DevTools protocol, and waits that poll a condition against a deadline.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawn, execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+export const SITE_DIR = process.env.GATEFALL_WEB_DIR ?? path.join(ROOT, 'build', 'web');
+export const OUT_DIR = path.join(ROOT, 'build', 'web-test');
+export const DESKTOP = process.env.GATEFALL_DESKTOP ?? path.join(ROOT, 'build', 'release', 'gatefall');
+
+// A phone held sideways: an 844x390 CSS-pixel screen at three device pixels each.
+export const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+// Why the site cannot be tested, or null: the tests skip with this rather than fail on
+// a missing build when run on their own; `make test-browser` builds the site first.
+export function siteMissing() {
+  return fs.existsSync(path.join(SITE_DIR, 'index.html')) ? null : `${SITE_DIR}/index.html is missing: run make web first`;
+}
+
+export function chromiumPath() {
+  for (const v of ['CHROMIUM', 'PUPPETEER_EXECUTABLE_PATH']) {
+    if (process.env[v]) {
+      if (!fs.existsSync(process.env[v])) throw new Error(`${v}=${process.env[v]} does not exist`);
+      return process.env[v];
+    }
+  }
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps.sh --web installs it), nor in CHROMIUM or PUPPETEER_EXECUTABLE_PATH');
+}
+
+// scripts/serve-web.mjs on a free port, as `make serve-web` runs it.
+export async function startSite(dir = SITE_DIR) {
+  const child = spawn(process.execPath, [path.join(ROOT, 'scripts', 'serve-web.mjs'), dir, '0'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  let out = '';
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`serve-web said nothing in 10 s: ${out}`)), 10_000);
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/^Serving .* on (http:\/\/\S+)$/m);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    child.once('exit', (code) => reject(new Error(`serve-web exited with ${code}: ${out}`)));
+  });
+  return {
+    url,
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once('exit', resolve);
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+// A chromium of its own, on a fresh profile that goes with it. WebGL2 comes from Mesa
+// through ANGLE's EGL backend; llvmpipe is on chromium's GPU block list, hence the flag
+// that ignores the list (without it the page gets no WebGL2 context here).
+export async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gatefall-chromium-'));
+  const args = [
+    '--headless=new',
+    '--use-angle=gl-egl',
+    '--ignore-gpu-blocklist',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    // A page in a background tab must keep its frames going while a test drives it.
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: chromiumPath(),
+      headless: true,
+      userDataDir,
+      args,
+      defaultViewport: PHONE,
+      protocolTimeout: 120_000,
+    });
+  } catch (e) {
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+    throw e;
+  }
+  return {
+    browser,
+    userDataDir,
+    close: async () => {
+      await browser.close().catch(() => {});
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Polls `fn` in the page (puppeteer's waitForFunction) and fails with `what` and the
+// page's last narration lines when the deadline passes.
+export async function waitInPage(page, what, fn, arg, timeout = 60_000) {
+  try {
+    const h = await page.waitForFunction(fn, { timeout, polling: 100 }, arg);
+    return await h.jsonValue();
+  } catch (e) {
+    const tail = await page
+      .evaluate(() => (window.gatefall?.log ?? []).slice(-15).join('\n'))
+      .catch(() => '(the page did not answer)');
+    const err = await page.evaluate(() => window.gatefall?.error ?? null).catch(() => null);
+    throw new Error(`waited ${timeout / 1000} s for ${what}: ${e.message}\n` +
+      (err ? `window.gatefall.error: ${err}\n` : '') + `last narration:\n${tail}`);
+  }
+}
+
+// Polls an async condition in node against a deadline.
+export async function until(what, fn, timeout = 30_000, every = 100) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await fn();
+    if (last) return last;
+    if (Date.now() > end) throw new Error(`waited ${timeout / 1000} s for ${what}`);
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// A page of the game in the phone's shape; every console error and page error it
+// reports is kept in `problems`.
+export async function openGame(browser, base, query = '', viewport = PHONE) {
+  const page = await browser.newPage();
+  if (viewport !== PHONE) await page.setViewport(viewport);
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console.error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  await page.goto(new URL(query, base).href, { waitUntil: 'load', timeout: 60_000 });
+  await waitReady(page);
+  return { page, problems };
+}
+
+export async function waitReady(page, timeout = 90_000) {
+  await waitInPage(page, 'window.gatefall.ready', () => window.gatefall?.ready === true || !!window.gatefall?.error, undefined, timeout);
+  const err = await page.evaluate(() => window.gatefall.error);
+  if (err) throw new Error(`the page stopped with window.gatefall.error: ${err}`);
+}
+
+// A reload that waits until the game is drawing again.
+export async function reload(page) {
+  await page.reload({ waitUntil: 'load', timeout: 60_000 });
+  await waitReady(page);
+}
+
+export const saveOf = (page) => page.evaluate(() => {
+  const t = window.gatefall.saveText();
+  return t === null ? null : JSON.parse(t);
+});
+
+// The coins of a saved-game text (the record's "monedas"), 0 without one.
+export const coinsOf = async (page) => (await saveOf(page))?.monedas ?? 0;
+
+export const uiRect = (page, p) => page.evaluate((q) => window.gatefall.uiRect(q), p);
+
+export async function waitRect(page, p, timeout = 30_000) {
+  return waitInPage(page, `the widget ${p} to be shown`, (q) => window.gatefall.uiRect(q), p, timeout);
+}
+
+export const center = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+// Fingers on the screen through the DevTools protocol, each with an id of its own. As
+// chromium reads these events, each names only the finger that goes down, moves or
+// lifts; the others stay where they are, so two can be held and moved independently.
+export class Touches {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.down = new Map();
+  }
+  static async of(page) {
+    return new Touches(await page.createCDPSession());
+  }
+  #send(type, id) {
+    const p = this.down.get(id);
+    return this.cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: [{ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }],
+    });
+  }
+  async start(id, x, y) {
+    if (this.down.has(id)) throw new Error(`finger ${id} is already down`);
+    this.down.set(id, { x, y });
+    await this.#send('touchStart', id);
+  }
+  async move(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.#send('touchMove', id);
+  }
+  async end(id) {
+    await this.#send('touchEnd', id);
+    this.down.delete(id);
+  }
+  // A finger dragged from `from` to `to` in `steps` moves, a frame apart, then lifted.
+  async drag(id, from, to, steps = 10) {
+    await this.start(id, from.x, from.y);
+    for (let i = 1; i <= steps; i++) {
+      await this.move(id, from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+      await new Promise((r) => setTimeout(r, 16));
+    }
+    await this.end(id);
+  }
+  async tap(id, at, holdMs = 80) {
+    await this.start(id, at.x, at.y);
+    await new Promise((r) => setTimeout(r, holdMs));
+    await this.end(id);
+  }
+}
+
+// Taps the widget at an object path once it is shown.
+export async function tapWidget(page, touches, p, id = 9) {
+  const r = await waitRect(page, p);
+  await touches.tap(id, center(r));
+}
+
+// The desktop program, for saves made or checked on the desktop; its standard output.
+export function desktop(...args) {
+  if (!fs.existsSync(DESKTOP)) throw new Error(`${DESKTOP} is missing: run make build first`);
+  return execFileSync(DESKTOP, args, { cwd: ROOT, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+export function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// The settings screen with the touch layout and the save transfer buttons, by the object
+// paths content/README.md gives them, reached from the menu.
+export const SETTINGS = {
+  open: 'Canvas/BtnControles',
+  screen: 'Controles/Panel',
+  joystick: 'Controles/Joystick',
+  exportSave: 'Controles/Panel/BtnExportar',
+  importSave: 'Controles/Panel/BtnImportar',
+  close: 'Controles/Panel/BtnCerrar',
+};
+
+export async function openSettings(page, touches) {
+  try {
+    await waitRect(page, SETTINGS.open, 20_000);
+  } catch {
+    throw new Error(`the menu shows no ${SETTINGS.open}: this build has no touch layout settings screen`);
+  }
+  await tapWidget(page, touches, SETTINGS.open);
+  await waitRect(page, SETTINGS.screen, 10_000);
+}

@@ -1,0 +1,54 @@
+// The page as a phone opens it: it loads, draws and says nothing is wrong.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { siteMissing, startSite, launchBrowser, openGame, waitInPage } from './harness.mjs';
+
+const skip = siteMissing() ?? false;
+
+test('the page loads on a phone and draws without an error', { skip, timeout: 180_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const { page, problems } = await openGame(b.browser, site.url);
+    const first = await page.evaluate(() => window.gatefall.frames);
+    await waitInPage(page, 'more frames', (n) => window.gatefall.frames > n + 10, first);
+    const shape = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return {
+        css: [Math.round(r.width), Math.round(r.height)],
+        px: [c.width, c.height],
+        view: [innerWidth, innerHeight],
+        dpr: devicePixelRatio,
+        webgl2: !!c.getContext('webgl2'),
+        error: window.gatefall.error,
+        rotateShown: getComputedStyle(document.getElementById('rotate')).display !== 'none',
+      };
+    });
+    assert.deepEqual(shape.css, shape.view, 'the canvas fills the viewport');
+    assert.deepEqual(shape.px, shape.view.map((v) => Math.round(v * shape.dpr)), 'drawn at CSS size x devicePixelRatio');
+    assert.equal(shape.error, null);
+    assert.equal(shape.rotateShown, false, 'no "turn the phone" notice when it is held sideways');
+    assert.deepEqual(problems, []);
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});
+
+test('held upright the page asks for the phone to be turned', { skip, timeout: 180_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const { page } = await openGame(b.browser, site.url);
+    const rotate = () => page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none');
+    assert.equal(await rotate(), false);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false });
+    await waitInPage(page, '#rotate to show', () => getComputedStyle(document.getElementById('rotate')).display !== 'none');
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await waitInPage(page, '#rotate to hide', () => getComputedStyle(document.getElementById('rotate')).display === 'none');
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});

@@ -1,0 +1,64 @@
+// The saved game lives in IndexedDB: coins won before a reload are there after it,
+// whether the page was asked to flush or only had its page-hide sync.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady, coinsOf } from './harness.mjs';
+
+const skip = siteMissing() ?? false;
+
+// The autopilot plays map 1 until the saved game holds more coins than a new game's;
+// returns them.
+async function winCoins(page) {
+  const start = await coinsOf(page);
+  return waitInPage(page, `the saved game to hold more than ${start} coins`, (n) => {
+    const t = window.gatefall.saveText();
+    const c = t && JSON.parse(t).monedas;
+    return c > n ? c : false;
+  }, start, 180_000);
+}
+
+// The page is loaded again on the menu, where nothing earns coins.
+const MENU = '?scene=menu';
+
+test('coins won before a reload are there after it (flushed)', { skip, timeout: 300_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const { page, problems } = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
+    await winCoins(page);
+    const coins = await coinsOf(page);
+    await page.evaluate(() => window.gatefall.flush());
+    await page.goto(new URL(MENU, site.url).href);
+    await waitReady(page);
+    assert.ok((await coinsOf(page)) >= coins, `had ${coins} coins before the reload, ${await coinsOf(page)} after`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});
+
+test('coins won before a reload are there after it (page hidden, no flush)', { skip, timeout: 300_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const { page, problems } = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
+    await winCoins(page);
+    // The phone's owner switches apps: the page is hidden, and the sync that starts then
+    // must finish by itself.
+    const { coins, synced } = await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return { coins: JSON.parse(window.gatefall.saveText()).monedas, synced: window.gatefall.synced };
+    });
+    await waitInPage(page, 'the page-hide sync to finish', (n) => window.gatefall.synced > n, synced, 30_000);
+    await page.goto(new URL(MENU, site.url).href);
+    await waitReady(page);
+    assert.ok((await coinsOf(page)) >= coins, `had ${coins} coins before the reload, ${await coinsOf(page)} after`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});
