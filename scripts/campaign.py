@@ -303,7 +303,7 @@ LANGUAGE_OBJECT = {"name": "Idioma", "components": [{"type": "CambiarLenguaje"}]
 
 def language_button():
     return {"name": "BtnIdioma", "components": [
-        comp("LayoutRect", x=1560, y=-20, width=320, height=80), comp("Image", sprite="ui/boton"),
+        comp("LayoutRect", x=1560, y=-120, width=320, height=80), comp("Image", sprite="ui/boton"),
         comp("Button", onClick=[{"target": "Idiomas", "component": "ActivationSwitch", "operation": "SwitchOn",
                                  "arg": ""}])],
         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=80),
