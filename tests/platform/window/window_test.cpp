@@ -348,13 +348,22 @@ TEST_F(Window, KeysHoldTheAxesAndPressTheGamesButtons) {
 }
 
 TEST_F(Window, TheDebugOverlayCountsItsDrawCalls) {
+    // The minimap's maze is redrawn every fourth frame only, so the counts are compared
+    // over four frames each, whichever frame of that cycle the window is at.
+    auto drawCallsOverFourFrames = [&] {
+        int calls = 0;
+        for (int i = 0; i < 4; ++i) {
+            shot();
+            calls += window_->stats().drawCalls;
+        }
+        return calls;
+    };
     window_->setDebugOverlay(true);
-    shot();
-    const platform::RenderStats with = window_->stats();
+    const int with = drawCallsOverFourFrames();
     window_->setDebugOverlay(false);
-    shot();
+    const int withoutOverlay = drawCallsOverFourFrames();
     const platform::RenderStats without = window_->stats();
-    EXPECT_GT(with.drawCalls, without.drawCalls) << "the collider lines are one more draw";
+    EXPECT_GT(with, withoutOverlay) << "the collider lines are one more draw";
     EXPECT_LT(without.drawCalls, 16) << "one instanced draw per shape, one for the screen";
     EXPECT_GT(without.instances, 50u);
 }
