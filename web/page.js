@@ -37,8 +37,9 @@
     progress.setAttribute('aria-valuenow', String(percent));
   }
 
-  // Held upright: the game waits (it reads upright() before each frame) under the notice.
-  var portrait = window.matchMedia('(orientation: portrait)');
+  // A phone held upright: the game waits (it reads upright() before each frame) under the
+  // notice. Only where a finger is the pointer: a tall window on a computer plays on.
+  var portrait = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
   function upright() { return portrait.matches; }
   function showOrientation() { document.body.classList.toggle('upright', upright()); }
   if (portrait.addEventListener) portrait.addEventListener('change', showOrientation);
