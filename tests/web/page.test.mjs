@@ -1,7 +1,7 @@
 // The page as a phone opens it: it loads, draws and says nothing is wrong.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { siteMissing, startSite, launchBrowser, openGame, waitInPage } from './harness.mjs';
+import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady } from './harness.mjs';
 
 const skip = siteMissing() ?? false;
 
@@ -50,5 +50,35 @@ test('held upright the page asks for the phone to be turned', { skip, timeout: 1
   } finally {
     await b.close();
     await site.stop();
+  }
+});
+
+test('added to a home screen it starts offline from the copy its service worker keeps', { skip, timeout: 180_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  let stopped = false;
+  try {
+    const { page, problems } = await openGame(b.browser, site.url);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      return link ? (await fetch(link.href)).json() : null;
+    });
+    assert.ok(manifest, 'the page links a web app manifest');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'landscape');
+    assert.ok(manifest.icons.some((i) => i.sizes === '512x512'), 'an icon big enough for a splash screen');
+    await waitInPage(page, 'the service worker to take the page', () => !!navigator.serviceWorker.controller);
+    // No server and no network: only the worker's copy can start the game.
+    await site.stop();
+    stopped = true;
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load', timeout: 60_000 });
+    await waitReady(page);
+    const frames = await page.evaluate(() => window.gatefall.frames);
+    await waitInPage(page, 'frames offline', (n) => window.gatefall.frames > n + 10, frames);
+    assert.deepEqual(problems, []);
+  } finally {
+    await b.close();
+    if (!stopped) await site.stop();
   }
 });
