@@ -21,8 +21,10 @@
 
   var spanish = /^es\b/i.test(navigator.language || '');
   var texts = spanish
-    ? {rotate: 'Pon el teléfono de lado', loading: 'Cargando…', starting: 'Empezando…', stopped: 'El juego se ha detenido'}
-    : {rotate: 'Turn your phone sideways', loading: 'Loading…', starting: 'Starting…', stopped: 'The game has stopped'};
+    ? {rotate: 'Pon el teléfono de lado', loading: 'Cargando…', starting: 'Empezando…', stopped: 'El juego se ha detenido',
+       elsewhere: 'Gatefall ya está abierto en otra pestaña o ventana: juega allí, o ciérrala y vuelve a cargar esta página.'}
+    : {rotate: 'Turn your phone sideways', loading: 'Loading…', starting: 'Starting…', stopped: 'The game has stopped',
+       elsewhere: 'Gatefall is already open in another tab or window: play there, or close it and reload this page.'};
   if (spanish) document.documentElement.lang = 'es';
   document.querySelector('#rotate .text').textContent = texts.rotate;
   var progress = document.getElementById('progress');
@@ -65,6 +67,14 @@
     upright: upright,
     showError: showError,
     showNotice: showNotice,
+    // The game does not start here: another page of this site holds the saved game.
+    refuseSecondPage: function () {
+      g.error = 'gatefall: ' + texts.elsewhere;
+      message.classList.remove('notice');
+      message.textContent = texts.elsewhere;
+      message.classList.add('shown');
+      document.body.classList.add('started');
+    },
     started: function () { document.body.classList.add('started'); }
   };
 

@@ -116,16 +116,44 @@ window.addEventListener('pagehide', gatefallSaveNow);
 
 // The saved game is read from IndexedDB before main runs. If it cannot be, this run plays
 // on a save of its own and never writes back, so the one kept in the browser is not lost.
+//
+// One page at a time holds it, as one program at a time does on the desktop: each page
+// plays on its own copy in memory and writes the whole file back, so a second tab would
+// put its older copy over the progress made in the first. A page that finds the save
+// held (the Web Locks API: the lock lives as long as the page) says so and does not start.
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('gatefall-save');
-  FS.syncfs(true, function (err) {
-    if (err) {
-      gatefallSync.off = 'this browser\'s storage could not be read, so this game is not being saved (' + err + ')';
-      console.error('gatefall: ' + gatefallSync.off);
-      if (window.gatefallPage) window.gatefallPage.showNotice(gatefallSync.off);
-    }
-    removeRunDependency('gatefall-save');
-  });
+  function read() {
+    FS.syncfs(true, function (err) {
+      if (err) {
+        gatefallSync.off = 'this browser\'s storage could not be read, so this game is not being saved (' + err + ')';
+        console.error('gatefall: ' + gatefallSync.off);
+        if (window.gatefallPage) window.gatefallPage.showNotice(gatefallSync.off);
+      }
+      removeRunDependency('gatefall-save');
+    });
+  }
+  if (!(navigator.locks && navigator.locks.request)) {
+    read();
+    return;
+  }
+  // A reload's page may ask a moment before the page it replaces has let go: a few tries.
+  function take(triesLeft) {
+    navigator.locks.request('gatefall-save', {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        if (triesLeft > 0) {
+          setTimeout(function () { take(triesLeft - 1); }, 250);
+        } else {
+          gatefallSync.off = 'another page holds the saved game';
+          if (window.gatefallPage) window.gatefallPage.refuseSecondPage();
+        }
+        return undefined;
+      }
+      read();
+      return new Promise(function () {});  // held until the page goes
+    });
+  }
+  take(8);
 }]);

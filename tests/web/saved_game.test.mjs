@@ -62,3 +62,33 @@ test('coins won before a reload are there after it (page hidden, no flush)', { s
     await site.stop();
   }
 });
+
+// Each page plays on a copy of the save in memory and writes it back whole: a second
+// page at once would put its older copy over the first one's progress.
+test('a second page of the game in the same browser does not start, and the first plays on', { skip, timeout: 300_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const first = await openGame(b.browser, site.url, MENU);
+    const second = await b.browser.newPage();
+    await second.goto(new URL(MENU, site.url).href, { waitUntil: 'load', timeout: 60_000 });
+    await waitInPage(second, 'the second page to refuse', () => !!window.gatefall?.error, undefined, 30_000);
+    const said = await second.evaluate(() => ({ error: window.gatefall.error, frames: window.gatefall.frames,
+      shown: document.getElementById('message').textContent }));
+    assert.match(said.error, /already open in another tab/);
+    assert.match(said.shown, /already open in another tab/);
+    assert.equal(said.frames, 0, 'the second page never stepped the game');
+    // Back in front (a hidden page waits), the first page plays on.
+    await first.page.bringToFront();
+    const frames = await first.page.evaluate(() => window.gatefall.frames);
+    await waitInPage(first.page, 'the first page to go on', (n) => window.gatefall.frames > n + 10, frames);
+    assert.deepEqual(first.problems, []);
+    // Once the first page is gone, a new one takes the save.
+    await first.page.close();
+    await second.reload({ waitUntil: 'load', timeout: 60_000 });
+    await waitReady(second);
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});
