@@ -9,6 +9,7 @@
 
 #include "engine/scene/world.hpp"
 #include "platform/gl/renderer.hpp"
+#include "platform/view/frame_clock.hpp"
 #include "platform/view/key_actions.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
@@ -75,9 +76,7 @@ struct PageWindow::Impl {
     bool showFps = false;
     bool debug = false;
     float sentH = 0, sentV = 0;
-    double lastDraw = 0;
-    float smoothedFrame = 0;
-    float frameMs = 0;
+    FrameClock clock;
 
     // What came from the page since the last frame, in order.
     struct Event {
@@ -152,15 +151,12 @@ struct PageWindow::Impl {
     }
 
     void draw(const engine::World& world) {
-        const double now = emscripten_get_now();
-        if (lastDraw > 0) frameMs = static_cast<float>(now - lastDraw);
-        lastDraw = now;
-        smoothedFrame += (frameMs / 1000.0f - smoothedFrame) * 0.1f;
+        clock.drawn(emscripten_get_now());
         relayout(world);
         RenderOptions options;
         options.debug = debug;
-        options.frameMs = frameMs;
-        if (showFps && smoothedFrame > 0) options.fps = 1.0f / smoothedFrame;
+        options.frameMs = clock.frameMs();
+        if (showFps && clock.fps() > 0) options.fps = clock.fps();
         renderer->render(world, width, height, layout, &touches, options);
     }
 

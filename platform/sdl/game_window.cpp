@@ -15,6 +15,7 @@
 
 #include "engine/scene/world.hpp"
 #include "platform/gl/renderer.hpp"
+#include "platform/view/frame_clock.hpp"
 #include "platform/view/key_actions.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
@@ -81,10 +82,8 @@ struct GameWindow::Impl {
     PlayerControls controls;
     Uint32 windowFlags = 0;
     std::string title;
-    float smoothedFrame = 0;  // seconds, for the frame-rate display
     std::uint64_t lastPace = 0;
-    std::uint64_t lastDraw = 0;
-    float frameMs = 0;
+    FrameClock clock;
 
     // Held directions, from the keyboard, the pad's buttons and its stick; the axes are
     // sent only when they change, so an input script's axes are left alone otherwise.
@@ -284,17 +283,13 @@ struct GameWindow::Impl {
     }
 
     void draw(const engine::World& world) {
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (lastDraw) frameMs = static_cast<float>(static_cast<double>(now - lastDraw) * 1000.0 /
-                                                   static_cast<double>(SDL_GetPerformanceFrequency()));
-        lastDraw = now;
-        // The frame-rate display smooths the real frame time over about ten frames.
-        smoothedFrame += (frameMs / 1000.0f - smoothedFrame) * 0.1f;
+        clock.drawn(static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+                    static_cast<double>(SDL_GetPerformanceFrequency()));
         relayout(world);
         RenderOptions options;
         options.debug = debug;
-        options.frameMs = frameMs;
-        if (controls.showFps && smoothedFrame > 0) options.fps = 1.0f / smoothedFrame;
+        options.frameMs = clock.frameMs();
+        if (controls.showFps && clock.fps() > 0) options.fps = clock.fps();
         renderer->render(world, layout.width(), layout.height(), layout, &touches, options);
     }
 };
