@@ -81,20 +81,26 @@ void report(benchmark::State& state, const std::vector<double>& ms, const platfo
     state.SetLabel(w.rendererDescription());
 }
 
+// Times every iteration's frame, drawn and finished on the window (stepping the world
+// first when `step`), and reports the median with the renderer's counts.
+void timeDrawnFrames(benchmark::State& state, engine::World& world, platform::GameWindow& window, bool step) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (step) world.step(kFrame);
+        window.present(world);
+        window.finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, window);
+}
+
 void BM_FightFrameDrawn(benchmark::State& state) {
     auto window = openWindow(state);
     if (!window) return;
     engine::World world;
     fight(world, static_cast<int>(state.range(0)));
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        world.step(kFrame);
-        window->present(world);
-        window->finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    report(state, ms, *window);
+    timeDrawnFrames(state, world, *window, true);
 }
 BENCHMARK(BM_FightFrameDrawn)->Arg(24)->Arg(100)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -136,15 +142,7 @@ void BM_LevelFightFrameDrawn(benchmark::State& state) {
     if (!window) return;
     engine::World world;
     levelFight(world, static_cast<int>(state.range(0)));
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        world.step(kFrame);
-        window->present(world);
-        window->finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    report(state, ms, *window);
+    timeDrawnFrames(state, world, *window, true);
 }
 BENCHMARK(BM_LevelFightFrameDrawn)->Arg(12)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -174,14 +172,7 @@ void BM_ThousandCubes(benchmark::State& state) {
         c.transform().setPosition({static_cast<float>(i % 10) * 1.5f - 7, static_cast<float>(i / 100) * 1.5f,
                                    static_cast<float>(i / 10 % 10) * 1.5f - 7});
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        window->present(world);
-        window->finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    report(state, ms, *window);
+    timeDrawnFrames(state, world, *window, false);
 }
 BENCHMARK(BM_ThousandCubes)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -194,14 +185,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     auto window = openWindow(state);
     if (!window) return;
     engine::World world;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        window->present(world);
-        window->finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    report(state, ms, *window);
+    timeDrawnFrames(state, world, *window, false);
 }
 BENCHMARK(BM_EmptyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -20,14 +20,15 @@ async function winCoins(page) {
 // The page is loaded again on the menu, where nothing earns coins.
 const MENU = '?scene=menu';
 
-test('coins won before a reload are there after it (flushed)', { skip, timeout: 300_000 }, async () => {
+// The bot wins coins on map 1, `keep` makes them last (and returns the coins it kept),
+// and the page loaded again on the menu must show them.
+async function coinsSurviveAReload(keep) {
   const site = await startSite();
   const b = await launchBrowser();
   try {
     const { page, problems } = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
     await winCoins(page);
-    const coins = await coinsOf(page);
-    await page.evaluate(() => window.gatefall.flush());
+    const coins = await keep(page);
     await page.goto(new URL(MENU, site.url).href);
     await waitReady(page);
     assert.ok((await coinsOf(page)) >= coins, `had ${coins} coins before the reload, ${await coinsOf(page)} after`);
@@ -36,14 +37,17 @@ test('coins won before a reload are there after it (flushed)', { skip, timeout: 
     await b.close();
     await site.stop();
   }
-});
+}
 
-test('coins won before a reload are there after it (page hidden, no flush)', { skip, timeout: 300_000 }, async () => {
-  const site = await startSite();
-  const b = await launchBrowser();
-  try {
-    const { page, problems } = await openGame(b.browser, site.url, '?map=1&seed=7&bot=1');
-    await winCoins(page);
+test('coins won before a reload are there after it (flushed)', { skip, timeout: 300_000 }, () =>
+  coinsSurviveAReload(async (page) => {
+    const coins = await coinsOf(page);
+    await page.evaluate(() => window.gatefall.flush());
+    return coins;
+  }));
+
+test('coins won before a reload are there after it (page hidden, no flush)', { skip, timeout: 300_000 }, () =>
+  coinsSurviveAReload(async (page) => {
     // The phone's owner switches apps: the page is hidden, and the sync that starts then
     // must finish by itself.
     const { coins, synced } = await page.evaluate(() => {
@@ -53,15 +57,8 @@ test('coins won before a reload are there after it (page hidden, no flush)', { s
       return { coins: JSON.parse(window.gatefall.saveText()).monedas, synced: window.gatefall.synced };
     });
     await waitInPage(page, 'the page-hide sync to finish', (n) => window.gatefall.synced > n, synced, 30_000);
-    await page.goto(new URL(MENU, site.url).href);
-    await waitReady(page);
-    assert.ok((await coinsOf(page)) >= coins, `had ${coins} coins before the reload, ${await coinsOf(page)} after`);
-    assert.deepEqual(problems, []);
-  } finally {
-    await b.close();
-    await site.stop();
-  }
-});
+    return coins;
+  }));
 
 // Each page plays on a copy of the save in memory and writes it back whole: a second
 // page at once would put its older copy over the first one's progress.
