@@ -61,7 +61,12 @@ TEST(Looks, EquipmentTiersHaveTenDistinctColoursAndUnknownNamesAColourOfTheirOwn
             EXPECT_NE(platform::materialLook("materials/nivel_" + std::to_string(a)).color,
                       platform::materialLook("materials/nivel_" + std::to_string(b)).color)
                 << a << " and " << b;
-    EXPECT_EQ(platform::materialLook("materials/nivel_11").color, platform::materialLook("materials/nivel_11").color);
+    // Past the last tier, or before the first, is a name the tiers do not know.
+    for (const char* unknown : {"materials/nivel_11", "materials/nivel_0", "materials/level_12"})
+        for (int tier = 1; tier <= 10; ++tier)
+            EXPECT_NE(platform::materialLook(unknown).color,
+                      platform::materialLook("materials/nivel_" + std::to_string(tier)).color)
+                << unknown << " looks like tier " << tier;
     EXPECT_NE(platform::materialLook("materials/una").color, platform::materialLook("materials/otra").color);
     EXPECT_TRUE(platform::materialLook("materials/golpe_blanco").flash) << "the enemies' hit blink";
     EXPECT_TRUE(platform::buildModel("").fromCollider) << "a renderer with no mesh shows its collider";
