@@ -11,6 +11,7 @@
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
@@ -140,11 +141,17 @@ TEST_F(FpsDisplay, FramesOfNoDurationShowNothingNewAndALongFrameIsNotCapped) {
     EXPECT_EQ(shown(), "FPS: 5");
 }
 
-TEST(FpsDisplayWithoutText, RunsWithoutATextWidget) {
+TEST(FpsDisplayWithoutText, KeepsSmoothingQuietlyAndATextGivenLaterShowsTheSettledRate) {
+    engine::LogCapture logged;
     World world;
-    load(world, R"({"name": "Fps", "components": [{"type": "showFPS"}]})");
-    for (int i = 0; i < 3; ++i) world.step(0.125f);
-    SUCCEED();
+    load(world, R"({"name": "Fps", "components": [{"type": "Text", "fields": {"text": "FPS"}}, {"type": "showFPS"}]})");
+    auto* text = world.find("Fps")->getComponent<engine::Text>();
+    for (int i = 0; i < 400; ++i) world.step(1.0f / 60);
+    EXPECT_EQ(text->text(), "FPS") << "a text it was not given is left alone";
+    world.find("Fps")->getComponent<gatefall::showFPS>()->fpsText = text;
+    world.step(1.0f / 60);
+    EXPECT_EQ(text->text(), "FPS: 60") << "the frames went on being smoothed without a text";
+    EXPECT_EQ(logged.count(engine::LogLevel::Warning) + logged.count(engine::LogLevel::Error), 0u);
 }
 
 // ---- CambiarImg ----
@@ -258,12 +265,15 @@ TEST_F(AnimStartOff, AnAnimatorThatIsOffGetsNothingThenOrWhenSwitchedOnLater) {
 }
 
 TEST_F(AnimStartOff, WithoutAnAnimatorNothingHappens) {
-    load(world, R"({"name": "Panel", "components": [{"type": "EnableAnim", "fields": {"animTrigger": "Entrar"}}]})");
+    engine::LogCapture logged;
+    load(world, R"({"name": "Panel", "components": [)" + std::string(kAnimator) +
+                    R"(, {"type": "EnableAnim", "fields": {"animTrigger": "Entrar"}}]})");
     world.step(0.125f);
     world.find("Panel")->setActive(false);
     world.find("Panel")->setActive(true);
     world.step(0.125f);
-    SUCCEED();
+    EXPECT_EQ(animatorOf("Panel").currentStateName(), "Oculto") << "the animator beside it was not the one named";
+    EXPECT_EQ(logged.count(engine::LogLevel::Warning) + logged.count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace smalldisplaytest
