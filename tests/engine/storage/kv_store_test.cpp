@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -218,12 +221,51 @@ TEST(SqliteStore, RefusesPathsItCannotWrite) {
 }
 
 TEST(SqliteStore, RefusesAReadOnlyFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     TempDir dir;
     const fs::path folder = dir.path() / "locked";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(engine::SqliteStore(folder / "save.db"), engine::StoreError);
+    if (geteuid() != 0) {
+        EXPECT_THROW(engine::SqliteStore(folder / "save.db"), engine::StoreError);
+        return;
+    }
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "file permissions do not bind root, and a WebAssembly build cannot fork a child to drop it";
+#else
+    // File permissions do not bind root (and CI runs as root): the folder is handed to
+    // the unprivileged user nobody, who tries to open the store in a child process.
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_EQ(0, ::chown(folder.c_str(), kNobody, kNobody)) << std::strerror(errno);
+    enum Outcome { kRefused = 10, kOpened, kOtherError, kCannotDrop, kOutOfReach, kStillWritable };
+    const pid_t child = fork();
+    ASSERT_NE(-1, child) << std::strerror(errno);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(kCannotDrop);
+        if (::access(folder.c_str(), X_OK) != 0) ::_exit(kOutOfReach);
+        if (::access(folder.c_str(), W_OK) == 0) ::_exit(kStillWritable);
+        try {
+            engine::SqliteStore store(folder / "save.db");
+        } catch (const engine::StoreError&) {
+            ::_exit(kRefused);
+        } catch (...) {
+            ::_exit(kOtherError);
+        }
+        ::_exit(kOpened);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    switch (WEXITSTATUS(status)) {
+        case kRefused: break;
+        case kOpened: ADD_FAILURE() << "the store opened in a folder its user cannot write to"; break;
+        case kOtherError: ADD_FAILURE() << "the store threw something other than a StoreError"; break;
+        case kCannotDrop: GTEST_SKIP() << "root here cannot become user " << kNobody;
+        case kOutOfReach: GTEST_SKIP() << "user " << kNobody << " cannot reach " << dir.path();
+        case kStillWritable: ADD_FAILURE() << "user " << kNobody << " may still write to " << folder; break;
+        default: ADD_FAILURE() << "the child exited with " << WEXITSTATUS(status);
+    }
+#endif
 }
 
 // Saves arriving back to back leave the writer no pause; the log must still start
