@@ -716,6 +716,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         char line[160];
         std::snprintf(line, sizeof line, "%.2f ms  %d draws  %zu shapes  %zu tris", options.frameMs,
                       d.stats.drawCalls + 1, d.stats.instances, d.stats.triangles);
+        d.stats.overlay = line;
         const float px = std::max(12.0f, static_cast<float>(height) / 40);
         p.rect(4, 4, d.font.layout(line, px, 0, 0, nullptr) + 12, px + 8, {0, 0, 0, 0.6f});
         p.textLeft(line, 10, 8, px, {0.7f, 1, 0.7f, 1});

@@ -28,6 +28,7 @@ struct RenderStats {
     std::size_t instances = 0;
     std::size_t triangles = 0;
     std::size_t uiQuads = 0;
+    std::string overlay;  // the debug overlay's line as drawn; empty while it is off
 };
 
 class Renderer {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -347,20 +348,48 @@ TEST_F(Window, KeysHoldTheAxesAndPressTheGamesButtons) {
     EXPECT_EQ(1.0f, world->time().timeScale) << "and again resumes";
 }
 
-TEST_F(Window, TheDebugOverlayCountsItsDrawCalls) {
+TEST_F(Window, F3ShowsTheDebugOverlayWhoseLineCountsItsDrawCalls) {
     // The minimap's maze is redrawn every fourth frame only, so the counts are compared
-    // over four frames each, whichever frame of that cycle the window is at.
+    // over four frames each, whichever frame of that cycle the window is at. Each frame's
+    // line must tell that frame's own figures.
+    const std::regex said(R"((\d+\.\d\d) ms  (\d+) draws  (\d+) shapes  (\d+) tris)");
     auto drawCallsOverFourFrames = [&] {
         int calls = 0;
         for (int i = 0; i < 4; ++i) {
             shot();
-            calls += window_->stats().drawCalls;
+            const platform::RenderStats& stats = window_->stats();
+            calls += stats.drawCalls;
+            std::smatch m;
+            if (!window_->debugOverlay()) {
+                EXPECT_EQ("", stats.overlay);
+            } else if (!std::regex_match(stats.overlay, m, said)) {
+                ADD_FAILURE() << "the overlay says \"" << stats.overlay << "\"";
+            } else {
+                EXPECT_EQ(std::to_string(stats.drawCalls), m[2]) << stats.overlay;
+                EXPECT_EQ(std::to_string(stats.instances), m[3]) << stats.overlay;
+                EXPECT_EQ(std::to_string(stats.triangles), m[4]) << stats.overlay;
+            }
         }
         return calls;
     };
-    window_->setDebugOverlay(true);
+    auto pressF3 = [&] {
+        key(SDL_KEYDOWN, SDLK_F3);
+        key(SDL_KEYUP, SDLK_F3);
+        window_->pumpEvents(*world);
+    };
+    // The line's pale green letters, at the top left where nothing else is drawn in it.
+    const platform::UiRect corner{0, 0, kWidth / 2.0f, 30};
+    auto lineGreen = [](Picture::Px p) { return p.g > 200 && p.r > 120 && p.r < 215 && std::abs(p.r - p.b) < 30; };
+
+    ASSERT_FALSE(window_->debugOverlay());
+    drawCallsOverFourFrames();
+    const int greenBefore = last.count(corner, lineGreen);
+    pressF3();
+    ASSERT_TRUE(window_->debugOverlay()) << "F3 shows the overlay";
     const int with = drawCallsOverFourFrames();
-    window_->setDebugOverlay(false);
+    EXPECT_GT(last.count(corner, lineGreen), greenBefore + 40) << "its line is drawn at the top left";
+    pressF3();
+    EXPECT_FALSE(window_->debugOverlay()) << "and F3 again hides it";
     const int withoutOverlay = drawCallsOverFourFrames();
     const platform::RenderStats without = window_->stats();
     EXPECT_GT(with, withoutOverlay) << "the collider lines are one more draw";
