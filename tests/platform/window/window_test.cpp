@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ protected:
         if (!window_) GTEST_SKIP() << (skipReason_ ? *skipReason_ : std::string("no window"));
         ASSERT_EQ(kWidth, window_->width());
         ASSERT_EQ(kHeight, window_->height());
+        newWorld();
+    }
+
+    // The arena afresh, the warrior standing on the sand.
+    void newWorld() {
+        world.reset();  // first: the game's single instances belong to the world they were made in
         engine::random().seed(3);
         world = std::make_unique<engine::World>();
         world->setStore(std::make_unique<engine::MemoryStore>());
@@ -346,6 +353,106 @@ TEST_F(Window, KeysHoldTheAxesAndPressTheGamesButtons) {
     key(SDL_KEYDOWN, SDLK_ESCAPE);
     window_->pumpEvents(*world);
     EXPECT_EQ(1.0f, world->time().timeScale) << "and again resumes";
+}
+
+// ---- the gamepad ----
+
+SDL_Event padButton(SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 0;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 0;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+
+std::vector<SDL_Event> padPress(SDL_GameControllerButton button) { return {padButton(button, true), padButton(button, false)}; }
+
+// What the game made of a pad's events a frame later, in a few words: "axes 1 0",
+// "attack", "cooling BtnDash", "healed", "paused"; empty when nothing changed.
+TEST_F(Window, TheGamepadsStickDPadAndButtonsPlayAsTheKeysDo) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        const char* response;
+    };
+    const auto full = static_cast<Sint16>(32767), fullBack = static_cast<Sint16>(-32768);
+    const Case cases[] = {
+        {"the left stick held right", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, full)}, "axes 1 0"},
+        {"the left stick pushed up (its y grows downwards)", {padAxis(SDL_CONTROLLER_AXIS_LEFTY, fullBack)}, "axes 0 1"},
+        // 0.625 of the way out is half way between the dead zone's edge and the rim.
+        {"the left stick half way to the left", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -20479)}, "axes -0.5 0"},
+        {"the left stick back inside its dead zone",
+         {padAxis(SDL_CONTROLLER_AXIS_LEFTX, full), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 6000)}, ""},
+        {"the right stick", {padAxis(SDL_CONTROLLER_AXIS_RIGHTX, full), padAxis(SDL_CONTROLLER_AXIS_RIGHTY, full)}, ""},
+        {"the d-pad held left", {padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, "axes -1 0"},
+        {"the d-pad held down", {padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true)}, "axes 0 -1"},
+        {"the d-pad's up pressed and let go", padPress(SDL_CONTROLLER_BUTTON_DPAD_UP), ""},
+        {"the d-pad's right against the stick's left",
+         {padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true), padAxis(SDL_CONTROLLER_AXIS_LEFTX, fullBack)}, ""},
+        {"A attacks", padPress(SDL_CONTROLLER_BUTTON_A), "attack"},
+        {"A let go without a press", {padButton(SDL_CONTROLLER_BUTTON_A, false)}, ""},
+        {"B dashes", padPress(SDL_CONTROLLER_BUTTON_B), "cooling BtnDash"},
+        {"X spins", padPress(SDL_CONTROLLER_BUTTON_X), "cooling BtnCuadrado"},
+        {"Y throws the slash", padPress(SDL_CONTROLLER_BUTTON_Y), "cooling BtnTriangulo"},
+        {"the right shoulder calls the sun", padPress(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), "cooling BtnCirculo"},
+        {"the left shoulder drinks a potion", padPress(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), "healed"},
+        {"Start pauses", padPress(SDL_CONTROLLER_BUTTON_START), "paused"},
+        {"Start again resumes",
+         {padButton(SDL_CONTROLLER_BUTTON_START, true), padButton(SDL_CONTROLLER_BUTTON_START, false),
+          padButton(SDL_CONTROLLER_BUTTON_START, true), padButton(SDL_CONTROLLER_BUTTON_START, false)},
+         ""},
+        {"Back and the guide button", {padButton(SDL_CONTROLLER_BUTTON_BACK, true), padButton(SDL_CONTROLLER_BUTTON_GUIDE, true)}, ""},
+    };
+    const char* const buttons[] = {"BtnDash", "BtnCuadrado", "BtnTriangulo", "BtnCirculo"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The window holds what the pad holds: the last case's directions let go of first.
+        for (SDL_Event e : {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), padAxis(SDL_CONTROLLER_AXIS_LEFTY, 0),
+                            padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false),
+                            padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false), padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false)})
+            ASSERT_EQ(1, SDL_PushEvent(&e));
+        window_->pumpEvents(*world);
+        newWorld();
+        auto* vida = warrior().getComponent<gatefall::LogicaVida>();
+        ASSERT_NE(nullptr, vida);
+        vida->onDamage(vida->vidaMax * 0.4f);  // so that a potion has something to heal
+        stepFor(kFrame);
+        std::vector<bool> ready;
+        for (const char* b : buttons) ready.push_back(button(std::string("Canvas/") + b).interactable());
+        const float health = vida->vida;
+
+        for (SDL_Event e : c.events) ASSERT_EQ(1, SDL_PushEvent(&e));
+        window_->pumpEvents(*world);
+        const bool attack = gatefall::ComboManager::instance->inputRecive;
+        world->step(kFrame);
+
+        std::vector<std::string> said;
+        auto axis = [&](const char* name) { return std::lround(world->input().axisRaw(name) * 100) / 100.0; };
+        if (axis("Horizontal") != 0 || axis("Vertical") != 0) {
+            std::ostringstream a;
+            a << "axes " << axis("Horizontal") << " " << axis("Vertical");
+            said.push_back(a.str());
+        }
+        if (attack) said.push_back("attack");
+        for (std::size_t i = 0; i < std::size(buttons); ++i)
+            if (ready[i] && !button(std::string("Canvas/") + buttons[i]).interactable())
+                said.push_back(std::string("cooling ") + buttons[i]);
+        if (vida->vida > health) said.push_back("healed");
+        if (world->time().timeScale == 0.0f) said.push_back("paused");
+        std::string response;
+        for (const std::string& w : said) response += (response.empty() ? "" : ", ") + w;
+        EXPECT_EQ(c.response, response);
+    }
 }
 
 TEST_F(Window, F3ShowsTheDebugOverlayWhoseLineCountsItsDrawCalls) {
