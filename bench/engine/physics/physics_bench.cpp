@@ -109,6 +109,13 @@ public:
     int ticks = 0;
 };
 
+// The steps whose trigger notifications are counted, the same ones in every run: the
+// timed loop's length is the library's choice, and the crowd meets more or fewer volumes
+// as it wanders, so an average over it would tell the two runs' work apart. The two
+// broad phases find the same pairs but hand the contacts over in another order, so the
+// crowd drifts a few centimetres apart and the counts differ in the last digits.
+constexpr int kCountedSteps = 250;
+
 // Arg 0: the sweep the game uses; arg 1: every pair tested, the plain baseline the
 // sweep's gain is measured against in the same run.
 void BM_PhysicsStep_500Bodies100Solids200Triggers(benchmark::State& state) {
@@ -116,9 +123,10 @@ void BM_PhysicsStep_500Bodies100Solids200Triggers(benchmark::State& state) {
     const bool allPairs = state.range(0) != 0;
     arena.physics->setBroadPhase(allPairs ? engine::BroadPhase::AllPairs : engine::BroadPhase::Sweep);
     const long long before = arena.notifications;
+    for (int i = 0; i < kCountedSteps; ++i) arena.step();
+    const double perStep = static_cast<double>(arena.notifications - before) / kCountedSteps;
     for (auto _ : state) arena.step();
-    state.counters["notifications/step"] =
-        benchmark::Counter(static_cast<double>(arena.notifications - before) / static_cast<double>(state.iterations()));
+    state.counters["notifications/step"] = benchmark::Counter(perStep);
     state.SetLabel(allPairs ? "baseline: every pair tested" : "sweep");
 }
 BENCHMARK(BM_PhysicsStep_500Bodies100Solids200Triggers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
