@@ -436,8 +436,10 @@ TEST_F(PhysicsTest, OnlyPairsWithATriggerAndABodyReport) {
 }
 
 // The sweep must find every pair that testing all of them finds: a crowd of moving
-// trigger spheres through static volumes, walls and each other, wide enough to span
-// many strips, gives the same notifications step by step either way.
+// trigger spheres and capsules, some of them tilted, and solid capsules walked like the
+// game's units, through static volumes and walls, some of them turned, and each other,
+// wide enough to span many strips, gives the same notifications step by step either way.
+// Nothing here pushes anything: contacts resolved in another order would part the crowd.
 TEST(PhysicsBroadPhase, TheSweepReportsWhatTestingEveryPairReports) {
     auto run = [](engine::BroadPhase phase) {
         engine::World world;
@@ -451,6 +453,7 @@ TEST(PhysicsBroadPhase, TheSweepReportsWhatTestingEveryPairReports) {
         for (int i = 0; i < 60; ++i) {
             auto& o = world.createObject("V" + std::to_string(i));
             o.transform().setPosition({next(-60, 60), next(-1, 1), next(-20, 20)});
+            if (i % 2 == 0) o.transform().setRotation(Quat::euler(next(-30, 30), next(0, 360), next(-30, 30)));
             auto& c = o.addComponent<BoxCollider>();
             c.size = {next(0.5f, 6), next(0.5f, 3), next(0.5f, 6)};
             c.isTrigger = i % 3 != 0;  // a third are plain walls
@@ -459,12 +462,28 @@ TEST(PhysicsBroadPhase, TheSweepReportsWhatTestingEveryPairReports) {
         for (int i = 0; i < 80; ++i) {
             auto& o = world.createObject("B" + std::to_string(i));
             o.transform().setPosition({next(-60, 60), next(-1, 1), next(-20, 20)});
-            auto& c = o.addComponent<SphereCollider>();
-            c.radius = next(0.3f, 1.5f);
-            c.isTrigger = true;
+            if (i % 2 == 0) {
+                o.addComponent<SphereCollider>().radius = next(0.3f, 1.5f);
+            } else {
+                if (i % 4 == 1) o.transform().setRotation(Quat::euler(next(-60, 60), 0, next(-60, 60)));
+                auto& c = o.addComponent<CapsuleCollider>();
+                c.radius = next(0.3f, 1);
+                c.height = next(1.5f, 4);
+            }
+            o.getComponent<Collider>()->isTrigger = true;
             auto& rb = o.addComponent<Rigidbody>();
             rb.useGravity = false;
             rb.velocity = {next(-8, 8), 0, next(-8, 8)};
+            o.addComponent<Recorder>().log = &events;
+        }
+        for (int i = 0; i < 20; ++i) {
+            auto& o = world.createObject("U" + std::to_string(i));
+            o.transform().setPosition({next(-60, 60), 1, next(-20, 20)});
+            auto& c = o.addComponent<CapsuleCollider>();
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            o.addComponent<Rigidbody>().isKinematic = true;
+            o.addComponent<Walker>().speed = {next(-8, 8), 0, next(-8, 8)};
             o.addComponent<Recorder>().log = &events;
         }
         std::vector<std::vector<std::string>> steps;
@@ -476,13 +495,16 @@ TEST(PhysicsBroadPhase, TheSweepReportsWhatTestingEveryPairReports) {
     };
     const auto swept = run(engine::BroadPhase::Sweep);
     const auto everyPair = run(engine::BroadPhase::AllPairs);
-    std::size_t total = 0;
+    std::size_t total = 0, units = 0;
     for (std::size_t i = 0; i < swept.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         EXPECT_EQ(swept[i], everyPair[i]);
         total += everyPair[i].size();
+        units += static_cast<std::size_t>(std::count_if(everyPair[i].begin(), everyPair[i].end(),
+                                                        [](const std::string& e) { return e.starts_with("U"); }));
     }
     EXPECT_GT(total, 100u);  // the crowd really meets
+    EXPECT_GT(units, 10u);   // and so do the walked units
 }
 
 TEST_F(PhysicsTest, NotificationsGoOutExitsFirstInRegistrationOrder) {
