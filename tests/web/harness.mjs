@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, execFileSync } from 'node:child_process';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -266,4 +267,75 @@ export async function openSettings(page, touches) {
   }
   await tapWidget(page, touches, SETTINGS.open);
   await waitRect(page, SETTINGS.screen, 10_000);
+}
+
+// A PNG as chromium writes its screenshots (8 bits a channel, RGB or RGBA, not
+// interlaced), read into RGBA pixels, top row first.
+export class Picture {
+  static fromPng(png) {
+    if (png.subarray(1, 4).toString() !== 'PNG') throw new Error('not a PNG');
+    let width = 0, height = 0, channels = 0;
+    const data = [];
+    for (let at = 8; at < png.length;) {
+      const length = png.readUInt32BE(at);
+      const type = png.subarray(at + 4, at + 8).toString();
+      const body = png.subarray(at + 8, at + 8 + length);
+      if (type === 'IHDR') {
+        width = body.readUInt32BE(0);
+        height = body.readUInt32BE(4);
+        const [depth, colour, , , interlace] = body.subarray(8, 13);
+        channels = { 2: 3, 6: 4 }[colour];
+        if (depth !== 8 || !channels || interlace) throw new Error(`a PNG of depth ${depth}, colour type ${colour}, interlace ${interlace}`);
+      } else if (type === 'IDAT') {
+        data.push(body);
+      }
+      at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(data));
+    const row = width * channels;
+    const rgba = Buffer.alloc(width * height * 4);
+    let prev = Buffer.alloc(row), line = Buffer.alloc(row);
+    for (let y = 0; y < height; y++) {
+      const filter = raw[y * (row + 1)];
+      const src = raw.subarray(y * (row + 1) + 1, (y + 1) * (row + 1));
+      for (let i = 0; i < row; i++) {
+        const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+        let guess = 0;
+        if (filter === 1) guess = a;
+        else if (filter === 2) guess = b;
+        else if (filter === 3) guess = (a + b) >> 1;
+        else if (filter === 4) {
+          const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+          guess = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        }
+        line[i] = (src[i] + guess) & 0xff;
+      }
+      for (let x = 0; x < width; x++) {
+        for (let k = 0; k < 3; k++) rgba[(y * width + x) * 4 + k] = line[x * channels + k];
+        rgba[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+      }
+      [prev, line] = [line, prev];
+    }
+    return new Picture(width, height, rgba);
+  }
+
+  constructor(width, height, rgba) {
+    this.width = width;
+    this.height = height;
+    this.rgba = rgba;
+  }
+
+  at(x, y) {
+    const i = (y * this.width + x) * 4;
+    return { r: this.rgba[i], g: this.rgba[i + 1], b: this.rgba[i + 2] };
+  }
+
+  // The pixels of a rectangle ({x, y, w, h}, in pixels) that pass `test`.
+  count(rect, test) {
+    let n = 0;
+    for (let y = Math.max(0, Math.round(rect.y)); y < Math.min(this.height, Math.round(rect.y + rect.h)); y++)
+      for (let x = Math.max(0, Math.round(rect.x)); x < Math.min(this.width, Math.round(rect.x + rect.w)); x++)
+        if (test(this.at(x, y))) n++;
+    return n;
+  }
 }
