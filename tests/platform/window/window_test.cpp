@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -459,23 +459,28 @@ TEST_F(Window, F3ShowsTheDebugOverlayWhoseLineCountsItsDrawCalls) {
     // The minimap's maze is redrawn every fourth frame only, so the counts are compared
     // over four frames each, whichever frame of that cycle the window is at. Each frame's
     // line must tell that frame's own figures.
-    const std::regex said(R"((\d+\.\d\d) ms  (\d+) draws  (\d+) shapes  (\d+) tris)");
     auto drawCallsOverFourFrames = [&] {
         int calls = 0;
         for (int i = 0; i < 4; ++i) {
             shot();
             const platform::RenderStats& stats = window_->stats();
             calls += stats.drawCalls;
-            std::smatch m;
             if (!window_->debugOverlay()) {
                 EXPECT_EQ("", stats.overlay);
-            } else if (!std::regex_match(stats.overlay, m, said)) {
-                ADD_FAILURE() << "the overlay says \"" << stats.overlay << "\"";
-            } else {
-                EXPECT_EQ(std::to_string(stats.drawCalls), m[2]) << stats.overlay;
-                EXPECT_EQ(std::to_string(stats.instances), m[3]) << stats.overlay;
-                EXPECT_EQ(std::to_string(stats.triangles), m[4]) << stats.overlay;
+                continue;
             }
+            // "0.42 ms  9 draws  120 shapes  3400 tris"
+            const std::size_t cut = stats.overlay.find(" ms  ");
+            if (cut == std::string::npos) {
+                ADD_FAILURE() << "the overlay says \"" << stats.overlay << "\"";
+                continue;
+            }
+            char* end = nullptr;
+            std::strtod(stats.overlay.c_str(), &end);
+            EXPECT_EQ(cut, static_cast<std::size_t>(end - stats.overlay.c_str())) << "a frame time, then: " << stats.overlay;
+            EXPECT_EQ(" ms  " + std::to_string(stats.drawCalls) + " draws  " + std::to_string(stats.instances) +
+                          " shapes  " + std::to_string(stats.triangles) + " tris",
+                      stats.overlay.substr(cut));
         }
         return calls;
     };
