@@ -489,7 +489,7 @@ TEST_F(Window, F3ShowsTheDebugOverlayWhoseLineCountsItsDrawCalls) {
         key(SDL_KEYUP, SDLK_F3);
         window_->pumpEvents(*world);
     };
-    // The line's pale green letters, at the top left where nothing else is drawn in it.
+    // The line's pale green letters at the top left, over the red health bar.
     const platform::UiRect corner{0, 0, kWidth / 2.0f, 30};
     auto lineGreen = [](Picture::Px p) { return p.g > 200 && p.r > 120 && p.r < 215 && std::abs(p.r - p.b) < 30; };
 
