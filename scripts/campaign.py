@@ -966,12 +966,16 @@ def block_mision(land):
 def block_final(land):
     root = "BloqueFinal"
     guardia = land["guardia"]
+    # The guard's units with the land's numbers, kept switched off in the block: a block is a
+    # data file of its own and cannot name the scene's templates, so it carries its own copies.
+    plantillas = {"name": "Plantillas", "active": False, "position": [0, -50, 0],
+                  "children": [dict(land_unit(ROSTER[u], land), name=ROSTER[u]["name"]) for u in guardia]}
     # The boss's guard comes along the +Z side, outside the ring, whichever way the warrior enters.
     guardia_obj = {"name": "Guardia", "layer": LAYER_VOLUMES, "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8],
                    "components": [
         comp("BoxCollider", isTrigger=True, size=[round(9 / 3.5, 3), 4, 9 / 0.8], center=[0, 0.5, -3.2 / 0.8]),
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
-             enemies=[{"template": ROSTER[u]["template"]} for u in guardia],
+             enemies=["%s/Plantillas/%s" % (root, ROSTER[u]["name"]) for u in guardia],
              numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
              audioFondo="musica_pelea")]}
     # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
@@ -1003,7 +1007,7 @@ def block_final(land):
                                               "operation": "CargarScena", "arg": 1}])]}]}
     recompensa = chest(land, root, extra=[panel], botin=LOOT_FINAL)
     recompensa["position"] = [0, 0, -2.5]
-    return block(land, root, "final", [guardia_obj, barrera, jefe, recompensa])
+    return block(land, root, "final", [plantillas, guardia_obj, barrera, jefe, recompensa])
 
 
 # ---------------------------------------------------------------- level scenes
@@ -1015,16 +1019,19 @@ def scaled_record(rec, dano):
     return out
 
 
+def land_unit(unit, land):
+    """A unit of the roster with the land's numbers, as the land's pool and the boss's guard copy it."""
+    s = base_stats(unit["template"])
+    return {"template": unit["template"], "override": [{"type": "LogicaEnemigo", "fields": {
+        "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
+        "monedas": int(round(s["monedas"] * land["monedas"]))}}]}
+
+
 def level_scene(i, land, recs):
     n = land["name"]
     mezcla = [ROSTER[u] for u in land["mezcla"]]
-    plantillas = []
     # The land's enemies: the roster's units and the bosses with this land's numbers.
-    for u in mezcla:
-        s = base_stats(u["template"])
-        plantillas.append({"template": u["template"], "override": [{"type": "LogicaEnemigo", "fields": {
-            "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
-            "monedas": int(round(s["monedas"] * land["monedas"]))}}]})
+    plantillas = [land_unit(u, land) for u in mezcla]
     for b in SUBJEFES + JEFES:
         s = base_stats(b["template"])
         plantillas.append({"template": b["template"], "override": [{"type": "LogicaEnemigo", "fields": {

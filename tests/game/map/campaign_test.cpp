@@ -156,6 +156,13 @@ protected:
         return out;
     }
 
+    // The land's own unit of that name, as its enemy pool copies it.
+    const gatefall::LogicaEnemigo* DeLaTierra(const std::string& nombre) const {
+        for (auto& o : enemigos->obj)
+            if (o && o->gameObject().name() == nombre) return o->gameObject().getComponent<gatefall::LogicaEnemigo>();
+        return nullptr;
+    }
+
     // Finishes an enemy as a blow of the warrior's would: its last health point, then his swing.
     void Rematar(gatefall::LogicaEnemigo& e) {
         e.hp = 0.5f;
@@ -310,6 +317,10 @@ TEST_P(Tierra, TheBossGuardOpensTheRingAndTheBossOfTheSelectedLevelComes) {
         for (auto* e : Vivos(suyos)) {
             const Vec3 p = e->transform().position();
             EXPECT_TRUE(std::abs(p.x - centro.x) > 2.2f || std::abs(p.z - centro.z) > 2.2f) << "never inside the ring";
+            const gatefall::LogicaEnemigo* suya = DeLaTierra(e->gameObject().name());
+            ASSERT_NE(nullptr, suya) << e->gameObject().name() << " is not one of the land's units";
+            EXPECT_EQ(suya->hp, e->hp) << e->gameObject().name() << " of the guard has the land's health";
+            EXPECT_EQ(suya->def, e->def) << e->gameObject().name() << " of the guard has the land's defence";
             Rematar(*e);
         }
         stepFor(1.1);
