@@ -74,10 +74,10 @@ KIND_JEFE = 6
 #
 # The rise of the route fights. A route block's waves grow with the level (6, 8, 12 and 16
 # enemies), so the unit that takes levels 3 and 4 over (kind 1) must have about half the
-# health of level 1's (kind 0), or a land's later maps leap over the earlier ones: the
-# jaguar and the coyote in every land, and a tough unit at kind 1 is what made the last
-# maps of a land cost a life after another. The other units come in the mission's waves,
-# the rare ones of level 4 and the boss's guard. `vida` then starts each land's route (its
+# health of level 1's (kind 0), or a land's later maps leap over the earlier ones and cost
+# life after life: the jaguar and the coyote in every land. The other units come in the
+# mission's waves, the rare ones of level 4 and the boss's guard. `vida` then starts each
+# land's route (its
 # maze is longer too) a little under the last map of the land before, so the health of
 # every map's route blocks together stays within 1.3 times the map before's, either way
 # (Campaign.TheRoutesHealthRisesSmoothlyFromMapToMap).
