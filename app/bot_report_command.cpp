@@ -29,6 +29,12 @@ std::string fixed(double v, int decimals) {
     return buf;
 }
 
+// "2 adverts watched, 1 life from them"
+std::string Adverts(const RunTally& t) {
+    return std::to_string(t.adverts) + (t.adverts == 1 ? " advert" : " adverts") + " watched, " +
+           std::to_string(t.advertLives) + (t.advertLives == 1 ? " life" : " lives") + " from them";
+}
+
 std::string pad(const std::string& s, std::size_t width, bool right = true) {
     if (s.size() >= width) return s;
     return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
@@ -86,8 +92,8 @@ private:
 void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, double limit, std::ostream& out) {
     out << "map " << map << " (scene " << c.scene << ", level " << c.level << "): " << rows.size()
         << (rows.size() == 1 ? " seed" : " seeds") << ", at most " << fixed(limit, 0) << " s of game time each\n";
-    out << "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n";
-    int cleared = 0;
+    out << "seed  result    game time  deaths  lives  potions  coins   taken    dealt  adverts  ad lives  slowest block\n";
+    int cleared = 0, helped = 0;
     std::vector<std::string> notes;
     for (const Row& r : rows) {
         const BotRun& b = r.run;
@@ -104,7 +110,15 @@ void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, doubl
         out << pad(std::to_string(r.seed), 4) << "  " << pad(result, 8, false) << pad(fixed(time, 2) + " s", 11)
             << pad(std::to_string(b.tally.deaths), 8) << pad(std::to_string(b.tally.revivals), 7)
             << pad(std::to_string(b.tally.potions), 9) << pad(fixed(b.tally.coins, 0), 7)
-            << pad(fixed(b.tally.taken, 1), 8) << pad(fixed(b.tally.dealt, 1), 9) << "  " << block << "\n";
+            << pad(fixed(b.tally.taken, 1), 8) << pad(fixed(b.tally.dealt, 1), 9)
+            << pad(std::to_string(b.tally.adverts), 9) << pad(std::to_string(b.tally.advertLives), 10) << "  " << block
+            << "\n";
+        // A run kept going by adverts' lives is not one a player without them would win.
+        if (b.tally.advertLives > 0) {
+            ++helped;
+            notes.push_back("needed adverts: map " + std::to_string(map) + ", seed " + std::to_string(r.seed) + ": " +
+                            Adverts(b.tally));
+        }
         if (!b.cleared) {
             const std::string at = "map " + std::to_string(map) + ", seed " + std::to_string(r.seed) + ", at " +
                                    fixed(b.gameTime, 1) + " s of game time";
@@ -112,7 +126,9 @@ void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, doubl
             else notes.push_back("stuck: " + at + ", " + b.doing);
         }
     }
-    out << "cleared " << cleared << " of " << rows.size() << "\n";
+    out << "cleared " << cleared << " of " << rows.size();
+    if (helped > 0) out << ", " << helped << " of the runs with lives from adverts";
+    out << "\n";
     for (const std::string& n : notes) out << n << "\n";
 }
 
@@ -149,7 +165,7 @@ struct CampaignRow {
 void printCampaign(const BotReportOptions& o, const std::vector<CampaignRow>& rows, std::ostream& out) {
     out << "campaign from map " << o.firstMap << " to " << o.lastMap << ", " << rows.size()
         << (rows.size() == 1 ? " seed" : " seeds") << ", each one run that presses on map after map\n";
-    int through = 0;
+    int through = 0, helped = 0;
     for (const CampaignRow& r : rows) {
         const BotRun& b = r.run;
         int last = o.firstMap - 1;
@@ -159,6 +175,11 @@ void printCampaign(const BotReportOptions& o, const std::vector<CampaignRow>& ro
         if (last < o.firstMap) out << "cleared no map";
         else out << "cleared maps " << o.firstMap << " to " << last;
         out << " in " << fixed(b.runTime, 1) << " s of game time";
+        if (b.tally.advertLives > 0) {
+            ++helped;
+            out << ", needing " << b.tally.advertLives << (b.tally.advertLives == 1 ? " life" : " lives")
+                << " from adverts";
+        }
         if (last < o.lastMap)
             out << "; " << (b.stopped ? (b.lost ? "lost" : "stopped") : "STUCK") << " on map " << last + 1 << ": "
                 << (b.stopped ? b.outcome : b.doing);
@@ -169,10 +190,21 @@ void printCampaign(const BotReportOptions& o, const std::vector<CampaignRow>& ro
             before = c.deaths;
         }
         if (last < o.lastMap) out << " " << last + 1 << ":" << b.tally.deaths - before;
+        if (b.tally.advertLives > 0) {
+            out << "\n  lives from adverts by map:";
+            int paid = 0;
+            for (const auto& c : b.clears) {
+                if (c.advertLives > paid) out << " " << c.map << ":" << c.advertLives - paid;
+                paid = c.advertLives;
+            }
+            if (last < o.lastMap && b.tally.advertLives > paid) out << " " << last + 1 << ":" << b.tally.advertLives - paid;
+        }
         out << "\n  potions used " << b.tally.potions << ", lives used " << b.tally.revivals << ", coins earned "
-            << fixed(b.tally.coins, 0) << "\n  at the end: " << r.gear << "\n";
+            << fixed(b.tally.coins, 0) << ", " << Adverts(b.tally) << "\n  at the end: " << r.gear << "\n";
     }
-    out << "went through all " << o.lastMap - o.firstMap + 1 << " maps: " << through << " of " << rows.size() << "\n";
+    out << "went through all " << o.lastMap - o.firstMap + 1 << " maps: " << through << " of " << rows.size();
+    if (helped > 0) out << ", " << helped << " of the runs with lives from adverts";
+    out << "\n";
 }
 
 }  // namespace

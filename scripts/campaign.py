@@ -71,6 +71,16 @@ KIND_JEFE = 6
 # `viento`: a wind trap in the +Z opening of route blocks. `guardia`: the boss's guard in
 # the final block (units and counts a wave) and its waves. The colours: floor, walls,
 # pillars and barriers, torches and chests, the gate set.
+#
+# The rise of the route fights. A route block's waves grow with the level (6, 8, 12 and 16
+# enemies), so the unit that takes levels 3 and 4 over (kind 1) must have about half the
+# health of level 1's (kind 0), or a land's later maps leap over the earlier ones and cost
+# life after life: the jaguar and the coyote in every land. The other units come in the
+# mission's waves, the rare ones of level 4 and the boss's guard. `vida` then starts each
+# land's route (its
+# maze is longer too) a little under the last map of the land before, so the health of
+# every map's route blocks together stays within 1.3 times the map before's, either way
+# (Campaign.TheRoutesHealthRisesSmoothlyFromMapToMap).
 LANDS = [
     {"name": "selva", "titulo": "the jungle temple", "x": 3, "y": 4,
      "suelo": "#4E6B3A", "muro": "#6B5B3E", "prop": "#2F4F2F", "acento": "#C8A03C", "puerta": "#5A4632",
@@ -79,42 +89,42 @@ LANDS = [
      "guardia": {"J": 2}, "guardia_oleadas": 1},
     {"name": "canon", "titulo": "the red canyon", "x": 3, "y": 5,
      "suelo": "#A0522D", "muro": "#8B3A2B", "prop": "#5C2E1F", "acento": "#E0B040", "puerta": "#6E2C1C",
-     "mezcla": "JCGS", "vida": 1.3, "dano": 1.2, "defensa": 2, "monedas": 1.35, "jefe_vida": 1.35, "jefe_ritmo": 0.97,
+     "mezcla": "JCGS", "vida": 0.8, "dano": 1.2, "defensa": 2, "monedas": 1.35, "jefe_vida": 1.2, "jefe_ritmo": 0.97,
      "trampas": ["flechas", "pinchos"], "pro": 0.5, "viento": False, "subjefe": 1,
      "guardia": {"J": 2, "S": 1}, "guardia_oleadas": 1},
     {"name": "pantano", "titulo": "the sunken marsh", "x": 4, "y": 5,
      "suelo": "#3E5E55", "muro": "#4A4A32", "prop": "#2C3E36", "acento": "#9FC06A", "puerta": "#3A3A28",
-     "mezcla": "JSGC", "vida": 1.6, "dano": 1.4, "defensa": 4, "monedas": 1.7, "jefe_vida": 1.7, "jefe_ritmo": 0.94,
+     "mezcla": "JCGS", "vida": 0.9, "dano": 1.4, "defensa": 4, "monedas": 1.7, "jefe_vida": 1.5, "jefe_ritmo": 0.94,
      "trampas": ["pinchos", "flechas"], "pro": 0.55, "viento": True, "subjefe": 0,
      "guardia": {"J": 2, "C": 2}, "guardia_oleadas": 1},
     {"name": "obsidiana", "titulo": "the obsidian caves", "x": 4, "y": 6,
      "suelo": "#2A2530", "muro": "#1C1A22", "prop": "#3A2A4A", "acento": "#9B6CFF", "puerta": "#221E2A",
-     "mezcla": "JSGC", "vida": 1.9, "dano": 1.6, "defensa": 6, "monedas": 2.05, "jefe_vida": 2.05, "jefe_ritmo": 0.91,
+     "mezcla": "JCGS", "vida": 1.0, "dano": 1.6, "defensa": 6, "monedas": 2.05, "jefe_vida": 1.8, "jefe_ritmo": 0.91,
      "trampas": ["pinchos", "fuego", "flechas"], "pro": 0.6, "viento": True, "subjefe": 1,
      "guardia": {"S": 2, "J": 2}, "guardia_oleadas": 1},
     {"name": "volcan", "titulo": "the fire mountain", "x": 4, "y": 7,
      "suelo": "#4A2A20", "muro": "#2E1A16", "prop": "#7A2A10", "acento": "#FF6A20", "puerta": "#3A1E14",
-     "mezcla": "JSCG", "vida": 2.2, "dano": 1.8, "defensa": 8, "monedas": 2.4, "jefe_vida": 2.4, "jefe_ritmo": 0.88,
+     "mezcla": "JCGS", "vida": 1.15, "dano": 1.8, "defensa": 8, "monedas": 2.4, "jefe_vida": 2.1, "jefe_ritmo": 0.88,
      "trampas": ["fuego", "pinchos", "fuego"], "pro": 0.65, "viento": True, "subjefe": 0,
      "guardia": {"G": 1, "J": 2}, "guardia_oleadas": 2},
     {"name": "tormenta", "titulo": "the storm plateau", "x": 5, "y": 7,
      "suelo": "#4A5866", "muro": "#36404C", "prop": "#2A3440", "acento": "#7FB8FF", "puerta": "#2C3440",
-     "mezcla": "JGCS", "vida": 2.5, "dano": 2.0, "defensa": 10, "monedas": 2.75, "jefe_vida": 2.75, "jefe_ritmo": 0.85,
+     "mezcla": "JCGS", "vida": 1.4, "dano": 2.0, "defensa": 10, "monedas": 2.75, "jefe_vida": 2.4, "jefe_ritmo": 0.85,
      "trampas": ["flechas", "flechas", "pinchos"], "pro": 0.7, "viento": True, "subjefe": 1,
      "guardia": {"G": 1, "S": 2}, "guardia_oleadas": 2},
     {"name": "cumbres", "titulo": "the snow peaks", "x": 5, "y": 8,
      "suelo": "#C8D4DC", "muro": "#8C9CA8", "prop": "#6A7A88", "acento": "#3A6AA0", "puerta": "#7A8894",
-     "mezcla": "JGCS", "vida": 2.8, "dano": 2.2, "defensa": 12, "monedas": 3.1, "jefe_vida": 3.1, "jefe_ritmo": 0.82,
+     "mezcla": "JCGS", "vida": 1.65, "dano": 2.2, "defensa": 12, "monedas": 3.1, "jefe_vida": 2.7, "jefe_ritmo": 0.82,
      "trampas": ["pinchos", "flechas", "fuego"], "pro": 0.75, "viento": True, "subjefe": 0,
      "guardia": {"G": 2, "S": 2}, "guardia_oleadas": 2},
     {"name": "ciudad", "titulo": "the golden city", "x": 5, "y": 9,
      "suelo": "#D8C08A", "muro": "#B89A5A", "prop": "#8A6A2A", "acento": "#F0D060", "puerta": "#9A7A3A",
-     "mezcla": "JGSC", "vida": 3.1, "dano": 2.4, "defensa": 14, "monedas": 3.45, "jefe_vida": 3.45, "jefe_ritmo": 0.79,
+     "mezcla": "JCGS", "vida": 2.0, "dano": 2.4, "defensa": 14, "monedas": 3.45, "jefe_vida": 3.0, "jefe_ritmo": 0.79,
      "trampas": ["fuego", "flechas", "pinchos"], "pro": 0.8, "viento": True, "subjefe": 1,
      "guardia": {"G": 2, "S": 2}, "guardia_oleadas": 3},
     {"name": "mictlan", "titulo": "the land of the dead", "x": 6, "y": 9,
      "suelo": "#5A5650", "muro": "#3A3632", "prop": "#E8E0D0", "acento": "#A02020", "puerta": "#2E2A26",
-     "mezcla": "JGSC", "vida": 3.4, "dano": 2.6, "defensa": 16, "monedas": 3.8, "jefe_vida": 3.8, "jefe_ritmo": 0.76,
+     "mezcla": "JCGS", "vida": 2.5, "dano": 2.6, "defensa": 16, "monedas": 3.8, "jefe_vida": 3.3, "jefe_ritmo": 0.76,
      "trampas": ["fuego", "fuego", "pinchos"], "pro": 0.85, "viento": True, "subjefe": 0,
      "guardia": {"G": 2, "S": 2, "J": 1}, "guardia_oleadas": 3},
 ]
@@ -966,12 +976,16 @@ def block_mision(land):
 def block_final(land):
     root = "BloqueFinal"
     guardia = land["guardia"]
+    # The guard's units with the land's numbers, kept switched off in the block: a block is a
+    # data file of its own and cannot name the scene's templates, so it carries its own copies.
+    plantillas = {"name": "Plantillas", "active": False, "position": [0, -50, 0],
+                  "children": [dict(land_unit(ROSTER[u], land), name=ROSTER[u]["name"]) for u in guardia]}
     # The boss's guard comes along the +Z side, outside the ring, whichever way the warrior enters.
     guardia_obj = {"name": "Guardia", "layer": LAYER_VOLUMES, "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8],
                    "components": [
         comp("BoxCollider", isTrigger=True, size=[round(9 / 3.5, 3), 4, 9 / 0.8], center=[0, 0.5, -3.2 / 0.8]),
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
-             enemies=[{"template": ROSTER[u]["template"]} for u in guardia],
+             enemies=["%s/Plantillas/%s" % (root, ROSTER[u]["name"]) for u in guardia],
              numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
              audioFondo="musica_pelea")]}
     # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
@@ -1003,7 +1017,7 @@ def block_final(land):
                                               "operation": "CargarScena", "arg": 1}])]}]}
     recompensa = chest(land, root, extra=[panel], botin=LOOT_FINAL)
     recompensa["position"] = [0, 0, -2.5]
-    return block(land, root, "final", [guardia_obj, barrera, jefe, recompensa])
+    return block(land, root, "final", [plantillas, guardia_obj, barrera, jefe, recompensa])
 
 
 # ---------------------------------------------------------------- level scenes
@@ -1015,16 +1029,19 @@ def scaled_record(rec, dano):
     return out
 
 
+def land_unit(unit, land):
+    """A unit of the roster with the land's numbers, as the land's pool and the boss's guard copy it."""
+    s = base_stats(unit["template"])
+    return {"template": unit["template"], "override": [{"type": "LogicaEnemigo", "fields": {
+        "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
+        "monedas": int(round(s["monedas"] * land["monedas"]))}}]}
+
+
 def level_scene(i, land, recs):
     n = land["name"]
     mezcla = [ROSTER[u] for u in land["mezcla"]]
-    plantillas = []
     # The land's enemies: the roster's units and the bosses with this land's numbers.
-    for u in mezcla:
-        s = base_stats(u["template"])
-        plantillas.append({"template": u["template"], "override": [{"type": "LogicaEnemigo", "fields": {
-            "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
-            "monedas": int(round(s["monedas"] * land["monedas"]))}}]})
+    plantillas = [land_unit(u, land) for u in mezcla]
     for b in SUBJEFES + JEFES:
         s = base_stats(b["template"])
         plantillas.append({"template": b["template"], "override": [{"type": "LogicaEnemigo", "fields": {

@@ -512,7 +512,7 @@ void Autopilot::levelDone(double now) {
             return;
         }
         clearedAt_ = now;
-        clears_.push_back({map_, now - levelStart_, now, tally_.deaths});
+        clears_.push_back({map_, now - levelStart_, now, tally_.deaths, tally_.advertLives});
     }
     activity_ = Activity::Done;
     if (now - clearedAt_ < kPressOnAfter) return;

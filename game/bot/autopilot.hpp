@@ -50,6 +50,7 @@ public:
         double seconds = 0;    // game time from the level's start
         double at = 0;         // game time
         int deaths = 0;        // the warrior's deaths in the run so far
+        int advertLives = 0;   // the lives adverts paid in the run so far
     };
 
     // Reads `world`, acts only through `hands`.

@@ -33,6 +33,14 @@ void RunTally::hear(const engine::GameEvent& e) {
         ++potions;
         return;
     }
+    if (t.starts_with("Rewarded ad earned its reward")) {
+        ++adverts;
+        return;
+    }
+    if (t.starts_with("advert reward: one life (")) {
+        ++advertLives;
+        return;
+    }
     // "NAME dies, paying N coins"
     if (auto p = t.find(" dies, paying "); p != std::string_view::npos && t.ends_with(" coins")) {
         const std::size_t from = p + std::string_view(" dies, paying ").size();

@@ -1,6 +1,7 @@
 #pragma once
 // What a run cost and brought, counted from the narration as it happens (what a player
-// notices): deaths, revivals, potions, coins, and the damage the warrior took and dealt.
+// notices): deaths, revivals, potions, coins, the damage the warrior took and dealt, and the
+// adverts watched and the lives they paid.
 #include <set>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     int deaths = 0;
     int revivals = 0;
     int potions = 0;
+    int adverts = 0;      // full-screen adverts watched to their reward
+    int advertLives = 0;  // the lives those adverts paid: what a player out of lives watches for
     double coins = 0;
     double taken = 0;
     double dealt = 0;

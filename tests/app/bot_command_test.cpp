@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST_F(BotCommand, TheReportTablesEveryRunAndExitsZeroWhenAllCleared) {
     ASSERT_EQ(0, o.status) << o.err << o.out;
     const std::string head =
         "map 1 (scene 1, level 1): 3 seeds, at most 900 s of game time each\n"
-        "seed  result    game time  deaths  lives  potions  coins   taken    dealt  slowest block\n";
+        "seed  result    game time  deaths  lives  potions  coins   taken    dealt  adverts  ad lives  slowest block\n";
     EXPECT_EQ(0u, o.out.rfind(head, 0)) << o.out;
     EXPECT_EQ(3u, count(o.out, "  cleared  "));
     EXPECT_NE(std::string::npos, o.out.find("\ncleared 3 of 3\n"));
@@ -204,6 +205,40 @@ TEST_F(BotCommand, ARunThatDiesWithNoLivesLeftIsReportedLost) {
     EXPECT_NE(std::string::npos, o.out.find(" s       3      2        2      0 ")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("\nlost: map 1, seed 1, at ")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find(" s of game time: dead with no lives left on map 1\n")) << o.out;
+    EXPECT_EQ(std::string::npos, o.out.find("adverts: map 1")) << "a level without adverts offers none" << o.out;
+}
+
+// Out of lives, the bot watches the game-over panel's advert for one, again and again
+// against a jaguar it cannot hurt: the report counts them and marks the run.
+TEST_F(BotCommand, ARunKeptGoingByAdvertsLivesIsMarked) {
+    const fs::path level = content({"bot_jaguar_anuncio"});
+    Outcome o = gatefall(level, "bot-report --maps 1 --seeds 1 --limit 60");
+    EXPECT_EQ(1, o.status) << o.err << o.out;
+    const auto row = o.out.find("\n   1  STUCK ");
+    ASSERT_NE(std::string::npos, row) << o.out;
+    const std::string line = o.out.substr(row + 1, o.out.find('\n', row + 1) - row - 1);
+    int deaths = 0, lives = 0, potions = 0, adverts = 0, advertLives = 0;
+    double time = 0, coins = 0, taken = 0, dealt = 0;
+    ASSERT_EQ(9, std::sscanf(line.c_str(), "   1  STUCK %lf s %d %d %d %lf %lf %lf %d %d", &time, &deaths, &lives,
+                             &potions, &coins, &taken, &dealt, &adverts, &advertLives))
+        << line;
+    EXPECT_GE(advertLives, 2) << line;
+    EXPECT_EQ(adverts, advertLives) << "every advert was watched for a life" << line;
+    EXPECT_EQ(2 + advertLives, lives) << "the two lives of a new game, then the adverts'" << line;
+    EXPECT_NE(std::string::npos, o.out.find("\ncleared 0 of 1, 1 of the runs with lives from adverts\n")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("\nneeded adverts: map 1, seed 1: " + std::to_string(adverts) +
+                                            " adverts watched, " + std::to_string(advertLives) + " lives from them\n"))
+        << o.out;
+
+    Outcome campaign = gatefall(level, "bot-report --maps 1 --seeds 1 --limit 60 --campaign");
+    EXPECT_EQ(1, campaign.status) << campaign.err << campaign.out;
+    EXPECT_NE(std::string::npos, campaign.out.find("seed 1: cleared no map in 60.0 s of game time, needing " +
+                                                   std::to_string(advertLives) + " lives from adverts; STUCK on map 1"))
+        << campaign.out;
+    EXPECT_NE(std::string::npos, campaign.out.find("\n  lives from adverts by map: 1:" + std::to_string(advertLives) + "\n"))
+        << campaign.out;
+    EXPECT_NE(std::string::npos, campaign.out.find("\nwent through all 1 maps: 0 of 1, 1 of the runs with lives from adverts\n"))
+        << campaign.out;
 }
 
 TEST_F(BotCommand, ALevelWithNothingToFightIsReportedStoppedAndWhy) {

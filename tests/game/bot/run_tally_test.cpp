@@ -16,7 +16,10 @@ TEST(RunTally, CountsTheLinesThatMatterAndOnlyThose) {
              "Perro takes 4 from GolpeJaguar", "GuerreroJaguar dies, paying 3 coins",
              "JefeJaguar dies, paying 25 coins",
              "warrior dies", "warrior revives (lives left 1)", "potion: healed 19 (potions left 1)",
-             "potion refused: none left", "critical text 7.8 above the warrior", "warrior dies hard"}) {
+             "potion refused: none left", "critical text 7.8 above the warrior", "warrior dies hard",
+             "Rewarded ad earned its reward (reward).", "advert reward: one life (lives 1)",
+             "Rewarded ad earned its reward (reward).", "advert reward: Casco de jaguar (level 1)",
+             "Rewarded ad full screen content closed.", "advert reward: one lifeless line"}) {
         t.hear({1.0, line});
     }
     t.hear({2.0, "warrior dies", "sound"});  // another category is not narration
@@ -26,6 +29,8 @@ TEST(RunTally, CountsTheLinesThatMatterAndOnlyThose) {
     EXPECT_EQ(1, t.deaths);
     EXPECT_EQ(1, t.revivals);
     EXPECT_EQ(1, t.potions);
+    EXPECT_EQ(2, t.adverts) << "the life's advert and the gift's";
+    EXPECT_EQ(1, t.advertLives);
 }
 
 }  // namespace runtallytest

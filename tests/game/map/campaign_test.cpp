@@ -156,6 +156,13 @@ protected:
         return out;
     }
 
+    // The land's own unit of that name, as its enemy pool copies it.
+    const gatefall::LogicaEnemigo* DeLaTierra(const std::string& nombre) const {
+        for (auto& o : enemigos->obj)
+            if (o && o->gameObject().name() == nombre) return o->gameObject().getComponent<gatefall::LogicaEnemigo>();
+        return nullptr;
+    }
+
     // Finishes an enemy as a blow of the warrior's would: its last health point, then his swing.
     void Rematar(gatefall::LogicaEnemigo& e) {
         e.hp = 0.5f;
@@ -310,6 +317,10 @@ TEST_P(Tierra, TheBossGuardOpensTheRingAndTheBossOfTheSelectedLevelComes) {
         for (auto* e : Vivos(suyos)) {
             const Vec3 p = e->transform().position();
             EXPECT_TRUE(std::abs(p.x - centro.x) > 2.2f || std::abs(p.z - centro.z) > 2.2f) << "never inside the ring";
+            const gatefall::LogicaEnemigo* suya = DeLaTierra(e->gameObject().name());
+            ASSERT_NE(nullptr, suya) << e->gameObject().name() << " is not one of the land's units";
+            EXPECT_EQ(suya->hp, e->hp) << e->gameObject().name() << " of the guard has the land's health";
+            EXPECT_EQ(suya->def, e->def) << e->gameObject().name() << " of the guard has the land's defence";
             Rematar(*e);
         }
         stepFor(1.1);
@@ -431,6 +442,8 @@ TEST_P(Tierra, AWalkDownTheMazeFightsItsWayToTheBossAndTheDogKeepsUp) {
 // damage its attack deals a second, summed over what the fight brings.
 struct Cifras {
     double ruta[kNiveles];  // a route block's fight at each level
+    double vidaRuta[kNiveles];  // the health a route block's waves bring at each level
+    double bloquesRuta;         // route blocks a maze of the land lays, on average
     double mision;          // the mission block's waves and its sub-boss
     float jefeVida[kNiveles], jefeDef[kNiveles], jefeGolpe[kNiveles];
     int area;               // cells of the maze's grid
@@ -474,6 +487,9 @@ Cifras Medir(const std::string& tierra) {
         double suma = 0;
         for (int k = 0; k < 4; ++k) suma += fila.porcentajeDeSpawn[static_cast<std::size_t>(k)] * amenaza(k);
         c.ruta[nivel - 1] = fila.numEnemys * fila.numOleadas * suma;
+        double vida = 0;
+        for (int k = 0; k < 4; ++k) vida += fila.porcentajeDeSpawn[static_cast<std::size_t>(k)] * unidad(k).hp;
+        c.vidaRuta[nivel - 1] = fila.numEnemys * fila.numOleadas * vida;
         c.jefeVida[nivel - 1] = unidad(5 + nivel).hp;
         c.jefeDef[nivel - 1] = unidad(5 + nivel).def;
         c.jefeGolpe[nivel - 1] = golpe(5 + nivel);
@@ -486,6 +502,18 @@ Cifras Medir(const std::string& tierra) {
     for (int k = 0; k < 4; ++k) suma += sub.porcentajeDeSpawn[static_cast<std::size_t>(k)] * amenaza(k);
     c.mision = sub.numEnemys * sub.numOleadas * suma + amenaza(mision->subBoos);
     c.area = laberinto->x * laberinto->y;
+    // The route is a random walk: its length is weighed over many mazes of the land's grid.
+    constexpr int kLaberintos = 4000;
+    engine::random().seed(29);
+    long bloques = 0;
+    for (int i = 0; i < kLaberintos; ++i) {
+        laberinto->matrizJuego.assign(static_cast<std::size_t>(laberinto->x),
+                                      std::vector<int>(static_cast<std::size_t>(laberinto->y), gatefall::Laberinto::kVacio));
+        laberinto->TrazarRuta();
+        for (const auto& columna : laberinto->matrizJuego)
+            bloques += std::count(columna.begin(), columna.end(), gatefall::Laberinto::kRuta);
+    }
+    c.bloquesRuta = static_cast<double>(bloques) / kLaberintos;
     c.pro = laberinto->bloque->gameObject().find("Trampas")->getComponent<gatefall::TrampasBloque>()->pro;
     auto* guardia = laberinto->bloqueFinal->gameObject().find("Guardia")->getComponent<gatefall::SpawnEnemy>();
     for (int n : guardia->numeroDeEnemies) c.guardia += n * guardia->numOleadas;
@@ -516,6 +544,27 @@ TEST(Campaign, EachLandIsHarderThanTheOneBeforeAtEveryLevel) {
         EXPECT_LE(c[s - 1].guardia, c[s].guardia);
     }
     EXPECT_GE(c.back().area, 3 * c.front().area) << "the last land's maze is far larger than the first's";
+}
+
+// A map's route fights as one figure: the health of every enemy its route blocks bring. From
+// map to map it rises, or falls back a little where a land begins, but never leaps: a
+// player who cleared one map is ready for the next.
+TEST(Campaign, TheRoutesHealthRisesSmoothlyFromMapToMap) {
+    constexpr double kSalto = 1.3;
+    const std::vector<std::string> tierras = Tierras();
+    std::vector<double> mapas;
+    for (const std::string& t : tierras) {
+        const Cifras c = Medir(t);
+        for (int n = 0; n < kNiveles && static_cast<int>(mapas.size()) < kMapas; ++n)
+            mapas.push_back(c.bloquesRuta * c.vidaRuta[n]);
+    }
+    ASSERT_EQ(static_cast<std::size_t>(kMapas), mapas.size());
+    for (std::size_t m = 1; m < mapas.size(); ++m) {
+        const double salto = mapas[m] / mapas[m - 1];
+        EXPECT_LE(salto, kSalto) << "map " << m + 1 << " brings " << salto << " times map " << m << "'s health";
+        EXPECT_GE(salto, 1 / kSalto) << "map " << m + 1 << " brings " << salto << " times map " << m << "'s health";
+    }
+    EXPECT_GT(mapas.back(), 4 * mapas.front()) << "the campaign ends far harder than it starts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lands, Tierra, ::testing::ValuesIn(Tierras()),

@@ -113,7 +113,8 @@ TEST(LayerTable, EveryTemplatePutsItsCollidersOnTheLayerOfWhatTheyAre) {
                         EXPECT_EQ(kEnemyAttacks, o.layer()) << "an enemy's or a boss's attack";
                     }
                 }
-                if (&o != &root || !enemigo) {
+                // An enemy's own object, which may also be a unit a block keeps for its guard.
+                if (!o.getComponent<gatefall::LogicaEnemigo>()) {
                     EXPECT_NE(kEnemies, o.layer()) << "only an enemy's own object is an enemy";
                 }
             }
