@@ -14,8 +14,10 @@ int runCheck(const std::filesystem::path& contentDir, std::ostream& out, std::os
     const std::vector<ContentProblem> problems = check.checkAll();
     for (const ContentProblem& p : problems) out << p.text() << "\n";
     out << "content: " << check.scenesChecked() << " scenes and " << check.templatesChecked() << " templates checked, ";
-    if (problems.empty()) out << "every join holds\n";
-    else out << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    if (problems.empty())
+        out << "every join holds\n";
+    else
+        out << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
     return problems.empty() ? 0 : 1;
 }
 

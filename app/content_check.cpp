@@ -384,7 +384,8 @@ struct ContentCheck::Impl {
             const std::string file = std::string("animations/") + name + ".json";
             if (const json::Value* d = doc(file)) {
                 try {
-                    set = std::make_shared<const engine::AnimatorController>(engine::AnimatorController::fromJson(*d, file));
+                    set = std::make_shared<const engine::AnimatorController>(
+                        engine::AnimatorController::fromJson(*d, file));
                 } catch (const engine::LoadError& e) {
                     report({file, "", "", "", "", e.what(), ""});
                 }
@@ -417,7 +418,8 @@ struct ContentCheck::Impl {
             std::stringstream ss(line.substr(1));
             for (std::string c; std::getline(ss, c, '|');) cells.push_back(trim(c));
             if (cells.size() < 2 || cells[0].empty() || cells[0].size() > 6) continue;
-            if (!std::all_of(cells[0].begin(), cells[0].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            if (!std::all_of(cells[0].begin(), cells[0].end(),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 continue;
             const std::string& t = cells[1];
             if (t.size() < 3 || t.front() != '`' || t.back() != '`') continue;
@@ -425,7 +427,8 @@ struct ContentCheck::Impl {
             if (!kinds->emplace(kind, t.substr(1, t.size() - 2)).second)
                 report({kPoolTable, "", "", "", cells[0], "is listed twice in the table of pool kinds", ""});
         }
-        if (kinds->empty()) report({kPoolTable, "", "", "", "", "has no table of pool kinds under \"## Pool kinds\"", ""});
+        if (kinds->empty())
+            report({kPoolTable, "", "", "", "", "has no table of pool kinds under \"## Pool kinds\"", ""});
         return *kinds;
     }
 
@@ -439,7 +442,8 @@ struct ContentCheck::Impl {
             const engine::LocaleList locales = engine::LocaleList::fromJson(*list, listFile);
             for (const engine::Locale& l : locales.locales()) {
                 const std::string file = "strings/" + l.code + ".json";
-                if (const json::Value* d = doc(file)) tables->emplace_back(file, engine::StringTable::fromJson(*d, file));
+                if (const json::Value* d = doc(file))
+                    tables->emplace_back(file, engine::StringTable::fromJson(*d, file));
             }
         } catch (const engine::LoadError& e) {
             report({listFile, "", "", "", "", e.what(), ""});
@@ -546,8 +550,8 @@ struct ContentCheck::Impl {
             for (const engine::AnimationEvent& e : s.events) {
                 const std::string event = "(an event of state '" + s.name + "' in " + set.fileName() + ") ";
                 if (!std::binary_search(ops.begin(), ops.end(), e.function)) {
-                    report({n.file, n.home, component, field, e.function, event + "is no operation of this object's components",
-                            nearestName(e.function, ops)});
+                    report({n.file, n.home, component, field, e.function,
+                            event + "is no operation of this object's components", nearestName(e.function, ops)});
                     continue;
                 }
                 const std::string* arg = std::get_if<std::string>(&e.argument);
@@ -688,10 +692,12 @@ struct ContentCheck::Impl {
                     auto it = table.find(kind);
                     if (it == table.end())
                         report({f->file, n.home, c->type, "obj", t->asString(),
-                                "is at kind " + std::to_string(kind) + ", which the table of pool kinds leaves free", ""});
+                                "is at kind " + std::to_string(kind) + ", which the table of pool kinds leaves free",
+                                ""});
                     else if (it->second != t->asString())
                         report({f->file, n.home, c->type, "obj", t->asString(),
-                                "is at kind " + std::to_string(kind) + ", which the table of pool kinds gives to " + it->second,
+                                "is at kind " + std::to_string(kind) + ", which the table of pool kinds gives to " +
+                                    it->second,
                                 it->second});
                 }
             });
@@ -713,7 +719,8 @@ struct ContentCheck::Impl {
             for (int kind : kFixedKinds)
                 if (missing(kind) && table.count(kind))
                     report({sceneFile, "", "InstanciarObjPool", "obj", table.at(kind),
-                            "is needed at kind " + std::to_string(kind) + " by the game's code, and the effect pool leaves it empty",
+                            "is needed at kind " + std::to_string(kind) +
+                                " by the game's code, and the effect pool leaves it empty",
                             ""});
     }
 
@@ -777,7 +784,8 @@ struct ContentCheck::Impl {
             checkFile({it->second.root.get()}, "templates/" + t + ".json");
             everything.push_back(it->second.root.get());
         }
-        checkAttacks(everything, "atackEnemy", records(everything, "ControladorGame", "ataques"), "ControladorGame.ataques");
+        checkAttacks(everything, "atackEnemy", records(everything, "ControladorGame", "ataques"),
+                     "ControladorGame.ataques");
         checkAttacks(everything, "armaPlayer", records(everything, "ControlPersonaje", "ataquesPlayer"),
                      "ControlPersonaje.ataquesPlayer");
         checkPool(roots, everything);

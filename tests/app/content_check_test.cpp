@@ -89,18 +89,18 @@ TEST_F(SpoiltContent, ARenamedAttackObjectIsRefusedByCheckAndByPlayNamingTheTemp
 
     testsupport::RunOptions env;
     env.env = {{"GATEFALL_CONTENT_DIR", content().string()}};
-    const auto played = runGatefall("play --headless --scene arena-horde --seconds 1 --data-dir " +
-                                        quote((scratch / "data").string()),
-                                    scratch.path(), env);
+    const auto played =
+        runGatefall("play --headless --scene arena-horde --seconds 1 --data-dir " + quote((scratch / "data").string()),
+                    scratch.path(), env);
     EXPECT_EQ(played.status, 1) << played.out << played.err;
     EXPECT_NE(played.err.find("templates/guerrero_jaguar.json"), std::string::npos) << played.err;
     EXPECT_NE(played.err.find("did you mean GolpeJaguar?"), std::string::npos) << played.err;
     EXPECT_EQ(played.out.find("Played"), std::string::npos) << "the scene was played: " << played.out;
 
     // A scene that does not reach the jaguar still plays.
-    const auto menu = runGatefall("play --headless --scene menu --seconds 1 --data-dir " +
-                                      quote((scratch / "data").string()),
-                                  scratch.path(), env);
+    const auto menu =
+        runGatefall("play --headless --scene menu --seconds 1 --data-dir " + quote((scratch / "data").string()),
+                    scratch.path(), env);
     EXPECT_EQ(menu.status, 0) << menu.err;
 }
 
@@ -123,7 +123,8 @@ const Spoil kSpoils[] = {
     {"animation event's object", "animations/guerrero_jaguar.json", "\"Ataques/GolpeJaguar\"", "\"Ataque/GolpeJaguar\"",
      "'Ataque/GolpeJaguar' (an event of state 'Atacar' in animations/guerrero_jaguar.json) is no object below this "
      "one; did you mean Ataques/GolpeJaguar?"},
-    {"animator parameter", "templates/guardian_piedra.json", "\"variableWalk\": \"Caminar\"", "\"variableWalk\": \"Caminr\"",
+    {"animator parameter", "templates/guardian_piedra.json", "\"variableWalk\": \"Caminar\"",
+     "\"variableWalk\": \"Caminr\"",
      "component 'LogicaEnemigo': field 'variableWalk': 'Caminr' is no parameter of animations/guardian_piedra.json; "
      "did you mean Caminar?"},
     {"string key", "templates/botin_brazales.json", "\"loot.pick_up\"", "\"loot.pick_upp\"",
