@@ -672,6 +672,14 @@ struct ContentCheck::Impl {
     }
 
     void checkPool(const std::vector<Node>& scene, const std::vector<const Node*>& everything) {
+        // A content folder with no effects at all needs no table of them.
+        bool effects = false;
+        for (const Node* r : everything)
+            walk(*r, r->name, [&](const Node& n, const std::string&) {
+                for (const Comp& c : n.comps)
+                    effects = effects || c.type == "InstanciarObjPool" || !poolRequests(c).empty();
+            });
+        if (!effects) return;
         const std::map<int, std::string>& table = kindTable();
         if (table.empty()) return;
         std::map<int, bool> held;  // kind -> the scene's pool holds it
