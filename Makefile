@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser bench bench-web fuzz clean
+.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser bench bench-web fuzz format clean
 
 all: build
 
@@ -97,6 +97,14 @@ fuzz: $(DEPS_STAMP)
 	  ./build/fuzz/fuzz_$$t build/fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -rss_limit_mb=2048 -artifact_prefix=build/fuzz/crashes/$$t- -print_final_stats=1 || exit 1; \
 	done
+
+# Lays the C++ sources out as .clang-format says: FILES="a.cpp b.hpp", else every tracked
+# C++ source.
+CLANG_FORMAT ?= clang-format
+FILES ?= $(shell git ls-files '*.cpp' '*.hpp')
+format:
+	@command -v $(CLANG_FORMAT) >/dev/null || { echo "make format needs clang-format: apt-get install clang-format"; exit 1; }
+	$(CLANG_FORMAT) -i --style=file $(FILES)
 
 clean:
 	rm -rf build

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/bot_report_command.hpp"
+#include "app/check_command.hpp"
 #include "app/data_dir.hpp"
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
@@ -45,6 +46,10 @@ commands:
                           run that has not cleared its map after S s of game
                           time (900) is stuck; --campaign plays one run a seed
                           from map A on, map after map, and tells how far it got
+  check [--content DIR]   check every name that joins two content files (an
+                          attack object and its record, an animation event and
+                          its operation, a sound clip, a string key, ...) in
+                          DIR (the game's content); status 1 if any is broken
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
@@ -230,6 +235,18 @@ int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return runBotReport(o, out, err);
 }
 
+int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::filesystem::path> dir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--content") {
+            if (i + 1 >= args.size()) throw UsageError{"--content needs a value"};
+            if (args[i + 1].empty()) throw UsageError{"--content needs a folder, not an empty name"};
+            dir = args[++i];
+        } else throw UsageError{"check: unknown option " + engine::quoted(args[i])};
+    }
+    return runCheck(dir ? *dir : defaultContentDir(), out, err);
+}
+
 int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest;
     std::optional<std::string> dataDir;
@@ -292,6 +309,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "play") return play(rest, out, err, frontend);
         if (cmd == "save") return save(rest, out, err);
         if (cmd == "bot-report") return botReport(rest, out, err);
+        if (cmd == "check") return check(rest, out, err);
         throw UsageError{"unknown command " + engine::quoted(cmd)};
     } catch (const UsageError& e) {
         err << "gatefall: " << e.message << " (see gatefall --help)\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/content_check.hpp"
 #include "app/folder_file_exchange.hpp"
 #include "app/frontend.hpp"
 #include "app/save_command.hpp"
@@ -275,6 +276,18 @@ int PlaySession::Impl::start() {
         settings.emplace(*store, w, *view, o);
     }
 
+    // Every scene this play loads has its joins checked first: a misspelled name would
+    // otherwise load without a word and only show as an attack that does no damage.
+    w.setSceneBuilder([check = std::make_shared<ContentCheck>(w.contentDir())](engine::World& world, engine::Scene& s) {
+        const std::vector<ContentProblem> problems = check->checkScene(s.name());
+        if (!problems.empty()) {
+            std::string text = "scene '" + s.name() + "': " + std::to_string(problems.size()) +
+                               (problems.size() == 1 ? " broken join" : " broken joins") + " between content files:";
+            for (const ContentProblem& p : problems) text += "\n  " + p.text();
+            throw engine::LoadError(text);
+        }
+        engine::loadSceneFile(world, s, world.contentDir() / "scenes" / (s.name() + ".json"));
+    });
     try {
         engine::loadSceneList(w);
         std::string first = w.sceneList().front();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/core/json.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 

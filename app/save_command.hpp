@@ -19,7 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/kv_store.hpp"
+
+namespace engine {
+class KeyValueStore;
+class SqliteStore;
+}
 
 namespace gatefall::cli {
 

@@ -9,6 +9,8 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
+#include "engine/storage/file_exchange.hpp"
+#include "engine/storage/kv_store.hpp"
 
 namespace engine {
 
@@ -79,6 +81,7 @@ KeyValueStore& World::store() {
     return *store_;
 }
 void World::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void World::setFiles(std::unique_ptr<FileExchange> files) { files_ = std::move(files); }
 
 Assets& World::assets() {
     if (!assets_) assets_ = std::make_unique<Assets>(*this);

@@ -24,14 +24,16 @@
 
 #include "engine/core/event_log.hpp"
 #include "engine/core/input.hpp"
-#include "engine/storage/file_exchange.hpp"
-#include "engine/storage/kv_store.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
 
 namespace engine {
 
+// The store and the file exchange are reached through the world by a few dozen files
+// and named in its header by nearly every one; those that use them include their headers.
 class Assets;
+class FileExchange;
+class KeyValueStore;
 class World;
 
 struct Time {
@@ -112,7 +114,7 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> store);
     // Files offered to the player or picked by them; null when the platform has none.
     FileExchange* files() { return files_.get(); }
-    void setFiles(std::unique_ptr<FileExchange> files) { files_ = std::move(files); }
+    void setFiles(std::unique_ptr<FileExchange> files);
     Assets& assets();
     const std::filesystem::path& contentDir() const { return contentDir_; }
     void setContentDir(std::filesystem::path dir);

@@ -4,6 +4,7 @@
 
 #include "engine/locale/localization.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/file_exchange.hpp"
 #include "engine/ui/ui.hpp"

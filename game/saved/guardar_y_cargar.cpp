@@ -7,6 +7,7 @@
 
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/record_text.hpp"
 

@@ -1,6 +1,7 @@
 #include "game/saved/record_text.hpp"
 
 #include "engine/core/json.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "game/saved/slot_info.hpp"
 
 namespace gatefall {

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/kv_store.hpp"
 #include "game/saved/campos.hpp"
+
+namespace engine {
+class KeyValueStore;
+}
 
 namespace gatefall {
 

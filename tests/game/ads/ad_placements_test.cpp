@@ -10,6 +10,7 @@
 #include "engine/ads/local_ad_service.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/ads/agregar_recompenza_interstitial.hpp"
 #include "game/ads/banner.hpp"

@@ -10,6 +10,7 @@
 #include "engine/core/json.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/auto_promocionar.hpp"
 #include "game/interface/interfaz_equipar.hpp"

@@ -13,6 +13,7 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/cambiar_lenguaje.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
