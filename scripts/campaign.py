@@ -19,7 +19,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 CONTENT = os.path.join(ROOT, "content")
 
 LEVELS_PER_SCENE = 4
-PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; progress 34 on shows as under construction
+PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; beating map 33 completes the campaign
 FIRST_LEVEL_SCENE = 2       # the scene order: boot, menu, then the level scenes
 TEST_SCENES = ["arena", "arena-horde", "arena-boss"]
 BLOCK = 10                  # distance between neighbouring cells, and a block's side
@@ -259,6 +259,7 @@ def menu_scene():
          "children": [
              {"name": "Titulo", "components": [comp("LayoutRect", x=660, y=-30, width=600, height=80),
                                                comp("Text", text="Gatefall", fontSize=64)]},
+             campaign_complete_line(),
              # The scrolled list: four maps (one land's levels) a row, a row every 100 units;
              # its vertical position follows the saved progress (-200 to 297).
              {"name": "Lista", "components": [
@@ -294,6 +295,14 @@ def menu_scene():
         # The controls' settings screen, over the menu, closed until asked for.
         {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False},
     ] + ads_menu_objects()}
+
+
+def campaign_complete_line():
+    # Shown under the title once the last map is beaten (progress past it), hidden before.
+    return {"name": "CampanaCompleta", "components": [
+        comp("LayoutRect", x=560, y=-110, width=800, height=60),
+        comp("Text", text="", fontSize=36, key="menu.campaign_complete"),
+        comp("OcultarObjetoPorMapaDesbloqueado", invertir=True, nivelAOcultar=PLAYABLE_MAPS)]}
 
 
 # Every scene brings back the language the player chose as it starts, so a scene played on

@@ -1,10 +1,12 @@
 #include "game/interface/mapa_elegible.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/scene/reflection.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/mapa_start.hpp"
+#include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
@@ -39,7 +41,7 @@ void MapaElegible::ActualizarTextoNum_Mapa() {
 }
 
 int MapaElegible::Restriccion_Por_Construccion(int numero_mapa) const {
-    return numero_mapa < kMapaEnConstruccion ? numero_mapa : kMapaMostrado;
+    return std::clamp(numero_mapa, 1, NivelDeMapaSelect::kUltimoMapa + 1);
 }
 
 void MapaElegible::Abrir_Ventana_StartGame() {

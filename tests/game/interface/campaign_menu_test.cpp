@@ -12,6 +12,7 @@
 
 #include "engine/core/json.hpp"
 #include "engine/core/random.hpp"
+#include "engine/locale/localization.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -115,12 +116,12 @@ TEST_F(Campana, EveryMapButtonCarriesItsNumberSceneAndLevel) {
     }
 }
 
-TEST_F(Campana, TheButtonsShowProgressWithMapsPast33UnderConstruction) {
+TEST_F(Campana, TheButtonsShowProgressAndABeatenCampaignStarsEveryMap) {
     struct Caso {
         int mapas;
         int estrellas;  // maps up to this one starred, the next open, the rest locked
     };
-    for (Caso c : {Caso{1, 0}, Caso{5, 4}, Caso{33, 32}, Caso{34, 7}}) {
+    for (Caso c : {Caso{1, 0}, Caso{5, 4}, Caso{21, 20}, Caso{33, 32}, Caso{34, 33}, Caso{60, 33}}) {
         SCOPED_TRACE("progress " + std::to_string(c.mapas));
         Progreso(c.mapas);
         world.loadScene("menu");
@@ -129,6 +130,37 @@ TEST_F(Campana, TheButtonsShowProgressWithMapsPast33UnderConstruction) {
             const int n = b.numero;
             EXPECT_EQ(n <= c.estrellas ? "star" : n == c.estrellas + 1 ? "open" : "locked", Estado(n)) << "map " << n;
         }
+        EXPECT_EQ(c.mapas > 33, Visto("Canvas/CampanaCompleta")) << "the campaign-complete line";
+    }
+}
+
+TEST_F(Campana, TheCampaignCompleteLineSpeaksBothLanguages) {
+    Progreso(34);
+    world.loadScene("menu");
+    world.step(kFrame);
+    const engine::Text& linea = *world.find("Canvas/CampanaCompleta")->getComponent<engine::Text>();
+    EXPECT_EQ("Campaign complete", linea.text());
+    world.system<engine::Localization>().selectLocale(1);  // Spanish
+    EXPECT_EQ("Campaña completada", linea.text());
+}
+
+// A record damaged or written by hand may hold no progress at all: map 1 still opens.
+TEST_F(Campana, AStoredProgressUnderOneStillOpensMapOne) {
+    for (int mapas : {0, -7}) {
+        SCOPED_TRACE(mapas);
+        Progreso(5);
+        std::string texto = *world.store().get("datos");
+        const auto at = texto.find("\"mapas\":5,");
+        ASSERT_NE(std::string::npos, at) << texto;
+        texto.replace(at, 10, "\"mapas\":" + std::to_string(mapas) + ",");
+        world.store().set("datos", texto);
+        world.loadScene("menu");
+        world.step(kFrame);
+        EXPECT_EQ("open", Estado(1));
+        EXPECT_EQ("locked", Estado(2));
+        EXPECT_EQ(1, gatefall::GuardarYCargar::Instance->mapas);
+        EXPECT_EQ(std::string::npos, world.store().get("datos.backup.1").value_or("").find("mapas"))
+            << "the record is read, not replaced by a new game";
     }
 }
 
@@ -187,6 +219,25 @@ TEST_F(Campana, TheNextMapButtonAfterALandsFourthLevelOpensTheNextLand) {
     EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "BloqueFinal/Recompensa/Panel/BtnMenu"));
     stepFor(0.1);
     EXPECT_EQ("menu", world.activeScene().name());
+}
+
+// The campaign's last map won: there is no next map, and the next-map button goes back to
+// the map selection instead of the last land's unnumbered levels or the test scenes.
+TEST_F(Campana, TheNextMapButtonAfterTheLastMapGoesBackToTheMenu) {
+    Progreso(34);
+    world.loadScene(0);
+    stepFor(0.1);
+    NivelDeMapaSelect& seleccion = *NivelDeMapaSelect::Instance;
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa33"));
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnStart"));
+    stepFor(0.1);
+    ASSERT_EQ("mictlan", world.activeScene().name());
+    world.find("BloqueFinal/Recompensa")->setActive(true);
+    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "BloqueFinal/Recompensa/Panel/BtnSiguiente"));
+    stepFor(0.1);
+    EXPECT_EQ("menu", world.activeScene().name());
+    EXPECT_EQ(33, seleccion.MapaSeleccionado());
+    EXPECT_TRUE(Visto("Canvas/CampanaCompleta"));
 }
 
 }  // namespace campaignmenutest
