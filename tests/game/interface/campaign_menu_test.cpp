@@ -17,7 +17,9 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/ads/agregar_recompenza_interstitial.hpp"
 #include "game/interface/mapa_elegible.hpp"
+#include "game/interface/slot.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
@@ -219,6 +221,47 @@ TEST_F(Campana, TheNextMapButtonAfterALandsFourthLevelOpensTheNextLand) {
     EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "BloqueFinal/Recompensa/Panel/BtnMenu"));
     stepFor(0.1);
     EXPECT_EQ("menu", world.activeScene().name());
+}
+
+// The menu's counter stays in view beside the shop's: a purchase brings both to the same
+// whole number of coins, and no coins at all read 0.
+TEST_F(Campana, AChestBoughtShowsTheSameWholeCoinsOnEveryCounter) {
+    Progreso(1);
+    world.loadScene("menu");
+    stepFor(0.3);
+    gatefall::GuardarYCargar& datos = *gatefall::GuardarYCargar::Instance;
+    EXPECT_EQ("100", Texto("Canvas/Monedas"));
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/BtnCofres"));
+    stepFor(0.3);
+    datos.monedas = 120;
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Cofres/Cofre1/BtnComprar"));
+    EXPECT_EQ("20", Texto("Canvas/Cofres/Monedas"));
+    EXPECT_EQ("20", Texto("Canvas/Monedas"));
+    datos.monedas = 100;
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Cofres/Cofre1/BtnComprar"));
+    EXPECT_EQ("0", Texto("Canvas/Cofres/Monedas"));
+    EXPECT_EQ("0", Texto("Canvas/Monedas"));
+}
+
+// The gift window shows its prize with a spiral and a shine; closed and opened again it
+// starts bare, not with the old prize as if it were new.
+TEST_F(Campana, TheGiftWindowOpensAgainWithoutTheLastPrize) {
+    Progreso(1);
+    world.loadScene("menu");
+    stepFor(0.3);
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/BtnRegalo"));
+    stepFor(0.1);
+    world.find("Canvas/Regalo")->getComponent<gatefall::AgregarRecompenzaInterstitial>()->Ganar100Oro();
+    stepFor(0.5);
+    for (const char* p : {"Canvas/Regalo/Espiral", "Canvas/Regalo/Brillo", "Canvas/Regalo/Muestra"})
+        EXPECT_TRUE(Visto(p)) << p << " shows the prize";
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Regalo/BtnCerrar"));
+    stepFor(0.1);
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/BtnRegalo"));
+    stepFor(0.5);
+    for (const char* p : {"Canvas/Regalo/Espiral", "Canvas/Regalo/Brillo", "Canvas/Regalo/Muestra"})
+        EXPECT_FALSE(Visto(p)) << p << " was put away when the window closed";
+    EXPECT_EQ(-1, world.find("Canvas/Regalo/Muestra")->getComponent<gatefall::Slot>()->icon);
 }
 
 // The campaign's last map won: there is no next map, and the next-map button goes back to
