@@ -954,7 +954,31 @@ def block_inicio(land):
         comp("MeshFilter", mesh="meshes/estandarte"),
         comp("MeshRenderer", material="materials/%s_acento" % land["name"], color=land["acento"]),
         comp("Rotar", rotationTime=30)]}
-    return block(land, root, "inicio", [perro, estandarte])
+    return block(land, root, "inicio", [perro, estandarte] + gates_sign(land))
+
+
+def gates_sign(land):
+    # The first land's first block tells a new player what its gates do; the screen's
+    # interaction button reads it out while the warrior stands by it.
+    if land is not LANDS[0]:
+        return []
+    return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5]}]
+
+
+PROMPTS = "Interfaz"
+
+
+def prompts_screen(land):
+    """The dialog screen of a level: the mission panel says what the map asks, and in the
+    first land the interaction button reads the gates' sign."""
+    override = [{"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss"}}]
+    if land is LANDS[0]:
+        # The maze makes the sign as the level starts, and neither can name the other: the
+        # sign lights the screen's button, which asks for the place the warrior stands in.
+        override.append({"type": "ShowInterfaz", "fields": {"btnInteractuar": PROMPTS + "/BtnInteractuar"}})
+        override.append({"object": "BtnInteractuar", "type": "Button", "fields": {"onClick": [
+            {"target": PROMPTS, "component": "ShowInterfaz", "operation": "MostrarDialogoDelLugar"}]}})
+    return {"template": "dialog_screen", "name": PROMPTS, "override": override}
 
 
 def block_ruta(land):
@@ -1090,6 +1114,8 @@ def level_scene(i, land, recs):
                  {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
                                                   comp("Text", text="1", fontSize=32)]}]},
             controls_layout_object()]},
+        # Before the maze, whose first block's sign names its button.
+        prompts_screen(land),
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
         {"name": "EnemyPool", "position": [0, -50, 0],
          "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},
