@@ -227,7 +227,7 @@ def map_level(n):
 def menu_scene():
     botones = []
     for n in range(1, PLAYABLE_MAPS + 1):
-        path = "Canvas/Lista/Mapa%d" % n
+        path = "Canvas/Lista/Mapas/Mapa%d" % n
         fila, columna = (n - 1) // LEVELS_PER_SCENE, (n - 1) % LEVELS_PER_SCENE
         botones.append({
             "name": "Mapa%d" % n,
@@ -260,11 +260,7 @@ def menu_scene():
              {"name": "Titulo", "components": [comp("LayoutRect", x=660, y=-30, width=600, height=80),
                                                comp("Text", text="Gatefall", fontSize=64)]},
              campaign_complete_line(),
-             # The scrolled list: four maps (one land's levels) a row, a row every 100 units;
-             # its vertical position follows the saved progress (-200 to 297).
-             {"name": "Lista", "components": [
-                 comp("LayoutRect", x=720, y=-300, width=480, height=100 * filas + 40),
-                 comp("BajarScrolPorMapa")], "children": botones},
+             map_list(botones, filas),
              {"name": "Start", "components": [comp("MapaStart", vtnStartGame="Canvas/Start/Ventana",
                                                    txt_Ventana_Numero_mapa="Canvas/Start/Ventana/Numero")],
               "children": [
@@ -295,6 +291,18 @@ def menu_scene():
         # The controls' settings screen, over the menu, closed until asked for.
         {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False},
     ] + ads_menu_objects()}
+
+
+def map_list(botones, filas):
+    # A window onto the maps, four (one land's levels) a row, a row every 100 units: the
+    # list scrolls behind it by finger, wheel and keys, and starts where the saved progress
+    # puts it (-200 to 297, held between the list's ends).
+    return {"name": "Lista", "components": [
+        comp("LayoutRect", x=720, y=-190, width=480, height=620),
+        comp("ScrollView", content="Canvas/Lista/Mapas")], "children": [
+        {"name": "Mapas", "components": [
+            comp("LayoutRect", x=0, y=0, width=480, height=100 * filas + 40),
+            comp("BajarScrolPorMapa")], "children": botones}]}
 
 
 def campaign_complete_line():

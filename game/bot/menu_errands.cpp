@@ -12,8 +12,8 @@ namespace gatefall {
 namespace {
 
 // The menu's layout, as its screens are built (content/README.md names every path).
-constexpr const char* kFirstMap = "Canvas/Lista/Mapa1";
-constexpr const char* kMapButton = "Canvas/Lista/Mapa";
+constexpr const char* kFirstMap = "Canvas/Lista/Mapas/Mapa1";
+constexpr const char* kMapButton = "Canvas/Lista/Mapas/Mapa";
 constexpr const char* kStartWindow = "Canvas/Start/Ventana";
 constexpr const char* kStart = "Canvas/Start/Ventana/BtnStart";
 constexpr const char* kStartNumber = "Canvas/Start/Ventana/Numero";

@@ -45,6 +45,12 @@ int MapaElegible::Restriccion_Por_Construccion(int numero_mapa) const {
 }
 
 void MapaElegible::Abrir_Ventana_StartGame() {
+    // A map chosen by keys or a gamepad may lie outside the list's window: it comes into view.
+    for (engine::GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (engine::ScrollView* lista = o->getComponent<engine::ScrollView>()) {
+            lista->showChild(gameObject());
+            break;
+        }
     if (mapaStart) mapaStart->Abrir_Ventana_StartGame(escena, nivel_de_Mapa, numero_de_mapaJugable);
 }
 

@@ -80,7 +80,7 @@ protected:
 
     // What a map button shows: "star", "open" or "locked".
     std::string Estado(int n) {
-        const std::string p = "Canvas/Lista/Mapa" + std::to_string(n);
+        const std::string p = "Canvas/Lista/Mapas/Mapa" + std::to_string(n);
         const bool estrella = Visto(p + "/Estrella"), candado = Visto(p + "/Candado");
         const bool usable = world.find(p)->getComponent<engine::Button>()->interactable();
         if (estrella && !candado && usable) return "star";
@@ -146,6 +146,32 @@ TEST_F(Campana, TheCampaignCompleteLineSpeaksBothLanguages) {
     EXPECT_EQ("Campaña completada", linea.text());
 }
 
+// The list starts where the progress puts it, held between its ends; a script's drag and
+// a map chosen off the window (by keys or a gamepad) move it, and only so far.
+TEST_F(Campana, TheMapListStartsAtTheProgressAndAChosenMapComesIntoView) {
+    struct Caso {
+        int mapas;
+        float inicio;
+    };
+    for (Caso c : {Caso{1, 0}, Caso{12, 0}, Caso{21, 100}, Caso{34, 297}}) {
+        SCOPED_TRACE(c.mapas);
+        Progreso(c.mapas);
+        world.loadScene("menu");
+        stepFor(0.3);
+        const engine::ScrollView& lista = *world.find("Canvas/Lista")->getComponent<engine::ScrollView>();
+        EXPECT_FLOAT_EQ(c.inicio, lista.scroll());
+    }
+    const engine::ScrollView& lista = *world.find("Canvas/Lista")->getComponent<engine::ScrollView>();
+    ASSERT_EQ(engine::DragResult::Dragged, engine::dragPath(world, "Canvas/Lista", 0, 1000));
+    EXPECT_FLOAT_EQ(0, lista.scroll()) << "dragged down past the top: held at the top";
+    ASSERT_EQ(engine::DragResult::Dragged, engine::dragPath(world, "Canvas/Lista", 0, -1000));
+    EXPECT_FLOAT_EQ(lista.maxScroll(), lista.scroll());
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa2"));
+    EXPECT_FLOAT_EQ(20, lista.scroll()) << "the first row (20 below the list's top) just in view";
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa33"));
+    EXPECT_FLOAT_EQ(20 + 8 * 100 + 80 - 620, lista.scroll()) << "the last row just in view, at the window's foot";
+}
+
 // A record damaged or written by hand may hold no progress at all: map 1 still opens.
 TEST_F(Campana, AStoredProgressUnderOneStillOpensMapOne) {
     for (int mapas : {0, -7}) {
@@ -177,11 +203,11 @@ TEST_F(Campana, TheFirstSceneGoesOnToTheMenuWhereAChosenMapStartsItsLandAtItsLev
     EXPECT_EQ(seleccion, NivelDeMapaSelect::Instance.get()) << "the run's selection survives; the menu's goes";
     EXPECT_EQ(1u, world.findObjectsOfType<NivelDeMapaSelect>().size());
 
-    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa3"));
+    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa3"));
     EXPECT_TRUE(Visto("Canvas/Start/Ventana"));
     EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnCerrar"));
     EXPECT_FALSE(Visto("Canvas/Start/Ventana")) << "the window closes without starting anything";
-    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa7"));
+    EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa7"));
     EXPECT_TRUE(Visto("Canvas/Start/Ventana"));
     EXPECT_EQ("7", Texto("Canvas/Start/Ventana/Numero"));
     EXPECT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnStart"));
@@ -202,7 +228,7 @@ TEST_F(Campana, TheNextMapButtonAfterALandsFourthLevelOpensTheNextLand) {
     world.loadScene(0);
     stepFor(0.1);
     NivelDeMapaSelect& seleccion = *NivelDeMapaSelect::Instance;
-    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa8"));
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa8"));
     ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnStart"));
     stepFor(0.1);
     ASSERT_EQ(world.sceneList()[3], world.activeScene().name());
@@ -271,7 +297,7 @@ TEST_F(Campana, TheNextMapButtonAfterTheLastMapGoesBackToTheMenu) {
     world.loadScene(0);
     stepFor(0.1);
     NivelDeMapaSelect& seleccion = *NivelDeMapaSelect::Instance;
-    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapa33"));
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Lista/Mapas/Mapa33"));
     ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Start/Ventana/BtnStart"));
     stepFor(0.1);
     ASSERT_EQ("mictlan", world.activeScene().name());
