@@ -515,6 +515,10 @@ COFRES = [
 ]
 
 
+# The menu's coin counter, which stays in view over the shop: the shop's one counter too.
+MENU_COINS = "Canvas/Monedas"
+
+
 def chest_shop():
     """The menu's button that opens the shop, and the shop screen itself."""
     shop = "Canvas/Cofres"
@@ -540,7 +544,7 @@ def chest_shop():
     for i, c in enumerate(COFRES):
         path = "%s/%s" % (shop, c["name"])
         premios = [{"template": "item_" + key} for key, tier in catalog() for _ in range(c["veces"][tier])]
-        fields = dict(costo=c["costo"], txtMonedas=shop + "/Monedas", slot=shop + "/Premio", espiral=shop + "/Espiral",
+        fields = dict(costo=c["costo"], txtMonedas=MENU_COINS, slot=shop + "/Premio", espiral=shop + "/Espiral",
                       brillo=shop + "/Brillo", inventario=shop + "/Items", objetosPosibles=premios,
                       aviso=shop + "/Aviso", bloqueoLvl=c["bloqueo"], btnComprar=path + "/BtnComprar",
                       audioC="cofre_abrir")
@@ -566,11 +570,9 @@ def chest_shop():
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
             comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
-            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=shop + "/Monedas")],
+            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
          "children": cofres + [
              text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
-             {"name": "Monedas", "components": [comp("LayoutRect", x=1500, y=-40, width=200, height=60),
-                                                comp("Text", text="", fontSize=40)]},
              # The shop's own view of the inventory, newest first; a touch there does nothing.
              {"name": "Items", "components": [
                  comp("LayoutRect", x=520, y=-700, width=880, height=340),

@@ -249,8 +249,8 @@ TEST_F(Campana, TheNextMapButtonAfterALandsFourthLevelOpensTheNextLand) {
     EXPECT_EQ("menu", world.activeScene().name());
 }
 
-// The menu's counter stays in view beside the shop's: a purchase brings both to the same
-// whole number of coins, and no coins at all read 0.
+// The menu's counter stays in view over the shop and is the shop's one counter: a
+// purchase brings it to the whole coins left, and no coins at all read 0.
 TEST_F(Campana, AChestBoughtShowsTheSameWholeCoinsOnEveryCounter) {
     Progreso(1);
     world.loadScene("menu");
@@ -261,11 +261,10 @@ TEST_F(Campana, AChestBoughtShowsTheSameWholeCoinsOnEveryCounter) {
     stepFor(0.3);
     datos.monedas = 120;
     ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Cofres/Cofre1/BtnComprar"));
-    EXPECT_EQ("20", Texto("Canvas/Cofres/Monedas"));
     EXPECT_EQ("20", Texto("Canvas/Monedas"));
+    EXPECT_EQ(nullptr, world.find("Canvas/Cofres/Monedas")) << "no second counter beside it";
     datos.monedas = 100;
     ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Cofres/Cofre1/BtnComprar"));
-    EXPECT_EQ("0", Texto("Canvas/Cofres/Monedas"));
     EXPECT_EQ("0", Texto("Canvas/Monedas"));
 }
 
