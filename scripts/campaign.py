@@ -972,7 +972,12 @@ def gates_sign(land):
     # interaction button reads it out while the warrior stands by it.
     if land is not LANDS[0]:
         return []
-    return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5]}]
+    madera = comp("MeshRenderer", material="materials/madera")
+    return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5], "children": [
+        {"name": "Poste", "position": [0, 0.8, 0], "scale": [0.2, 1.6, 0.2],
+         "components": [comp("MeshFilter", mesh="meshes/cylinder"), madera]},
+        {"name": "Tabla", "position": [0, 1.7, 0], "scale": [1.4, 0.8, 0.12],
+         "components": [comp("MeshFilter", mesh="meshes/box"), madera]}]}]
 
 
 PROMPTS = "Interfaz"
@@ -981,7 +986,12 @@ PROMPTS = "Interfaz"
 def prompts_screen(land):
     """The dialog screen of a level: the mission panel says what the map asks, and in the
     first land the interaction button reads the gates' sign."""
-    override = [{"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss"}}]
+    # Under the map's numbers at the top left, one line wide, clear of the minimap.
+    override = [
+        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 140}},
+        {"object": "Mision/TxtMision", "type": "LayoutRect", "fields": {"x": 0, "y": 0, "width": 1000, "height": 60}},
+        {"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss", "fontSize": 20}},
+        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 200, "height": 60}}]
     if land is LANDS[0]:
         # The maze makes the sign as the level starts, and neither can name the other: the
         # sign lights the screen's button, which asks for the place the warrior stands in.
