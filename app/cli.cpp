@@ -15,6 +15,7 @@
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "game/map/nivel_de_mapa_select.hpp"
 
 #ifndef GATEFALL_VERSION
 #define GATEFALL_VERSION "dev"
@@ -64,6 +65,7 @@ folder: while one runs there, another play, save import or save reset is refused
 
 // More runs than anyone waits for; a slip of the keyboard otherwise.
 constexpr int kMostSeeds = 10000;
+constexpr int kUltimoMapa = NivelDeMapaSelect::kUltimoMapa;
 
 struct UsageError {
     std::string message;
@@ -163,6 +165,9 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
         else if (a == "--map") {
             int n = parseNumber<int>(a, value());
             if (n < 1) throw UsageError{"--map expects a map number, 1 or more"};
+            if (n > kUltimoMapa)
+                throw UsageError{"--map " + std::to_string(n) + ": the campaign has maps 1 to " +
+                                 std::to_string(kUltimoMapa)};
             o.map = n;
         }
         else if (a == "--frames") {
@@ -211,6 +216,9 @@ int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             o.lastMap = dash == std::string::npos ? o.firstMap : parseNumber<int>(a, text.substr(dash + 1));
             if (o.firstMap < 1 || o.lastMap < o.firstMap)
                 throw UsageError{"--maps expects A-B with 1 <= A <= B, got " + engine::quoted(text)};
+            if (o.lastMap > kUltimoMapa)
+                throw UsageError{"--maps " + engine::excerpt(text) + ": the campaign has maps 1 to " +
+                                 std::to_string(kUltimoMapa)};
             maps = true;
         } else if (a == "--seeds") {
             o.seeds = parseNumber<int>(a, value());

@@ -314,9 +314,14 @@ int PlaySession::Impl::start() {
         return 1;
     }
 
-    // Script lines that need the scene: buttons must exist, and a joystick for joystick lines.
+    // Script lines that need the scene: buttons must exist, and a joystick for joystick
+    // lines. Only the lines due before the first frame are sure to meet the first scene; a
+    // later one may be meant for a scene the play goes on to (a map started from the
+    // menu), so it is checked when it runs, against the scene live then, and narrated as
+    // ignored if its button or joystick is not there.
     if (script) {
         for (const engine::InputEvent& ev : script->events()) {
+            if (ev.time > 0) break;
             std::string problem;
             if (ev.kind == engine::InputEvent::Kind::Click && !engine::isButtonPath(w, ev.name))
                 problem = "no button at " + engine::quoted(ev.name) + " in scene '" + w.activeScene().name() + "'";
@@ -340,6 +345,7 @@ int PlaySession::Impl::start() {
     };
     handlers.joystick = [&w](const engine::InputEvent& ev) {
         if (auto* j = w.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
+        else w.event("joystick ignored: scene '" + w.activeScene().name() + "' has no on-screen joystick");
     };
     handlers.drag = [&w](const engine::InputEvent& ev) {
         engine::DragResult r = engine::dragPath(w, ev.name, ev.x, ev.y);

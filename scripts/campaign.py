@@ -19,7 +19,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 CONTENT = os.path.join(ROOT, "content")
 
 LEVELS_PER_SCENE = 4
-PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; progress 34 on shows as under construction
+PLAYABLE_MAPS = 33          # maps 1 to 33 have a button; beating map 33 completes the campaign
 FIRST_LEVEL_SCENE = 2       # the scene order: boot, menu, then the level scenes
 TEST_SCENES = ["arena", "arena-horde", "arena-boss"]
 BLOCK = 10                  # distance between neighbouring cells, and a block's side
@@ -237,7 +237,7 @@ def map_level(n):
 def menu_scene():
     botones = []
     for n in range(1, PLAYABLE_MAPS + 1):
-        path = "Canvas/Lista/Mapa%d" % n
+        path = "Canvas/Lista/Mapas/Mapa%d" % n
         fila, columna = (n - 1) // LEVELS_PER_SCENE, (n - 1) % LEVELS_PER_SCENE
         botones.append({
             "name": "Mapa%d" % n,
@@ -269,11 +269,8 @@ def menu_scene():
          "children": [
              {"name": "Titulo", "components": [comp("LayoutRect", x=660, y=-30, width=600, height=80),
                                                comp("Text", text="Gatefall", fontSize=64)]},
-             # The scrolled list: four maps (one land's levels) a row, a row every 100 units;
-             # its vertical position follows the saved progress (-200 to 297).
-             {"name": "Lista", "components": [
-                 comp("LayoutRect", x=720, y=-300, width=480, height=100 * filas + 40),
-                 comp("BajarScrolPorMapa")], "children": botones},
+             campaign_complete_line(),
+             map_list(botones, filas),
              {"name": "Start", "components": [comp("MapaStart", vtnStartGame="Canvas/Start/Ventana",
                                                    txt_Ventana_Numero_mapa="Canvas/Start/Ventana/Numero")],
               "children": [
@@ -304,6 +301,26 @@ def menu_scene():
         # The controls' settings screen, over the menu, closed until asked for.
         {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False},
     ] + ads_menu_objects()}
+
+
+def map_list(botones, filas):
+    # A window onto the maps, four (one land's levels) a row, a row every 100 units: the
+    # list scrolls behind it by finger, wheel and keys, and starts where the saved progress
+    # puts it (-200 to 297, held between the list's ends).
+    return {"name": "Lista", "components": [
+        comp("LayoutRect", x=720, y=-190, width=480, height=620),
+        comp("ScrollView", content="Canvas/Lista/Mapas")], "children": [
+        {"name": "Mapas", "components": [
+            comp("LayoutRect", x=0, y=0, width=480, height=100 * filas + 40),
+            comp("BajarScrolPorMapa")], "children": botones}]}
+
+
+def campaign_complete_line():
+    # Shown under the title once the last map is beaten (progress past it), hidden before.
+    return {"name": "CampanaCompleta", "components": [
+        comp("LayoutRect", x=560, y=-110, width=800, height=60),
+        comp("Text", text="", fontSize=36, key="menu.campaign_complete"),
+        comp("OcultarObjetoPorMapaDesbloqueado", invertir=True, nivelAOcultar=PLAYABLE_MAPS)]}
 
 
 # Every scene brings back the language the player chose as it starts, so a scene played on
@@ -508,6 +525,10 @@ COFRES = [
 ]
 
 
+# The menu's coin counter, which stays in view over the shop: the shop's one counter too.
+MENU_COINS = "Canvas/Monedas"
+
+
 def chest_shop():
     """The menu's button that opens the shop, and the shop screen itself."""
     shop = "Canvas/Cofres"
@@ -533,7 +554,7 @@ def chest_shop():
     for i, c in enumerate(COFRES):
         path = "%s/%s" % (shop, c["name"])
         premios = [{"template": "item_" + key} for key, tier in catalog() for _ in range(c["veces"][tier])]
-        fields = dict(costo=c["costo"], txtMonedas=shop + "/Monedas", slot=shop + "/Premio", espiral=shop + "/Espiral",
+        fields = dict(costo=c["costo"], txtMonedas=MENU_COINS, slot=shop + "/Premio", espiral=shop + "/Espiral",
                       brillo=shop + "/Brillo", inventario=shop + "/Items", objetosPosibles=premios,
                       aviso=shop + "/Aviso", bloqueoLvl=c["bloqueo"], btnComprar=path + "/BtnComprar",
                       audioC="cofre_abrir")
@@ -559,11 +580,9 @@ def chest_shop():
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
             comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
-            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=shop + "/Monedas")],
+            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
          "children": cofres + [
              text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
-             {"name": "Monedas", "components": [comp("LayoutRect", x=1500, y=-40, width=200, height=60),
-                                                comp("Text", text="", fontSize=40)]},
              # The shop's own view of the inventory, newest first; a touch there does nothing.
              {"name": "Items", "components": [
                  comp("LayoutRect", x=520, y=-700, width=880, height=340),
@@ -955,7 +974,41 @@ def block_inicio(land):
         comp("MeshFilter", mesh="meshes/estandarte"),
         comp("MeshRenderer", material="materials/%s_acento" % land["name"], color=land["acento"]),
         comp("Rotar", rotationTime=30)]}
-    return block(land, root, "inicio", [perro, estandarte])
+    return block(land, root, "inicio", [perro, estandarte] + gates_sign(land))
+
+
+def gates_sign(land):
+    # The first land's first block tells a new player what its gates do; the screen's
+    # interaction button reads it out while the warrior stands by it.
+    if land is not LANDS[0]:
+        return []
+    madera = comp("MeshRenderer", material="materials/madera")
+    return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5], "children": [
+        {"name": "Poste", "position": [0, 0.8, 0], "scale": [0.2, 1.6, 0.2],
+         "components": [comp("MeshFilter", mesh="meshes/cylinder"), madera]},
+        {"name": "Tabla", "position": [0, 1.7, 0], "scale": [1.4, 0.8, 0.12],
+         "components": [comp("MeshFilter", mesh="meshes/box"), madera]}]}]
+
+
+PROMPTS = "Interfaz"
+
+
+def prompts_screen(land):
+    """The dialog screen of a level: the mission panel says what the map asks, and in the
+    first land the interaction button reads the gates' sign."""
+    # Under the map's numbers at the top left, one line wide, clear of the minimap.
+    override = [
+        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 140}},
+        {"object": "Mision/TxtMision", "type": "LayoutRect", "fields": {"x": 0, "y": 0, "width": 1000, "height": 60}},
+        {"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss", "fontSize": 20}},
+        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 200, "height": 60}}]
+    if land is LANDS[0]:
+        # The maze makes the sign as the level starts, and neither can name the other: the
+        # sign lights the screen's button, which asks for the place the warrior stands in.
+        override.append({"type": "ShowInterfaz", "fields": {"btnInteractuar": PROMPTS + "/BtnInteractuar"}})
+        override.append({"object": "BtnInteractuar", "type": "Button", "fields": {"onClick": [
+            {"target": PROMPTS, "component": "ShowInterfaz", "operation": "MostrarDialogoDelLugar"}]}})
+    return {"template": "dialog_screen", "name": PROMPTS, "override": override}
 
 
 def block_ruta(land):
@@ -1098,6 +1151,8 @@ def level_scene(i, land, recs):
                  {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
                                                   comp("Text", text="1", fontSize=32)]}]},
             controls_layout_object()]},
+        # Before the maze, whose first block's sign names its button.
+        prompts_screen(land),
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
         {"name": "EnemyPool", "position": [0, -50, 0],
          "components": [comp("InstanciarPoolEnemies", obj=["Plantillas/" + x for x in nombres])]},

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
 
 namespace engine {
 
@@ -110,6 +112,99 @@ void Draggable::drop() {
     if (isActiveAndEnabled()) runAll(onDrop_);
 }
 
+// ---- ScrollView ----
+
+float ScrollView::maxScroll() const {
+    const LayoutRect* c = content_.get();
+    const LayoutRect* window = getComponent<LayoutRect>();
+    if (!c || !window) return 0;
+    return std::max(0.0f, c->height() - window->height());
+}
+
+float ScrollView::scroll() const { return content_ ? content_->y() : 0.0f; }
+
+void ScrollView::scrollTo(float y) {
+    velocity_ = 0;
+    LayoutRect* c = content_.get();
+    if (!c || !std::isfinite(y)) return;
+    c->setAnchoredPosition(c->x(), std::clamp(y, 0.0f, maxScroll()));
+}
+
+void ScrollView::beginDrag() {
+    dragging_ = true;
+    velocity_ = 0;
+    movedThisFrame_ = 0;
+    dragSpeed_ = 0;
+}
+
+// The content's y grows as it moves up, the opposite of a finger's screen y.
+void ScrollView::dragBy(float dy) {
+    const float before = scroll();
+    scrollTo(before - dy);
+    movedThisFrame_ += scroll() - before;
+}
+
+void ScrollView::endDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    velocity_ = dragSpeed_;
+}
+
+void ScrollView::onDisable() {
+    dragging_ = false;
+    velocity_ = 0;
+}
+
+void ScrollView::wheel(float notches) { scrollTo(scroll() - notches * wheelStep_); }
+
+void ScrollView::showChild(const GameObject& child) {
+    const LayoutRect* window = getComponent<LayoutRect>();
+    LayoutRect* c = content_.get();
+    if (!window || !c) return;
+    // The child's top and bottom in the content, from the content's top, downwards.
+    float top = 0;
+    float height = 0;
+    bool inside = false;
+    for (const GameObject* o = &child; o; o = o->parent()) {
+        const LayoutRect* r = o->getComponent<LayoutRect>();
+        if (r == c) {
+            inside = true;
+            break;
+        }
+        if (!r) continue;
+        if (o == &child) height = r->height();
+        top -= r->y();
+    }
+    if (!inside) return;
+    const float s = scroll();
+    if (top < s) scrollTo(top);
+    else if (top + height > s + window->height()) scrollTo(top + height - window->height());
+}
+
+void ScrollView::onUpdate() {
+    const float dt = world().time().unscaledDeltaTime;
+    if (!(dt > 0)) return;
+    if (dragging_) {
+        // A finger resting on the list for a moment lifts without a fling.
+        dragSpeed_ = 0.5f * dragSpeed_ + 0.5f * movedThisFrame_ / dt;
+        movedThisFrame_ = 0;
+        return;
+    }
+    const float held = world().input().axisRaw("Vertical");
+    if (held != 0) {
+        scrollTo(scroll() - held * axisSpeed_ * dt);  // up on the stick is toward the top
+        return;
+    }
+    if (velocity_ == 0) return;
+    const float v = velocity_;
+    LayoutRect* c = content_.get();
+    if (!c) return;
+    const float y = std::clamp(c->y() + v * dt, 0.0f, maxScroll());
+    c->setAnchoredPosition(c->x(), y);
+    velocity_ = (y <= 0 || y >= maxScroll()) ? 0.0f : v * std::exp(-deceleration_ * dt);
+    if (std::abs(velocity_) < 5) velocity_ = 0;
+}
+
 // ---- Joystick ----
 
 void Joystick::setInput(float x, float y) {
@@ -208,6 +303,14 @@ GF_REGISTER_COMPONENT(engine::Joystick, "Joystick") {
     t.field("floating", &engine::Joystick::floating_);
     t.field("floatZone", &engine::Joystick::floatZone_);
     t.op("setFloating", &engine::Joystick::setFloating);
+}
+
+GF_REGISTER_COMPONENT(engine::ScrollView, "ScrollView") {
+    t.field("content", &engine::ScrollView::content_);
+    t.field("deceleration", &engine::ScrollView::deceleration_);
+    t.field("axisSpeed", &engine::ScrollView::axisSpeed_);
+    t.field("wheelStep", &engine::ScrollView::wheelStep_);
+    t.op("wheel", &engine::ScrollView::wheel);
 }
 
 GF_REGISTER_COMPONENT(engine::Draggable, "Draggable") {

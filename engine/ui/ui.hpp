@@ -245,6 +245,45 @@ private:
     std::vector<Binding> onDrop_;
 };
 
+// A window onto a list taller than itself: its own LayoutRect is the part shown, and
+// `content`, a child's LayoutRect, the whole list, which slides up and down behind it.
+// The scroll is the content's anchored y: 0 shows the list's top, and it stops where the
+// list's bottom meets the window's. A finger drags the list and lets it run on a little
+// when it lifts, slowing to a stop (`deceleration`, per second) or at either end; the
+// mouse wheel moves it a step a notch; the "Vertical" axis (arrow keys, W and S, a
+// gamepad's stick) moves it at `axisSpeed` while held; showChild brings a widget of the
+// list into view (keyboard or gamepad focus landing on it). What lies outside the window
+// is neither drawn nor touched. Units are the LayoutRect's (design pixels).
+class ScrollView : public Component {
+public:
+    float scroll() const;
+    float maxScroll() const;
+    void scrollTo(float y);  // kept between the ends; stops a running fling
+    // A finger on the list: it lands, moves by dy down the screen (the list goes with
+    // it), and lifts, leaving the list running on at the speed it last moved.
+    void beginDrag();
+    void dragBy(float dy);
+    void endDrag();
+    void wheel(float notches);  // a notch up (positive) moves the list toward its top
+    void showChild(const GameObject& child);
+    float flingSpeed() const { return velocity_; }
+    LayoutRect* content() const { return content_.get(); }
+
+    void onUpdate() override;
+    void onDisable() override;
+
+private:
+    GF_REFLECTED;
+    Ref<LayoutRect> content_;
+    float deceleration_ = 4;
+    float axisSpeed_ = 800;
+    float wheelStep_ = 100;
+    float velocity_ = 0;  // of the scroll, per second
+    bool dragging_ = false;
+    float movedThisFrame_ = 0;
+    float dragSpeed_ = 0;  // smoothed over the last few frames of a drag
+};
+
 enum class LayoutDirection { Horizontal, Vertical, Grid };
 const char* layoutDirectionName(LayoutDirection d);
 

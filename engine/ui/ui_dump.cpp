@@ -23,6 +23,11 @@ bool isButtonPath(World& world, std::string_view path) {
 DragResult dragPath(World& world, std::string_view path, float dx, float dy) {
     GameObject* o = world.find(path);
     if (!o) return DragResult::NoObject;
+    if (ScrollView* list = o->getComponent<ScrollView>()) {
+        if (!list->isActiveAndEnabled()) return DragResult::NotActive;
+        list->dragBy(dy);  // a finger that lifts still: the list stays where it is put
+        return DragResult::Dragged;
+    }
     Draggable* d = o->getComponent<Draggable>();
     if (!d || !o->getComponent<LayoutRect>()) return DragResult::NotDraggable;
     if (!d->isActiveAndEnabled()) return DragResult::NotActive;
@@ -72,6 +77,8 @@ std::string widgets(const GameObject& o) {
             w = "text(" + quoted(t->text()) + off + ")";
         } else if (auto* l = dynamic_cast<const TextLabel3D*>(c)) {
             w = "label3d(" + quoted(l->text()) + off + ")";
+        } else if (auto* v = dynamic_cast<const ScrollView*>(c)) {
+            w = "scroll(" + number(v->scroll()) + " of " + number(v->maxScroll()) + off + ")";
         } else if (auto* j = dynamic_cast<const Joystick*>(c)) {
             w = "joystick(" + number(j->horizontal()) + ", " + number(j->vertical()) +
                 (j->floating() ? ", floating" : "") + off + ")";

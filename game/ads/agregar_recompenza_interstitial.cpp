@@ -25,6 +25,19 @@ engine::Ref<AgregarRecompenzaInterstitial> AgregarRecompenzaInterstitial::Instan
 
 void AgregarRecompenzaInterstitial::onEnable() { comprobar_si_hay_Anuncio(); }
 
+// Closing the window puts the last prize away, so the next opening starts bare rather
+// than showing an old prize as if it had just been won.
+void AgregarRecompenzaInterstitial::onDisable() {
+    if (engine::GameObject* e = espiral.get()) e->setActive(false);
+    if (engine::GameObject* b = brillo.get()) b->setActive(false);
+    if (Slot* muestra = slot.get()) {
+        muestra->icon = -1;
+        muestra->nombre.clear();
+        muestra->UpdateSlot();
+        muestra->gameObject().setActive(false);
+    }
+}
+
 void AgregarRecompenzaInterstitial::onStart() {
     if (Instance && Instance.get() != this) {
         world().destroy(gameObject());

@@ -46,6 +46,7 @@ public:
     engine::Routine MostrarItem();
 
     void onEnable() override;
+    void onDisable() override;
     void onStart() override;
 
 private:

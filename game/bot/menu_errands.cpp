@@ -12,14 +12,15 @@ namespace gatefall {
 namespace {
 
 // The menu's layout, as its screens are built (content/README.md names every path).
-constexpr const char* kFirstMap = "Canvas/Lista/Mapa1";
-constexpr const char* kMapButton = "Canvas/Lista/Mapa";
+constexpr const char* kFirstMap = "Canvas/Lista/Mapas/Mapa1";
+constexpr const char* kMapButton = "Canvas/Lista/Mapas/Mapa";
 constexpr const char* kStartWindow = "Canvas/Start/Ventana";
 constexpr const char* kStart = "Canvas/Start/Ventana/BtnStart";
 constexpr const char* kStartNumber = "Canvas/Start/Ventana/Numero";
 constexpr const char* kPromo = "Canvas/Promocion";
 constexpr const char* kPromoOpener = "Canvas/BtnPromocion";
 constexpr const char* kShop = "Canvas/Cofres";
+constexpr const char* kCoins = "Canvas/Monedas";
 constexpr const char* kShopOpener = "Canvas/BtnCofres";
 
 // One equipment slot: the screen it is on, the button that opens that screen, the slot
@@ -196,7 +197,8 @@ void MenuErrands::merge() {
 }
 
 void MenuErrands::chests() {
-    const std::string shop = kShop, coins = Sub(shop, "Monedas"), closePrize = Sub(shop, "Brillo/BtnCerrarPremio");
+    // The shop has no counter of its own: the menu's stays in view over it.
+    const std::string shop = kShop, coins = kCoins, closePrize = Sub(shop, "Brillo/BtnCerrarPremio");
     engine::GameObject* root = world_.find(shop);
     if (!root) return next(Step::Gear);
     auto phase = [this](int p) {

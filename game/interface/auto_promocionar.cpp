@@ -13,9 +13,12 @@ std::optional<std::pair<SlotInfo, SlotInfo>> AutoPromocionar::BuscarPar() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos) return std::nullopt;
     const std::vector<SlotInfo> items = datos->ItemsInventario();
-    for (const SlotInfo& a : items)
+    // Items at the top level cannot merge: a pair of them would only stick in the slots.
+    for (const SlotInfo& a : items) {
+        if (a.lvl >= Interfaz_Promocion::kNivelMaximo) continue;
         for (const SlotInfo& b : items)
             if (b.id != a.id && b.nombre == a.nombre && b.lvl == a.lvl) return std::pair{a, b};
+    }
     return std::nullopt;
 }
 

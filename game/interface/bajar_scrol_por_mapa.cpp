@@ -35,8 +35,12 @@ engine::Routine BajarScrolPorMapa::Bajar() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos || !uiElement) co_return;
     if (std::optional<float> y = PosicionVertical(datos->mapas)) {
-        uiElement->setAnchoredPosition(uiElement->x(), *y);
-        world().event("map list scrolled to " + std::to_string(static_cast<int>(*y)));
+        // In a scrolling window the list starts there, held between its ends.
+        engine::GameObject* ventana = gameObject().parent();
+        engine::ScrollView* lista = ventana ? ventana->getComponent<engine::ScrollView>() : nullptr;
+        if (lista && lista->content() == uiElement.get()) lista->scrollTo(*y);
+        else uiElement->setAnchoredPosition(uiElement->x(), *y);
+        world().event("map list scrolled to " + std::to_string(static_cast<int>(uiElement->y())));
     }
 }
 

@@ -43,8 +43,17 @@ void Interfaz_Items::ActualizarItemSelect(int icon, const std::string& name, int
         estadisticas->setText("Lvl: " + std::to_string(lvl) + "\n" + stats1name + ": " +
                               NumberFormat::FloatText(nivel * stat1) + "\n" + stats2name + ": " +
                               NumberFormat::FloatText(nivel * stat2));
-    if (precioItem) precioItem->setText(std::to_string(Precio(lvlItem, tierItem)));
+    int precio = Precio(lvlItem, tierItem);
+    if (GuardarYCargar* datos = GuardarYCargar::Instance.get())
+        if (std::optional<SlotInfo> item = datos->BuscarItem(idItem)) precio = PrecioDeVenta(*datos, *item);
+    if (precioItem) precioItem->setText(std::to_string(precio));
     if (itemSelect) itemSelect->UpdateSlot();
+}
+
+// Selling the last item gives the starting sword back; were that sword worth its price,
+// selling it over and over would print coins.
+int Interfaz_Items::PrecioDeVenta(const GuardarYCargar& datos, const SlotInfo& item) {
+    return datos.VuelveSiSeQuita(item) ? 0 : Precio(item.lvl, item.tier);
 }
 
 void Interfaz_Items::BorrarItem() {
@@ -55,7 +64,7 @@ void Interfaz_Items::BorrarItem() {
     // promoted since it was touched. Nothing is paid for an item that is gone, and a
     // promoted one fetches the price of the level it has now.
     if (std::optional<SlotInfo> item = datos->BuscarItem(idItemActual)) {
-        const int precio = Precio(item->lvl, item->tier);
+        const int precio = PrecioDeVenta(*datos, *item);
         datos->addMonedas(static_cast<float>(precio));
         world().event("sold " + item->nombre + ", level " + std::to_string(item->lvl) + ", for " +
                       std::to_string(precio) + " coins");

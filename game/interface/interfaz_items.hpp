@@ -12,9 +12,11 @@ class Text;
 
 namespace gatefall {
 
+class GuardarYCargar;
 class Inventario;
 class MonedasInterfaz;
 class Slot;
+class SlotInfo;
 
 class Interfaz_Items : public engine::Component {
 public:
@@ -36,7 +38,8 @@ public:
                               float stat1, const std::string& stats2name, float stat2, int idItem);
     // Sells the selected item: its price goes to the coins and the item leaves the
     // inventory. Only an item still in the inventory is sold, at its stored level; a
-    // player left with no item gets the starting sword back (see ReponerEspadaInicial).
+    // player left with no item gets the starting sword back (see ReponerEspadaInicial),
+    // so that sword, alone, sells for nothing.
     void BorrarItem();
     // The price of an item: level x tier x 50, tier 0 or below counting as 2.
     static int Precio(int lvl, int tier);
@@ -48,6 +51,7 @@ public:
 private:
     GF_REFLECTED;
     void Limpiar();
+    static int PrecioDeVenta(const GuardarYCargar& datos, const SlotInfo& item);
 };
 
 }  // namespace gatefall

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/interface/auto_promocionar.hpp"
 #include "game/interface/interfaz_items.hpp"
 #include "game/interface/inventario.hpp"
 #include "game/interface/slot.hpp"
@@ -45,8 +46,10 @@ void Interfaz_Promocion::VaciarAbajo() {
 void Interfaz_Promocion::ActualizarSlots(int id, int icon, int lvl, const std::string& tipo, const std::string& nombre) {
     Slot* arriba = slotUp.get();
     if (!arriba) return;
-    if (id == arriba->id || arriba->lvl >= kNivelMaximo) return;
-    if (arriba->type == tipo && arriba->nombre == nombre && arriba->lvl == lvl) {
+    if (id == arriba->id) return;
+    // Nothing goes under an item at the top level, which cannot rise; a touch on another
+    // item takes its place instead, or the screen would stay stuck on it.
+    if (arriba->lvl < kNivelMaximo && arriba->type == tipo && arriba->nombre == nombre && arriba->lvl == lvl) {
         if (Slot* abajo = slotDown.get()) {
             abajo->nombre = nombre;
             abajo->id = id;
@@ -101,6 +104,8 @@ void Interfaz_Promocion::PromocionarItem() {
     Usable(false);
     if (Interfaz_Items* items = Interfaz_Items::Instance.get())
         if (items->inventarioItems) items->inventarioItems->OrdenarGrid("");
+    // The pair the auto button holds may name the item just consumed.
+    for (AutoPromocionar* autoPar : world().findObjectsOfType<AutoPromocionar>()) autoPar->BuscarItemsAPromocionar();
 }
 
 }  // namespace gatefall

@@ -6,6 +6,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/inventario.hpp"
+#include "game/interface/monedas_interfaz.hpp"
 #include "game/interface/number_format.hpp"
 #include "game/interface/slot.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -46,7 +47,10 @@ void LoteriaCofre::CobrarCofre() {
     world().event(gameObject().name() + " bought for " + NumberFormat::Pattern(costo, "0.#") + " coins (coins " +
                   NumberFormat::Pattern(datos->monedas, "0.#") + ")");
     OpenCofre();
-    if (txtMonedas) txtMonedas->setText(NumberFormat::Pattern(datos->monedas, "#.0"));
+    // Whole coins, as every other counter shows them, and every counter of the screen
+    // brought up to date: the menu's own stays in view beside the shop's.
+    if (txtMonedas) txtMonedas->setText(NumberFormat::Pattern(datos->monedas, "0"));
+    for (MonedasInterfaz* contador : world().findObjectsOfType<MonedasInterfaz>()) contador->ActulizarTxt();
 }
 
 void LoteriaCofre::OpenCofre() {

@@ -1,10 +1,12 @@
 #include "game/interface/mapa_elegible.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/scene/reflection.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/interface/mapa_start.hpp"
+#include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
@@ -39,10 +41,16 @@ void MapaElegible::ActualizarTextoNum_Mapa() {
 }
 
 int MapaElegible::Restriccion_Por_Construccion(int numero_mapa) const {
-    return numero_mapa < kMapaEnConstruccion ? numero_mapa : kMapaMostrado;
+    return std::clamp(numero_mapa, 1, NivelDeMapaSelect::kUltimoMapa + 1);
 }
 
 void MapaElegible::Abrir_Ventana_StartGame() {
+    // A map chosen by keys or a gamepad may lie outside the list's window: it comes into view.
+    for (engine::GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (engine::ScrollView* lista = o->getComponent<engine::ScrollView>()) {
+            lista->showChild(gameObject());
+            break;
+        }
     if (mapaStart) mapaStart->Abrir_Ventana_StartGame(escena, nivel_de_Mapa, numero_de_mapaJugable);
 }
 

@@ -17,11 +17,6 @@ class MapaStart;
 
 class MapaElegible : public engine::Component {
 public:
-    // The first map that still shows as under construction: from this progress on, the
-    // buttons show map 8 as the next one (the maps beyond are not finished).
-    static constexpr int kMapaEnConstruccion = 34;
-    static constexpr int kMapaMostrado = 8;
-
     int numero_de_mapaJugable = 0;
     engine::Ref<engine::Button> btnMapa;
     engine::Ref<engine::Image> imgCandado;
@@ -32,6 +27,8 @@ public:
     engine::Ref<MapaStart> mapaStart;
 
     void ActualizarTextoNum_Mapa();
+    // The progress the buttons show: a campaign beaten (or a record that claims more) shows
+    // every map starred, and a record below the first map still opens map 1.
     int Restriccion_Por_Construccion(int numero_mapa) const;
     void Abrir_Ventana_StartGame();
 

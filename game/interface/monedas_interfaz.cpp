@@ -19,7 +19,8 @@ engine::Routine MonedasInterfaz::ActualizarDelay() {
 
 void MonedasInterfaz::ActulizarTxt() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
-    if (txtMonedas && datos) txtMonedas->setText(NumberFormat::Pattern(datos->monedas, "#"));
+    // "0", not "#": a player with no coins sees 0, not an empty counter.
+    if (txtMonedas && datos) txtMonedas->setText(NumberFormat::Pattern(datos->monedas, "0"));
 }
 
 }  // namespace gatefall

@@ -24,11 +24,17 @@ void ShowInteractableBtn::onCreate() {
         if (const std::string* s = espanol->find(claveDialogo.value)) text = *s;
 }
 
+engine::Button* ShowInteractableBtn::Boton() const {
+    if (btn) return btn.get();
+    ShowInterfaz* interfaz = ShowInterfaz::Instance.get();
+    return interfaz ? interfaz->btnInteractuar.get() : nullptr;
+}
+
 void ShowInteractableBtn::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag(tagInteractable)) return;
     if (!interactuando) world().event(gameObject().name() + " can be used");
     interactuando = true;
-    if (btn) btn->setInteractable(true);
+    if (engine::Button* b = Boton()) b->setInteractable(true);
     if (audioFondo)
         if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioFondo, 1, 1);
 }
@@ -37,7 +43,7 @@ void ShowInteractableBtn::onTriggerExit(engine::Collider& other) {
     if (!other.gameObject().compareTag(tagInteractable)) return;
     if (interactuando) world().event(gameObject().name() + " out of reach");
     interactuando = false;
-    if (btn) btn->setInteractable(false);
+    if (engine::Button* b = Boton()) b->setInteractable(false);
 }
 
 void ShowInteractableBtn::MostrarCuadroDialogo() {

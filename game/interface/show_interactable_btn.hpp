@@ -40,6 +40,8 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 
 private:
+    // `btn`, or else the screen's own interaction button.
+    engine::Button* Boton() const;
     GF_REFLECTED;
     std::string text;
     std::string textIngles;

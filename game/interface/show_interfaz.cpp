@@ -5,6 +5,7 @@
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/interface/show_interactable_btn.hpp"
 
 namespace gatefall {
 
@@ -40,11 +41,24 @@ void ShowInterfaz::ModificarTextBtnMision(std::string infoText) { Poner(txtbtn.g
 
 }  // namespace gatefall
 
+namespace gatefall {
+
+void ShowInterfaz::MostrarDialogoDelLugar() {
+    for (ShowInteractableBtn* lugar : world().findObjectsOfType<ShowInteractableBtn>()) {
+        if (!lugar->interactuando || !lugar->isActiveAndEnabled()) continue;
+        lugar->MostrarCuadroDialogo();
+        return;
+    }
+}
+
+}  // namespace gatefall
+
 GF_REGISTER_COMPONENT(gatefall::ShowInterfaz, "ShowInterfaz") {
     using S = gatefall::ShowInterfaz;
     t.field("txtDescripcion", &S::txtDescripcion).field("txtMision", &S::txtMision).field("txtbtn", &S::txtbtn);
     t.field("cuadroDialogo", &S::cuadroDialogo).field("cuadroNextMapa", &S::cuadroNextMapa);
+    t.field("btnInteractuar", &S::btnInteractuar);
     t.op("MostrarInterfaz", &S::MostrarInterfaz).op("OcultarInterfaz", &S::OcultarInterfaz);
     t.op("ModificarText", &S::ModificarText).op("ModificarTextMision", &S::ModificarTextMision);
-    t.op("ModificarTextBtnMision", &S::ModificarTextBtnMision);
+    t.op("ModificarTextBtnMision", &S::ModificarTextBtnMision).op("MostrarDialogoDelLugar", &S::MostrarDialogoDelLugar);
 }

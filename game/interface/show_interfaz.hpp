@@ -7,6 +7,7 @@
 #include "engine/scene/object.hpp"
 
 namespace engine {
+class Button;
 class Text;
 }  // namespace engine
 
@@ -22,6 +23,9 @@ public:
     engine::Ref<engine::Text> txtbtn;
     engine::Ref<engine::GameObject> cuadroDialogo;
     engine::Ref<engine::GameObject> cuadroNextMapa;
+    // Optional: the screen's interaction button, for places that cannot name it (those
+    // the maze makes from templates); such a place lights it while the warrior is inside.
+    engine::Ref<engine::Button> btnInteractuar;
 
     // Nothing happens without a panel.
     void MostrarInterfaz(engine::GameObject* interfaz);
@@ -30,6 +34,9 @@ public:
     void ModificarText(std::string infoText);
     void ModificarTextMision(std::string infoText);
     void ModificarTextBtnMision(std::string infoText);
+    // For a screen button shared by places that a level's maze makes as it plays, which
+    // the button cannot name: shows the dialog of the place the warrior stands in, if any.
+    void MostrarDialogoDelLugar();
 
     void onCreate() override;
 };

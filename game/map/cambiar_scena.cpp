@@ -1,6 +1,9 @@
 #include "game/map/cambiar_scena.hpp"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/reflection.hpp"
@@ -11,12 +14,26 @@ namespace gatefall {
 
 namespace {
 constexpr int kNivelesPorScena = 4;
+constexpr std::string_view kScenaMenu = "menu";
 }  // namespace
 
 void CambiarScena::SiguienteMapa() {
     NivelDeMapaSelect* seleccion = NivelDeMapaSelect::Instance.get();
     if (!seleccion) return;
     const int mapa = seleccion->MapaSeleccionado() + 1;
+    // The last land's scene goes on past the campaign's last map with levels no button
+    // numbers, and the test scenes follow it in the scene order: neither is a next map.
+    if (mapa > NivelDeMapaSelect::kUltimoMapa) {
+        const std::vector<std::string>& escenas = world().sceneList();
+        if (std::find(escenas.begin(), escenas.end(), kScenaMenu) == escenas.end()) {
+            engine::log::warning("the campaign is complete and the game has no scene '" + std::string(kScenaMenu) +
+                                 "' to go back to");
+            return;
+        }
+        world().event("campaign complete: back to the menu");
+        world().loadScene(kScenaMenu);
+        return;
+    }
     int nivel = seleccion->NivelSeleccionado();
     int scena = seleccion->ScenaSeleccionada();
     if (nivel >= kNivelesPorScena) {

@@ -10,6 +10,10 @@ class NivelDeMapaSelect : public engine::Component {
 public:
     static engine::Ref<NivelDeMapaSelect> Instance;
 
+    // The campaign's last map: every map up to it has a button, and beating it ends the
+    // campaign. The last land's scene has levels past it, which nothing numbers.
+    static constexpr int kUltimoMapa = 33;
+
     // Each value has a lower-case and a capitalised accessor; both read and write the same.
     int mapaSeleccionado() const { return mapaSeleccionado_; }
     void mapaSeleccionado(int v) { mapaSeleccionado_ = v; }

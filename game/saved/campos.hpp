@@ -8,6 +8,7 @@
 //       campos::campo("vidas", &Datos::vidas),
 //       campos::campo("contId", &Datos::contId, 0).exigido(),
 //   };
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -35,6 +36,9 @@ struct Entero {
     int R::*miembro;
     int min = std::numeric_limits<int>::min();
     int max = std::numeric_limits<int>::max();
+    // A text's number under min is read as min rather than refused: for a value that a
+    // damaged or hand-made text may hold too low, where the rest of the record is good.
+    bool sueloAlLeer = false;
 
     // v brought within the range: what a counter saturates to instead of wrapping.
     constexpr int acotar(std::int64_t v) const {
@@ -75,6 +79,13 @@ struct Campo {
     constexpr Campo exigido() const {
         Campo c = *this;
         c.obligatorio = true;
+        return c;
+    }
+
+    // For an int field: see Entero::sueloAlLeer.
+    constexpr Campo conSuelo() const {
+        Campo c = *this;
+        std::get<Entero<R>>(c.tipo).sueloAlLeer = true;
         return c;
     }
 };
@@ -165,8 +176,14 @@ bool Leer(const engine::json::Value::Object& objeto, const std::array<Campo<R>, 
         presentes.set(i);
         const bool ok = std::visit(
             [&](const auto& t) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(t)>, Entero<R>>)
-                    return detalle::Leer(valor, tabla[i].clave, t.min, t.max, out.*t.miembro, error);
+                if constexpr (std::is_same_v<std::decay_t<decltype(t)>, Entero<R>>) {
+                    if (!t.sueloAlLeer) return detalle::Leer(valor, tabla[i].clave, t.min, t.max, out.*t.miembro, error);
+                    if (!detalle::Leer(valor, tabla[i].clave, std::numeric_limits<int>::min(), t.max,
+                                       out.*t.miembro, error))
+                        return false;
+                    out.*t.miembro = std::max(out.*t.miembro, t.min);
+                    return true;
+                }
                 else
                     return detalle::Leer(valor, tabla[i].clave, out.*t.miembro, error);
             },

@@ -64,6 +64,10 @@ void GuardarYCargar::ReponerEspadaInicial() {
     GuardarDatos();
 }
 
+bool GuardarYCargar::VuelveSiSeQuita(const SlotInfo& item) const {
+    return listInventario.size() == 1 && item == EspadaInicial(item.id);
+}
+
 void GuardarYCargar::NuevoJuego() {
     // With the inventory empty and the equip fields cleared no id is in use, so the sword
     // takes contId even at its top (see IdItemNuevo), and is worn by that id.

@@ -76,6 +76,9 @@ public:
     // With an empty inventory: the starting sword is added and worn as the weapon, by the
     // id it was given, and the record saved; everything else stays. Otherwise nothing.
     void ReponerEspadaInicial();
+    // True when `item` is the inventory's only entry and is the starting sword as it is
+    // given back: removing it would bring the same sword straight back.
+    bool VuelveSiSeQuita(const SlotInfo& item) const;
 
 private:
     bool juegoRevisado_ = false;

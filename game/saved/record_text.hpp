@@ -23,7 +23,7 @@ inline constexpr std::string_view kPrefijoBackup = "datos.backup.";
 struct DatosGuardados {
     bool lenguajeDefault = false;
     int lenguaje = 0;
-    int mapas = 0;
+    int mapas = 1;  // within its field's bounds even before a record is read: map 1 is always open
     int pocionHP = 0;
     int vidas = 0;
     float monedas = 0;
@@ -45,13 +45,13 @@ struct DatosGuardados {
 };
 
 // The record's fields, in stored order. contId is the next item id and an item's id is
-// never negative, so neither is contId. A text offered from outside must at least have
-// the inventory; the game's own loading requires nothing (an absent key keeps the value
-// in memory).
+// never negative, so neither is contId. Map 1 is always open, so a text's mapas under 1
+// reads as 1. A text offered from outside must at least have the inventory; the game's
+// own loading requires nothing (an absent key keeps the value in memory).
 inline constexpr std::array kCamposDatos = {
     campos::campo("lenguajeDefault", &DatosGuardados::lenguajeDefault),
     campos::campo("lenguaje", &DatosGuardados::lenguaje),
-    campos::campo("mapas", &DatosGuardados::mapas),
+    campos::campo("mapas", &DatosGuardados::mapas, 1).conSuelo(),
     campos::campo("pocionHP", &DatosGuardados::pocionHP),
     campos::campo("vidas", &DatosGuardados::vidas),
     campos::campo("monedas", &DatosGuardados::monedas),

@@ -169,6 +169,9 @@ public:
     std::vector<UiVertex> v;
     // Multiplies the alpha of everything painted: a widget the player made see-through.
     float opacity = 1;
+    // While set, only the part of each quad inside it is painted (a scrolled list's window).
+    bool clipped = false;
+    UiRect clip;
 
     // A rounded rectangle (radius in units of half its height; 1 on a square is a circle),
     // or its outline when ring > 0.
@@ -201,6 +204,16 @@ private:
     }
     void quad(float x, float y, float w, float h, float u0, float v0, float u1, float v1, Color c,
               std::array<float, 4> s) {
+        if (clipped) {
+            // Cut to the window, the texture (and the shape's own coordinates) cut alike.
+            const float x0 = std::max(x, clip.x), y0 = std::max(y, clip.y);
+            const float x1 = std::min(x + w, clip.x + clip.w), y1 = std::min(y + h, clip.y + clip.h);
+            if (x1 <= x0 || y1 <= y0 || w <= 0 || h <= 0) return;
+            const float du = (u1 - u0) / w, dv = (v1 - v0) / h;
+            u1 = u0 + du * (x1 - x), v1 = v0 + dv * (y1 - y);
+            u0 = u0 + du * (x0 - x), v0 = v0 + dv * (y0 - y);
+            x = x0, y = y0, w = x1 - x0, h = y1 - y0;
+        }
         const UiVertex a{x, y, u0, v0, c.r, c.g, c.b, c.a * opacity, s[0], s[1], s[2], s[3]};
         UiVertex b = a, d = a, e = a;
         b.x = x + w, b.u = u1;
@@ -310,6 +323,8 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
 
 void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* touches) {
     for (const UiNode& n : layout.nodes()) {
+        p.clipped = n.clipped;
+        p.clip = n.clip;
         const bool greyed = n.button && !n.button->interactable();
         const bool held = n.button && touches && touches->held(n.button);
         if (n.image) paintImage(p, n, greyed, held);
@@ -712,6 +727,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         }
     }
     paintScreens(p, layout, touches);
+    p.clipped = false;
     if (options.debug) {
         char line[160];
         std::snprintf(line, sizeof line, "%.2f ms  %d draws  %zu shapes  %zu tris", options.frameMs,

@@ -249,6 +249,18 @@ struct GameWindow::Impl {
                     else touches.up(layout, kMouseFinger, x, y);
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                {
+                    relayout(world);
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    float x, y;
+                    mousePixels(mx, my, x, y);
+                    const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                    touches.wheel(layout, x, y, notches);
+                }
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
                 {

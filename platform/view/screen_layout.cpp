@@ -41,7 +41,7 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
             // A strip placed on the design screen (an advert's banner): held to its nearer
             // edges as a screen's own child is, at the design screen's scale.
             scale_ = std::min(W / kDesignWidth, H / kDesignHeight);
-            place(*root, {0, 0, W, H}, 1, index++, kDesignWidth, kDesignHeight);
+            place(*root, {0, 0, W, H}, 1, index++, kDesignWidth, kDesignHeight, Clip{});
             continue;
         }
         if (r && r->width() > 0 && r->height() > 0) {
@@ -50,11 +50,20 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
             s = std::min(W / refW, H / refH);
         }
         scale_ = s;
-        place(*root, {0, 0, W, H}, 0, index++, refW, refH);
+        place(*root, {0, 0, W, H}, 0, index++, refW, refH, Clip{});
     }
 }
 
-void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH) {
+namespace {
+UiRect intersect(UiRect a, UiRect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
+void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH,
+                         Clip clip) {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
     if (depth > 0) {
@@ -85,6 +94,14 @@ void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int sc
     node.text = live<engine::Text>(o);
     node.joystick = live<engine::Joystick>(o);
     node.draggable = live<engine::Draggable>(o);
+    node.scroll = clip.scroll;
+    node.clipped = clip.on;
+    node.clip = clip.rect;
+    if (auto* list = live<engine::ScrollView>(o)) {
+        // The window itself takes touches anywhere in it; what it holds shows through it only.
+        node.scroll = list;
+        clip = {list, true, clip.on ? intersect(clip.rect, rect) : rect};
+    }
     node.screen = screen;
     node.depth = depth;
     node.parent = parent;
@@ -93,14 +110,17 @@ void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int sc
     node.scale = scale_;
     nodes_.push_back(node);
     for (auto& child : o.children())
-        if (!child->destroying()) place(*child, rect, depth + 1, screen, refW, refH);
+        if (!child->destroying()) place(*child, rect, depth + 1, screen, refW, refH, clip);
 }
 
 ScreenLayout::Hit ScreenLayout::hit(float x, float y) const {
     Hit h;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        if (!(it->image || it->button || it->joystick) || !it->rect.contains(x, y)) continue;
+        const bool ownList = it->scroll && &it->scroll->gameObject() == it->object;
+        if (!(it->image || it->button || it->joystick || ownList) || !it->rect.contains(x, y)) continue;
+        if (it->clipped && !it->clip.contains(x, y)) continue;
         h.node = &*it;
+        h.scroll = it->scroll;
         for (engine::GameObject* p = it->object; p; p = p->parent()) {
             if (auto* d = live<engine::Draggable>(*p)) {
                 h.draggable = d;

@@ -23,6 +23,7 @@ class Button;
 class Draggable;
 class Image;
 class Joystick;
+class ScrollView;
 class Text;
 class World;
 }  // namespace engine
@@ -44,6 +45,11 @@ struct UiNode {
     engine::Text* text = nullptr;
     engine::Joystick* joystick = nullptr;
     engine::Draggable* draggable = nullptr;
+    // The scrolled list it lies in (or is), and the window it shows through: nothing
+    // outside `clip` is drawn or touched.
+    engine::ScrollView* scroll = nullptr;
+    bool clipped = false;
+    UiRect clip;
     int screen = 0;  // index of its screen in drawing order
     // Where it was placed from, to turn a window position back into its LayoutRect's.
     int depth = 0;   // 0 the screen itself, 1 its own children
@@ -72,6 +78,7 @@ public:
         engine::Button* button = nullptr;
         engine::Joystick* joystick = nullptr;
         engine::Draggable* draggable = nullptr;
+        engine::ScrollView* scroll = nullptr;  // the list under the touch, if any
     };
     Hit hit(float x, float y) const;
 
@@ -95,7 +102,12 @@ public:
     bool pressButtonFor(std::string_view operation) const;
 
 private:
-    void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH);
+    struct Clip {
+        engine::ScrollView* scroll = nullptr;
+        bool on = false;
+        UiRect rect;
+    };
+    void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH, Clip clip);
     static float fromEdge(float start, float size, float parentStart, float parentSize, float design, float s);
 
     std::vector<UiNode> nodes_;

@@ -1,6 +1,7 @@
 #include "platform/view/touch_router.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/ui.hpp"
 
@@ -64,6 +65,11 @@ void TouchRouter::down(const ScreenLayout& layout, long finger, float x, float y
     } else if (!h.node) {
         floatStick(layout, f, x, y);
     }
+    if (h.scroll && !f.drag && !f.stick) {
+        f.list = h.scroll;
+        f.startY = f.lastY = y;
+        if (const UiNode* n = layout.nodeOf(&h.scroll->gameObject())) f.listScale = n->scale > 0 ? n->scale : 1;
+    }
     fingers_[finger] = f;
 }
 
@@ -72,6 +78,17 @@ void TouchRouter::move(const ScreenLayout& layout, long finger, float x, float y
     if (it == fingers_.end()) return;
     Finger& f = it->second;
     if (f.stick) steer(f, x, y);
+    if (engine::ScrollView* list = f.list.get()) {
+        if (!f.scrolling && std::abs(y - f.startY) > kScrollSlop) {
+            // A slide, not a tap: the button it landed on is not pressed.
+            f.scrolling = true;
+            f.button = nullptr;
+            list->beginDrag();
+        }
+        if (f.scrolling) list->dragBy((y - f.lastY) / f.listScale);
+        f.lastY = y;
+        return;
+    }
     engine::Draggable* d = f.drag.get();
     if (!d) return;
     const UiNode* n = layout.nodeOf(&d->gameObject());
@@ -88,6 +105,7 @@ void TouchRouter::release(Finger& f) {
     if (engine::Joystick* j = f.stick.get()) j->setInput(0, 0);
     if (engine::LayoutRect* r = f.floated.get()) r->setAnchoredPosition(f.homeX, f.homeY);
     if (engine::Draggable* d = f.drag.get()) d->drop();
+    if (engine::ScrollView* list = f.list.get(); list && f.scrolling) list->endDrag();
 }
 
 void TouchRouter::up(const ScreenLayout& layout, long finger, float x, float y) {
@@ -95,7 +113,7 @@ void TouchRouter::up(const ScreenLayout& layout, long finger, float x, float y) 
     if (it == fingers_.end()) return;
     Finger f = it->second;
     fingers_.erase(it);
-    if (f.stick || f.drag) {
+    if (f.stick || f.drag || f.scrolling) {
         release(f);
         return;
     }
@@ -107,6 +125,10 @@ void TouchRouter::cancelAll() {
     std::map<long, Finger> fingers;
     fingers.swap(fingers_);
     for (auto& [id, f] : fingers) release(f);
+}
+
+void TouchRouter::wheel(const ScreenLayout& layout, float x, float y, float notches) {
+    if (engine::ScrollView* list = layout.hit(x, y).scroll) list->wheel(notches);
 }
 
 bool TouchRouter::held(const engine::Button* button) const {

@@ -28,6 +28,11 @@ public:
     // Every finger lets go without clicking (the window lost focus, or was resized): a
     // floating stick goes back, a dragged widget is dropped where it is.
     void cancelAll();
+    // The mouse wheel turned `notches` (up positive) over (x, y): the list there scrolls.
+    void wheel(const ScreenLayout& layout, float x, float y, float notches);
+    // How far a finger on a list goes before it scrolls the list instead of pressing the
+    // button it landed on, in window pixels.
+    static constexpr float kScrollSlop = 12;
 
     // Whether a finger holds this button down now (drawn pressed).
     bool held(const engine::Button* button) const;
@@ -38,6 +43,10 @@ private:
         engine::Ref<engine::Joystick> stick;
         engine::Ref<engine::Button> button;
         engine::Ref<engine::Draggable> drag;
+        // A list under the finger: it scrolls once the finger has moved far enough.
+        engine::Ref<engine::ScrollView> list;
+        bool scrolling = false;
+        float lastY = 0, startY = 0, listScale = 1;
         UiRect stickRect;
         // A floating stick's rectangle and where it goes back to.
         engine::Ref<engine::LayoutRect> floated;

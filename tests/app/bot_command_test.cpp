@@ -131,6 +131,7 @@ TEST_F(BotCommand, AMapIsStartedOnlyWhenUnlockedAndThere) {
         {"--map 5", 2,
          "gatefall: --map 5: there is no such map: it would be level 1 of scene 2, and the scene list has 2 scenes\n"},
         {"--map 0", 2, "gatefall: --map expects a map number, 1 or more (see gatefall --help)\n"},
+        {"--map 45", 2, "gatefall: --map 45: the campaign has maps 1 to 33 (see gatefall --help)\n"},
         {"--map two", 2, "gatefall: --map expects a number, got 'two' (see gatefall --help)\n"},
         {"--map 1 --scene bot_laberinto", 2,
          "gatefall: --map and --scene cannot be used together: a map names its scene (see gatefall --help)\n"},

@@ -189,6 +189,11 @@ TEST_F(CommandLine, BadCommandLinesAndScriptsExitWithStatusTwoAndOneLine) {
         "save delete",
         "save reset",
         "play --headless --scene nowhere --frames 1 --data-dir " + data(),
+        // the campaign ends at map 33: the last land's further levels and the test scenes have no number
+        "play --headless --map 34 --frames 1 --data-dir " + data(),
+        "play --headless --map 37 --frames 1 --data-dir " + data(),
+        "bot-report --maps 37-38 --seeds 1",
+        "bot-report --maps 30-34 --seeds 1",
     };
     for (const std::string& args : bad) {
         Outcome r = gatefall(args);

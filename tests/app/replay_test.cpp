@@ -44,6 +44,8 @@ const Replay kReplays[] = {
     {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
     {"menu", "menu-errands.txt", 2, "menu-errands.expected", "inventory.save"},
     {"menu", "touch-layout.txt", 1, "touch-layout.expected"},
+    {"menu", "sell-only-item.txt", 1, "sell-only-item.expected"},
+    {"menu", "menu-to-level.txt", 3, "menu-to-level.expected"},
 };
 
 std::string readFile(const fs::path& p) {

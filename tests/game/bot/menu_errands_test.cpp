@@ -97,7 +97,7 @@ TEST_F(MenuVisit, TheBotMergesBuysEquipsAndStartsTheNextMapThroughClicksOnly) {
     GuardarYCargar& datos = *GuardarYCargar::Instance;
     ASSERT_TRUE(gatefall::NivelDeMapaSelect::Instance);
     EXPECT_EQ(3, gatefall::NivelDeMapaSelect::Instance->MapaSeleccionado());
-    EXPECT_EQ(1u, clicks.clicked.count("Canvas/Lista/Mapa3"));
+    EXPECT_EQ(1u, clicks.clicked.count("Canvas/Lista/Mapas/Mapa3"));
     EXPECT_EQ(1u, clicks.clicked.count("Canvas/Start/Ventana/BtnStart"));
 
     int brazales = 0;
@@ -139,7 +139,7 @@ TEST_F(MenuVisit, ALockedNextMapEndsTheVisitInTimeWithoutPressingIt) {
     }
     ASSERT_TRUE(errands.done()) << errands.doing();
     EXPECT_EQ("map 6 is locked on the map selection", errands.failure());
-    EXPECT_EQ(0u, clicks.clicked.count("Canvas/Lista/Mapa6"));
+    EXPECT_EQ(0u, clicks.clicked.count("Canvas/Lista/Mapas/Mapa6"));
     EXPECT_EQ(0u, clicks.clicked.count("Canvas/Start/Ventana/BtnStart"));
     EXPECT_EQ("menu", world.activeScene().name());
     EXPECT_EQ(1, errands.tally().merges);

@@ -98,7 +98,7 @@ TEST_F(Shop, ExactlyThePriceBuysALevelOnePrizeStoredFirstAndShownASecondLater) {
     ASSERT_EQ(engine::clickPath(world, "Tienda/Cofre/Btn"), engine::ClickResult::Clicked);
     EXPECT_FLOAT_EQ(0, datos->monedas);
     EXPECT_EQ(0, engine::json::parse(record())["monedas"].asNumber());
-    EXPECT_EQ(".0", world.find("Tienda/Monedas")->getComponent<engine::Text>()->text());
+    EXPECT_EQ("0", world.find("Tienda/Monedas")->getComponent<engine::Text>()->text()) << "whole coins";
     EXPECT_FALSE(shown("Tienda/Aviso"));
 
     const std::vector<SlotInfo> items = datos->ItemsInventario();

@@ -162,12 +162,12 @@ TEST_F(Screens, ATouchGoesToTheScreenItsSlotKindNames) {
     }
 }
 
-TEST_F(Screens, TheCoinCounterIsEmptyAtZeroAndAWholeNumberOtherwise) {
+TEST_F(Screens, TheCoinCounterShowsWholeCoinsZeroIncluded) {
     struct Case {
         float monedas;
         const char* texto;
     };
-    for (const Case& c : {Case{0, ""}, Case{150, "150"}, Case{12.6f, "13"}}) {
+    for (const Case& c : {Case{0, "0"}, Case{0.4f, "0"}, Case{150, "150"}, Case{12.6f, "13"}}) {
         world.store().removeAll();
         open(record({item("Arma", "Macuahuitl", 1, 1, 20, 15, 0)},
                     "\"mapas\":1,\"monedas\":" + std::to_string(c.monedas)));

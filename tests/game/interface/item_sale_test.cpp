@@ -26,14 +26,48 @@ protected:
     }
 };
 
+// The sword a new game starts with, as the game gives it.
+SlotInfo espadaInicial() { return SlotInfo(0, "Arma", "Macuahuitl", 1, 1, "Atk", 20, "Crit Atk", 15, 0); }
+
 TEST_F(Sale, TheStartingWeaponShowsItsLevelStatsAndPrice) {
-    open();
+    open(record({item("Helm", "Casco de jaguar", 1, 1, 2, 10, 6), espadaInicial()},
+                R"("monedas":10,"mapas":2,"idArma":1)"));
     EXPECT_EQ(panel().idItemActual, -100) << "nothing selected before the first touch";
-    touch(0);
+    touch(1);
     EXPECT_EQ(shown("Canvas/Items/Titulo"), "Macuahuitl");
     EXPECT_EQ(shown("Canvas/Items/Stats"), "Lvl: 1\nAtk: 20\nCrit Atk: 15");
     EXPECT_EQ(shown("Canvas/Items/Precio"), "50");
     EXPECT_EQ(at<engine::Image>("Canvas/Items/Sel").sprite(), "items/macuahuitl");
+}
+
+// Selling the last item gives the starting sword back, so that sword alone would sell over
+// and over: alone, it is worth nothing. Any other last item sells at its price, once.
+TEST_F(Sale, TheStartingSwordAloneSellsForNothingAndComesBack) {
+    struct Case {
+        const char* nombre;
+        int lvl, icon;
+        const char* precio;
+        float monedas;  // after the sale, from 100
+    };
+    for (Case c : {Case{"Macuahuitl", 1, 0, "0", 100}, Case{"Macuahuitl", 2, 0, "100", 200},
+                   Case{"Tlahuitolli", 1, 2, "50", 150}}) {
+        SCOPED_TRACE(std::string(c.nombre) + " level " + std::to_string(c.lvl));
+        world.store().removeAll();
+        SlotInfo arma = espadaInicial();
+        arma.nombre = c.nombre;
+        arma.lvl = c.lvl;
+        arma.icon = c.icon;
+        open(record({arma}, R"("monedas":100,"mapas":2,"idArma":0)"));
+        touch(0);
+        EXPECT_EQ(shown("Canvas/Items/Precio"), c.precio);
+        panel().BorrarItem();
+        EXPECT_FLOAT_EQ(datos().monedas, c.monedas);
+        EXPECT_EQ(showing(kGrid).size(), 1u) << "the starting sword is back";
+        touch(0);
+        EXPECT_EQ(shown("Canvas/Items/Precio"), "0");
+        panel().BorrarItem();
+        EXPECT_FLOAT_EQ(datos().monedas, c.monedas) << "the sword given back sells for nothing";
+    }
 }
 
 TEST_F(Sale, PricesGoByLevelAndTierWithTierZeroCountingAsTwo) {

@@ -172,8 +172,8 @@ TEST(MapButtons, ShowStarsTheNextMapAndPadlocksByProgress) {
         int mapas;
         int estrellas;  // maps 1 to estrellas starred, the next one open, the rest locked
     };
-    // From 34 on, the buttons show progress 8: the maps after it are not built yet.
-    for (Case c : {Case{1, 0}, Case{5, 4}, Case{33, 12}, Case{34, 7}, Case{60, 7}}) {
+    // Progress past the last map shows as the campaign beaten, every button starred.
+    for (Case c : {Case{1, 0}, Case{5, 4}, Case{33, 12}, Case{34, 12}, Case{60, 12}}) {
         SCOPED_TRACE("mapas " + std::to_string(c.mapas));
         Juego j;
         j.abrirMenu(c.mapas);
@@ -234,7 +234,7 @@ TEST_F(MapSelection, ALockedMapDoesNothingAndTheStartButtonChecksTheSavedProgres
     EXPECT_EQ(world.activeScene().name(), "menu");
     EXPECT_TRUE(heard("map 9 is locked: start refused"));
 
-    // Progress 34 shows as 8 on the buttons, yet the start still takes any map up to 34.
+    // The start takes any map up to the progress.
     GuardarYCargar::Instance->mapas = 34;
     start.Abrir_Ventana_StartGame(3, 4, 12);
     EXPECT_EQ(engine::clickPath(world, "Canvas/Start/Ventana/BtnStart"), engine::ClickResult::Clicked);

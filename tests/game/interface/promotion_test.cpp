@@ -109,15 +109,76 @@ TEST_F(Promotion, LevelsRiseUpToTenAndNoFurther) {
         EXPECT_EQ(stored().size(), c.merges ? 1u : 2u);
         EXPECT_EQ(datos().BuscarItem(0)->lvl, c.merges ? c.lvl + 1 : c.lvl);
         if (c.lvl + 1 == 10) {
-            // At the cap nothing more can be placed, whatever is touched.
+            // Nothing goes under an item at the cap: an equal one takes the upper place.
             datos().GuardanItemInventario(espada(10));
             grid(kGrid).OrdenarGrid("");
             touch(2);
-            EXPECT_EQ(up().id, 0);
+            EXPECT_EQ(up().id, 2);
             EXPECT_EQ(down().id, -1);
+            EXPECT_FALSE(usable());
             EXPECT_EQ(datos().BuscarItem(0)->lvl, 10);
         }
     }
+}
+
+// A level-10 item in the upper slot used to hold the screen until the menu was loaded
+// again: no touch could replace it. Any other item now takes its place, and merges on.
+TEST_F(Promotion, AnItemAtTheCapInTheUpperSlotGivesWayToTheNextTouch) {
+    open(conIds({espada(10), item("Helm", "Casco de jaguar", 2, 1, 2, 10, 6), item("Helm", "Casco de jaguar", 2, 1, 2, 10, 6)}));
+    touch(0);
+    EXPECT_EQ(up().id, 0);
+    touch(1);
+    EXPECT_EQ(up().id, 1) << "the helmet replaces the capped sword";
+    touch(2);
+    EXPECT_EQ(down().id, 2);
+    EXPECT_TRUE(usable());
+    screen().PromocionarItem();
+    EXPECT_EQ(datos().BuscarItem(1)->lvl, 3);
+}
+
+// The pair search leaves out items at the cap: Auto with a level-10 pair would place both
+// and lock the screen.
+TEST_F(Promotion, TheAutomaticSearchPassesOverItemsAtTheCap) {
+    struct Case {
+        std::vector<SlotInfo> items;
+        std::optional<std::pair<int, int>> par;
+    };
+    const Case cases[] = {
+        {{espada(10), espada(10)}, std::nullopt},
+        {{espada(10), espada(10), espada(9), espada(9)}, std::pair{2, 3}},
+        {{espada(9), espada(10), espada(9)}, std::pair{0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items.size());
+        world.store().removeAll();
+        open(conIds(c.items));
+        EXPECT_EQ(at<engine::Button>("Canvas/Promo/Auto").interactable(), c.par.has_value());
+        EXPECT_EQ(world.find("Canvas/Avisos/A1")->activeSelf(), c.par.has_value()) << "the menu's notice agrees";
+        at<gatefall::AutoPromocionar>("Canvas/Promo/Auto").AsigarItemsAslotsPromocionar();
+        EXPECT_EQ(up().id, c.par ? c.par->first : -1);
+        EXPECT_EQ(down().id, c.par ? c.par->second : -1);
+        EXPECT_EQ(usable(), c.par.has_value());
+    }
+}
+
+// Auto, Promote, Auto, Promote: each merge looks for the next pair, so the second press
+// offers two items that are still there.
+TEST_F(Promotion, AfterEachMergeTheAutoButtonOffersAPairThatStillExists) {
+    open(conIds({espada(1), espada(1), espada(1), espada(1)}));
+    gatefall::AutoPromocionar& autoBtn = at<gatefall::AutoPromocionar>("Canvas/Promo/Auto");
+    autoBtn.AsigarItemsAslotsPromocionar();
+    screen().PromocionarItem();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Macuahuitl2@0", "Macuahuitl1@2", "Macuahuitl1@3"}));
+    EXPECT_TRUE(at<engine::Button>("Canvas/Promo/Auto").interactable());
+    autoBtn.AsigarItemsAslotsPromocionar();
+    EXPECT_EQ(up().id, 2);
+    EXPECT_EQ(down().id, 3);
+    screen().PromocionarItem();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Macuahuitl2@2", "Macuahuitl2@0"}));
+    autoBtn.AsigarItemsAslotsPromocionar();
+    screen().PromocionarItem();
+    EXPECT_EQ(stored(), std::vector<std::string>{"Macuahuitl3@2"});
+    EXPECT_FALSE(at<engine::Button>("Canvas/Promo/Auto").interactable()) << "one item left: no pair";
 }
 
 TEST_F(Promotion, EqualNamesOfDifferentKindsArePairedBySearchButNeverByTouch) {
@@ -164,11 +225,21 @@ TEST_F(Promotion, AStalePairPromotesNothing) {
     autoBtn.AsigarItemsAslotsPromocionar();
     screen().PromocionarItem();
     EXPECT_EQ(stored(), (std::vector<std::string>{"Macuahuitl2@0", "Macuahuitl1@2"}));
-    // The pair is searched again only when the button reappears: pressing it now offers
-    // item 1, which the merge consumed. No free level comes of it.
+    // The merge searched again: no pair is left, so a press places nothing, and a pair
+    // that still named the consumed item 1 would promote nothing either.
+    EXPECT_FALSE(at<engine::Button>("Canvas/Promo/Auto").interactable());
     up().id = -1;
     up().lvl = 0;
     autoBtn.AsigarItemsAslotsPromocionar();
+    screen().PromocionarItem();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Macuahuitl2@0", "Macuahuitl1@2"}));
+    expectLowerEmpty();
+    up().id = 1;
+    up().lvl = 1;
+    up().nombre = "Macuahuitl";
+    down().id = 2;
+    down().lvl = 1;
+    down().nombre = "Macuahuitl";
     screen().PromocionarItem();
     EXPECT_EQ(stored(), (std::vector<std::string>{"Macuahuitl2@0", "Macuahuitl1@2"}));
     expectLowerEmpty();

@@ -703,7 +703,8 @@ TEST_F(SavedGame, EveryRecordTheGameCanHoldReadsBackEqual) {
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         g.lenguajeDefault = rng() % 2;
-        for (int G::*campo : {&G::lenguaje, &G::mapas, &G::pocionHP, &G::vidas, &G::idCasco, &G::idPecho,
+        g.mapas = entero(1, kTop);  // map 1 is always open
+        for (int G::*campo : {&G::lenguaje, &G::pocionHP, &G::vidas, &G::idCasco, &G::idPecho,
                               &G::idPants, &G::idGuantes, &G::idBotas, &G::idAnillo, &G::idCollar, &G::idArma,
                               &G::idCollarXolot})
             g.*campo = entero(kBottom, kTop);
@@ -903,6 +904,28 @@ TEST(SavedGameText, ValidationNamesTheFirstProblem) {
     }
     // Loading is more lenient about entries: the game skips them one by one.
     EXPECT_TRUE(gatefall::LeerDatos(record({"oops"})).ok());
+}
+
+// Map 1 is open in every game, so a text that claims less progress is read as map 1 rather
+// than refused with the rest of its record, or left to lock map 1.
+TEST(SavedGameText, ProgressUnderTheFirstMapReadsAsTheFirstMap) {
+    const std::pair<std::string, int> cases[] = {
+        {R"({"mapas":0,"monedas":7,"listInventario":[]})", 1},
+        {R"({"mapas":-5,"monedas":7,"listInventario":[]})", 1},
+        {R"({"mapas":-2147483648,"monedas":7,"listInventario":[]})", 1},
+        {R"({"mapas":1,"monedas":7,"listInventario":[]})", 1},
+        {R"({"mapas":34,"monedas":7,"listInventario":[]})", 34},
+    };
+    for (auto& [text, mapas] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(gatefall::ValidarDatos(text), std::nullopt);
+        const gatefall::LecturaDatos r = gatefall::LeerDatos(text);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.datos.mapas, mapas);
+        EXPECT_EQ(r.datos.monedas, 7.0f) << "the rest of the record is read too";
+    }
+    for (const char* text : {R"({"mapas":0.5,"listInventario":[]})", R"({"mapas":-2147483649,"listInventario":[]})"})
+        EXPECT_TRUE(gatefall::ValidarDatos(text)) << text << " is still no whole number of maps";
 }
 
 }  // namespace

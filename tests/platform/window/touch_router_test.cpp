@@ -9,7 +9,10 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
+#include "engine/scene/scene_file.hpp"
 #include "game/interface/ajustes_controles.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/scenes.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
 
@@ -164,6 +167,91 @@ TEST_F(Flotante, AtTheScreensEdgeTheStickComesWholeAndAZoneOfItsOwnIsKept) {
     touches.down(layout, 1, 420, 600);
     EXPECT_FLOAT_EQ(420, rect("Canvas/Joystick").centerX());
     touches.cancelAll();
+}
+
+// The map selection's list on the shipped menu: 33 maps in a window that shows about six
+// rows. A saved game far into the campaign starts it scrolled down; a finger, the wheel
+// and the keys bring the early maps back, and only what is in the window takes a touch.
+class ListaDeMapas : public Pantallas {
+protected:
+    ListaDeMapas() {
+        world.setContentDir(testsupport::gameContentDir());
+        engine::loadSceneList(world);
+    }
+    void abrir(int mapas) {
+        world.loadScene("menu");
+        world.step(kFrame);
+        gatefall::GuardarYCargar::Instance->mapas = mapas;
+        lista = world.find("Canvas/Lista")->getComponent<engine::ScrollView>();
+        ASSERT_NE(nullptr, lista);
+        for (int i = 0; i < 20; ++i) world.step(kFrame);  // the list moves to the progress after 0.25 s
+        layout.build(world, width, height);
+    }
+    // What a tap at the middle of map n's button lands on.
+    engine::Button* bajoElDedo(int n) {
+        layout.build(world, width, height);
+        const platform::UiRect r = rect("Canvas/Lista/Mapas/Mapa" + std::to_string(n));
+        return layout.hit(r.centerX(), r.centerY()).button;
+    }
+    engine::Button* boton(int n) {
+        return world.find("Canvas/Lista/Mapas/Mapa" + std::to_string(n))->getComponent<engine::Button>();
+    }
+    void pasar(double s) {
+        for (double t = 0; t < s; t += kFrame) world.step(kFrame);
+    }
+    static constexpr float kFrame = 1.0f / 60;
+    engine::ScrollView* lista = nullptr;
+};
+
+TEST_F(ListaDeMapas, FarIntoTheCampaignTheEarlyMapsAreOutOfTheWindowAndTakeNoTouch) {
+    abrir(21);
+    EXPECT_FLOAT_EQ(100, lista->scroll()) << "the progress's own place in the list";
+    EXPECT_EQ(nullptr, bajoElDedo(1)) << "the first row lies above the window";
+    EXPECT_EQ(boton(21), bajoElDedo(21));
+}
+
+TEST_F(ListaDeMapas, AFingerDragsTheListWithoutPressingTheMapItLandedOnAndItRunsOnToTheTop) {
+    abrir(21);
+    const platform::UiRect r = rect("Canvas/Lista/Mapas/Mapa13");
+    touches.down(layout, 1, r.centerX(), r.centerY());
+    for (int i = 1; i <= 6; ++i) {
+        world.step(kFrame);
+        touches.move(layout, 1, r.centerX(), r.centerY() + 10.0f * i);
+    }
+    touches.up(layout, 1, r.centerX(), r.centerY() + 60);
+    EXPECT_FALSE(world.find("Canvas/Start/Ventana")->activeSelf()) << "a slide is no tap";
+    const float lifted = lista->scroll();
+    EXPECT_LT(lifted, 100.0f);
+    EXPECT_GT(lista->flingSpeed() * -1, 0.0f) << "it runs on toward the top";
+    pasar(2);
+    EXPECT_LT(lista->scroll(), lifted);
+    EXPECT_FLOAT_EQ(0, lista->scroll()) << "and stops at the top, not past it";
+    EXPECT_EQ(0, lista->flingSpeed());
+    EXPECT_EQ(boton(1), bajoElDedo(1));
+
+    // A tap that stays put presses the map.
+    const platform::UiRect uno = rect("Canvas/Lista/Mapas/Mapa1");
+    touches.down(layout, 2, uno.centerX(), uno.centerY());
+    touches.move(layout, 2, uno.centerX(), uno.centerY() + 3);
+    touches.up(layout, 2, uno.centerX(), uno.centerY() + 3);
+    EXPECT_TRUE(world.find("Canvas/Start/Ventana")->activeSelf());
+}
+
+TEST_F(ListaDeMapas, TheWheelAndTheKeysScrollAndStopAtBothEnds) {
+    abrir(1);
+    EXPECT_FLOAT_EQ(0, lista->scroll());
+    const platform::UiRect ventana = rect("Canvas/Lista");
+    touches.wheel(layout, ventana.centerX(), ventana.centerY(), -1);
+    EXPECT_FLOAT_EQ(100, lista->scroll()) << "a notch down, a row";
+    touches.wheel(layout, 10, 10, -1);
+    EXPECT_FLOAT_EQ(100, lista->scroll()) << "the wheel away from the list";
+    touches.wheel(layout, ventana.centerX(), ventana.centerY(), -50);
+    EXPECT_FLOAT_EQ(lista->maxScroll(), lista->scroll());
+    EXPECT_EQ(boton(33), bajoElDedo(33)) << "the last map in reach at the bottom";
+    world.input().setAxis("Vertical", 1);
+    pasar(3);
+    EXPECT_FLOAT_EQ(0, lista->scroll()) << "up held: to the top and no further";
+    world.input().setAxis("Vertical", 0);
 }
 
 }  // namespace touchroutertest
