@@ -3,15 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/whole_file.hpp"
 #include "engine/scene/world.hpp"
 
 namespace gatefall::cli {
@@ -74,16 +74,23 @@ std::string FolderFileExchange::offer(std::string_view name, std::string_view te
     return "Written to " + target.string();
 }
 
-bool FolderFileExchange::pick(std::function<void(std::string text)> chosen) {
+bool FolderFileExchange::pick(std::size_t largest, std::function<void(std::string text)> chosen,
+                              std::function<void(std::string why)> refused) {
     const fs::path file = importFile();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return false;
-    world_.system<PickedFiles>().add([chosen = std::move(chosen), text = std::move(buf).str()] { chosen(text); });
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return false;
+    // The file is there: whatever comes of it, the player is told in the next frame.
+    auto refuse = [&](const std::string& why) {
+        world_.system<PickedFiles>().add([refused = std::move(refused), why] { refused(why); });
+        return true;
+    };
+    const std::string there = file.string() + " is there but cannot be read: ";
+    if (::stat(file.c_str(), &st) != 0) return refuse(there + std::strerror(errno));
+    // Only a regular file: a pipe would hold the frame until something wrote to it.
+    if (!S_ISREG(st.st_mode)) return refuse(there + (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+    WholeFile read = readWholeFile(file, largest, "a saved game");
+    if (!read.text) return refuse(read.tooLarge ? read.error : there + read.why);
+    world_.system<PickedFiles>().add([chosen = std::move(chosen), text = std::move(*read.text)] { chosen(text); });
     return true;
 }
 

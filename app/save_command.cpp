@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/whole_file.hpp"
 #include "engine/core/json.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
@@ -296,27 +295,6 @@ bool exportarA(const fs::path& path, std::string_view text, std::string& error) 
     return false;
 }
 
-std::optional<std::string> leerArchivo(const fs::path& path, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "cannot read '" + path.string() + "': it is a folder";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path.string() + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read '" + path.string() + "'";
-        return std::nullopt;
-    }
-    return std::move(buf).str();
-}
-
 int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out,
              std::ostream& err) {
     std::optional<std::string> text = store.get(kClaveDatos);
@@ -343,12 +321,12 @@ int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store,
 }
 
 int importar(const std::string& file, engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<std::string> text = leerArchivo(file, error);
-    if (!text) {
-        err << "save import: " << error << '\n';
+    WholeFile read = readWholeFile(file, kMaximoDatos, "a saved game");
+    if (!read.text) {
+        err << "save import: " << read.error << '\n';
         return 2;
     }
+    const std::string* text = &*read.text;
     if (std::optional<std::string> why = ValidarDatos(*text)) {
         err << "save import: '" << file << "' is not a saved game, nothing was changed: " << *why << '\n';
         return 2;

@@ -19,6 +19,7 @@
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 #include "tests/support/damaged_database.hpp"
 #include "tests/support/files.hpp"
@@ -255,6 +256,38 @@ TEST_F(SaveCommand, FilesThatCannotBeReadOrWrittenAreNamed) {
     engine::MemoryStore empty;
     Result none = run({"export"}, &empty);
     EXPECT_EQ(none.status, 1);
+}
+
+// A file far larger than any saved game is refused before it is read, and a device or a
+// pipe that never ends is read only up to that size: nothing fills the memory.
+TEST_F(SaveCommand, ImportRefusesAFileLargerThanASavedGameCanBeWithoutReadingIt) {
+    store.set("datos", "current");
+    const fs::path huge = dir / "huge.json";
+    testsupport::writeFile(huge, "{");
+    fs::resize_file(huge, std::uintmax_t{1} << 30);  // sparse: no disk is used
+    const fs::path justOver = dir / "over.json";
+    testsupport::writeFile(justOver, "");
+    fs::resize_file(justOver, gatefall::kMaximoDatos + 1);
+    struct Case {
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {huge.string(), "is 1 GiB, larger than a saved game can be (at most 64 MiB)"},
+        {justOver.string(), "is 64 MiB, larger than a saved game can be (at most 64 MiB)"},
+        {"/dev/zero", "'/dev/zero' gives more than a saved game can be (at most 64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Result r = run({"import", c.file});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(store.keys(), std::vector<std::string>{"datos"});
+        EXPECT_EQ(store.get("datos"), "current");
+    }
+    EXPECT_NE(gatefall::ValidarDatos(std::string(gatefall::kMaximoDatos + 1, ' ')), std::nullopt)
+        << "a text handed over whole is held to the same size";
 }
 
 TEST_F(SaveCommand, ResetOnlyWithConfirmation) {
