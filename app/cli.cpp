@@ -109,6 +109,11 @@ void windowSize(const std::string& text, PlayOptions& o) {
     o.windowSizeGiven = true;
 }
 
+std::string screenshotTime(double t) {
+    char buf[engine::kShortestChars];
+    return std::string(buf, engine::writeShortest(buf, t));
+}
+
 // "5,10,15.5": play times in seconds, 0 to a day; kept in ascending order.
 std::vector<double> screenshotTimes(const std::string& text) {
     std::vector<double> times;
@@ -117,13 +122,22 @@ std::vector<double> screenshotTimes(const std::string& text) {
         const auto comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const double t = parseNumber<double>("--screenshots", item);
-        if (!(t >= 0) || !std::isfinite(t) || t > kLongestPlaySeconds)
+        if (!(t >= 0) || std::signbit(t) || !std::isfinite(t) || t > kLongestPlaySeconds)
             throw UsageError{"--screenshots " + engine::excerpt(item) + ": a play time is 0 to 86400 seconds"};
         times.push_back(t);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
     std::sort(times.begin(), times.end());
+    // Two times of one name would write one file twice, the second over the first.
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        if (times[i] == times[i - 1])
+            throw UsageError{"--screenshots " + engine::excerpt(text) + ": " + screenshotTime(times[i]) +
+                             " is asked for twice"};
+        if (screenshotName(times[i]) == screenshotName(times[i - 1]))
+            throw UsageError{"--screenshots " + engine::excerpt(text) + ": " + screenshotTime(times[i - 1]) + " and " +
+                             screenshotTime(times[i]) + " would both be " + screenshotName(times[i])};
+    }
     return times;
 }
 
@@ -183,6 +197,16 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
     if (o.headless && (windowAsked || !o.screenshots.empty()))
         throw UsageError{"--window, --fullscreen and --screenshots need a window; drop --headless"};
     if (dirGiven && o.screenshots.empty()) throw UsageError{"--screenshot-dir goes with --screenshots"};
+    if (!o.screenshots.empty() && (o.frames || o.seconds)) {
+        // Frames are 1/60 s of play time each, drawn or not.
+        const double end = o.seconds ? *o.seconds : static_cast<double>(*o.frames) / kHeadlessFramesPerSecond;
+        const double last = o.screenshots.back();
+        if (last > end + 1e-6)
+            throw UsageError{"--screenshots " + screenshotTime(last) + ": past the end of the run (" +
+                             (o.seconds ? "--seconds " + screenshotTime(*o.seconds)
+                                        : "--frames " + std::to_string(*o.frames)) +
+                             "); nothing would be written then"};
+    }
     return o;
 }
 

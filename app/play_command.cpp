@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "app/folder_file_exchange.hpp"
 #include "app/frontend.hpp"
@@ -30,6 +35,26 @@ MapChoice mapChoice(int map, const std::vector<std::string>& sceneList) {
 }
 
 
+std::string screenshotName(double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", t);
+    return std::string("screenshot-") + buf + ".png";
+}
+
+std::optional<std::string> screenshotFolderProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot make the folder: " + ec.message();
+    if (!std::filesystem::is_directory(dir, ec)) return std::string("it is not a folder");
+    // Only a file made there tells: permissions, a read-only disk and a full one all say no.
+    std::string probe = (dir / ".gatefall-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::string("cannot write in it: ") + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / kHeadlessFramesPerSecond;
@@ -39,13 +64,6 @@ static_assert(engine::InputScript::kLongestTime <= kLongestPlaySeconds);
 constexpr double kDefaultSeconds = 10.0;
 // With a script and no length given, play on a little after its last event.
 constexpr double kAfterScript = 2.0;
-
-// A screenshot's file: its play time as written shortest, "screenshot-5.png", "screenshot-12.5.png".
-std::string screenshotName(double t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", t);
-    return std::string("screenshot-") + buf + ".png";
-}
 
 std::string stamp(double t) {
     char buf[32];
@@ -222,6 +240,13 @@ int PlaySession::Impl::start() {
             script = engine::InputScript::load(*o.inputFile);
         } catch (const engine::InputScriptError& e) {
             err << "gatefall: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    if (!o.screenshots.empty()) {
+        if (std::optional<std::string> why = screenshotFolderProblem(o.screenshotDir)) {
+            err << "gatefall: --screenshot-dir " << engine::quoted(o.screenshotDir) << ": " << *why << "\n";
             return 2;
         }
     }
