@@ -1,7 +1,6 @@
 #include "app/folder_file_exchange.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/whole_file.hpp"
 #include "engine/scene/world.hpp"
@@ -36,10 +34,6 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
-std::runtime_error failure(const std::string& what, int code) {
-    return std::runtime_error(what + ": " + std::strerror(code));
-}
-
 }  // namespace
 
 FolderFileExchange::FolderFileExchange(engine::World& world, fs::path dataDir)
@@ -54,23 +48,8 @@ std::string FolderFileExchange::offer(std::string_view name, std::string_view te
     fs::create_directories(dir, ec);
     if (ec) throw std::runtime_error("cannot make the folder " + dir.string() + ": " + ec.message());
     const fs::path target = dir / std::string(name);
-    // Written beside and renamed over: the file is the old one or the whole new text.
-    // Built by appending: GCC 12 misreports "." + string at -O3 (-Wrestrict).
-    std::string hidden(1, '.');
-    hidden.append(name).append(".tmp").append(std::to_string(::getpid()));
-    const fs::path tmp = dir / hidden;
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw failure("cannot write " + tmp.string(), errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    const int code = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int why = ok ? errno : code;
-        fs::remove(tmp, ec);
-        throw failure("cannot write " + target.string(), why);
-    }
+    std::string error;
+    if (!writeWholeFile(target, text, false, std::nullopt, error)) throw std::runtime_error(error);
     return "Written to " + target.string();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -51,6 +52,26 @@ TEST(FolderFileExchange, AnOfferedFileIsWrittenWholeUnderExportsAndTheLineNamesI
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find((blocked / "exports").string())) << e.what();
     }
+}
+
+// A link planted where the export makes its temporary file (the names earlier versions
+// used, one with this process's id) leads the text nowhere outside exports/, and the
+// export stays a file of its own.
+TEST(FolderFileExchange, AnOfferedFileIsNotWrittenThroughALinkPlantedBesideIt) {
+    testsupport::TempDir dir;
+    const fs::path outside = dir / "outside.txt";
+    testsupport::writeFile(outside, "the player's own file");
+    fs::create_directories(dir / "exports");
+    for (const std::string& tmp : {".gatefall-save.json.tmp" + std::to_string(::getpid()),
+                                   std::string(".gatefall-save.json.tmp0"), std::string(".gatefall-save.json.tmp")})
+        fs::create_symlink(outside, dir / "exports" / tmp);
+    engine::World world;
+    FolderFileExchange files(world, dir.path());
+    files.offer("gatefall-save.json", "{\"a\":1}");
+    EXPECT_EQ("the player's own file", testsupport::readFile(outside));
+    const fs::path written = dir / "exports" / "gatefall-save.json";
+    EXPECT_FALSE(fs::is_symlink(written));
+    EXPECT_EQ("{\"a\":1}", testsupport::readFile(written));
 }
 
 TEST(FolderFileExchange, APickedFileReachesTheGameInItsNextFrameAndNoFileIsNothingToPick) {

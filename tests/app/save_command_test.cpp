@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -288,6 +290,42 @@ TEST_F(SaveCommand, ImportRefusesAFileLargerThanASavedGameCanBeWithoutReadingIt)
     }
     EXPECT_NE(gatefall::ValidarDatos(std::string(gatefall::kMaximoDatos + 1, ' ')), std::nullopt)
         << "a text handed over whole is held to the same size";
+}
+
+// Temporary files left by exports that were killed midway are removed by the next
+// export, however many there are; one a running export still holds, or one made a
+// moment ago, is left alone.
+TEST_F(SaveCommand, ExportRemovesTheTemporaryFilesKilledExportsLeftAndIsNotStoppedByThem) {
+    store.set("datos", "current");
+    const fs::path out = dir / "out.json";
+    struct Leftover {
+        std::string name;
+        int ageSeconds;
+        bool held;
+        bool removed;
+    };
+    std::vector<Leftover> leftovers;
+    for (int n = 0; n < 100; ++n) leftovers.push_back({".out.json.tmp" + std::to_string(n), 3600, false, true});
+    leftovers.push_back({".out.json.tmp-4242-abc", 60, false, true});
+    leftovers.push_back({".out.json.tmp-held", 3600, true, false});
+    leftovers.push_back({".out.json.tmp-fresh", 0, false, false});
+    leftovers.push_back({".other.json.tmp0", 3600, false, false});
+    std::vector<int> held;
+    for (const Leftover& l : leftovers) {
+        const fs::path p = dir / l.name;
+        testsupport::writeFile(p, "half a save");
+        const auto then = fs::file_time_type::clock::now() - std::chrono::seconds(l.ageSeconds);
+        fs::last_write_time(p, then);
+        if (l.held) {
+            held.push_back(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(held.back(), LOCK_EX));
+        }
+    }
+    Result r = run({"export", out.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(out), "current");
+    for (const Leftover& l : leftovers) EXPECT_EQ(!l.removed, fs::exists(dir / l.name)) << l.name;
+    for (int fd : held) ::close(fd);
 }
 
 TEST_F(SaveCommand, ResetOnlyWithConfirmation) {
