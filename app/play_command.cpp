@@ -348,14 +348,14 @@ int PlaySession::Impl::start() {
 
     handlers.click = [&w](const engine::InputEvent& ev) {
         engine::ClickResult r = engine::clickPath(w, ev.name);
-        if (r != engine::ClickResult::Clicked) w.event("click " + ev.name + " ignored: " + engine::describe(r));
+        if (r != engine::ClickResult::Clicked) w.event("click " + engine::excerpt(ev.name) + " ignored: " + engine::describe(r));
     };
     handlers.joystick = [&w](const engine::InputEvent& ev) {
         if (auto* j = w.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
     };
     handlers.drag = [&w](const engine::InputEvent& ev) {
         engine::DragResult r = engine::dragPath(w, ev.name, ev.x, ev.y);
-        if (r != engine::DragResult::Dragged) w.event("drag " + ev.name + " ignored: " + engine::describe(r));
+        if (r != engine::DragResult::Dragged) w.event("drag " + engine::excerpt(ev.name) + " ignored: " + engine::describe(r));
     };
 
     if (view) {

@@ -291,6 +291,14 @@ TEST_F(CommandLine, ScriptTextIsCheckedAndEchoedTextStaysShort) {
         EXPECT_LT(r.err.size(), file.string().size() + 160) << r.err.substr(0, 300);
         EXPECT_NE(r.err.find(file.string() + s.message), std::string::npos) << r.err.substr(0, 300);
     }
+    // A path no widget has is said in the narration, cut.
+    Outcome dragged = gatefall("play --headless --scene arena --data-dir " + data() + " --input " +
+                               quote(write("drag.txt", "0 drag Canvas/" + std::string(100000, 'd') + " 1 1\n").string()));
+    EXPECT_EQ(dragged.status, 0) << dragged.err.substr(0, 300);
+    EXPECT_NE(dragged.out.find("drag Canvas/" + std::string(33, 'd') + "... (100007 bytes) ignored: no object at that path"),
+              std::string::npos)
+        << dragged.out.substr(0, 300);
+    EXPECT_LT(dragged.out.size(), 2000u);
     Outcome option = gatefall("play --" + std::string(1 << 16, 'w'));
     EXPECT_EQ(option.status, 2);
     EXPECT_LT(option.err.size(), 160u) << option.err.substr(0, 300);
