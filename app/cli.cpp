@@ -156,7 +156,10 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
         else if (a == "--seed") o.seed = parseNumber<std::uint64_t>(a, value());
         else if (a == "--data-dir") o.dataDir = dataDirValue(value());
         else if (a == "--input") o.inputFile = value();
-        else if (a == "--scene") o.scene = value();
+        else if (a == "--scene") {
+            o.scene = value();
+            if (o.scene->empty()) throw UsageError{"--scene needs a scene name, not an empty one"};
+        }
         else if (a == "--narrate") o.narrate = value();
         else if (a == "--fullscreen") o.fullscreen = windowAsked = true;
         else if (a == "--window") {

@@ -266,16 +266,41 @@ int PlaySession::Impl::start() {
         }
     }
 
+    world.emplace();
+    engine::World& w = *world;
+    w.setContentDir(defaultContentDir());
+    // The scene asked for is checked against the scene list before the save is touched.
+    std::string first;
+    try {
+        engine::loadSceneList(w);
+        first = w.sceneList().front();
+        if (o.scene) {
+            auto& list = w.sceneList();
+            if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
+                err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
+                for (auto& sc : list) err << " " << sc;
+                err << "\n";
+                return 2;
+            }
+            first = *o.scene;
+        }
+        if (o.map && !w.hasScene(mapChoice(*o.map, w.sceneList()).scene)) {
+            const MapChoice c = mapChoice(*o.map, w.sceneList());
+            err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
+                << " of scene " << c.scene << ", and the scene list has " << w.sceneList().size() << " scenes\n";
+            return 2;
+        }
+    } catch (const engine::LoadError& e) {
+        err << "gatefall: content: " << e.what() << "\n";
+        return 1;
+    }
+
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     // Held until the run ends, after the store (which the world owns) has written its last save.
     lock.emplace(dataDir);
     auto owned = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
     reportRepair(*owned, err);
     store = owned.get();
-
-    world.emplace();
-    engine::World& w = *world;
-    w.setContentDir(defaultContentDir());
     w.setStore(std::move(owned));
     w.setFiles(std::make_unique<FolderFileExchange>(w, dataDir));
     if (o.seed) engine::random().seed(*o.seed);
@@ -301,24 +326,6 @@ int PlaySession::Impl::start() {
     }
 
     try {
-        engine::loadSceneList(w);
-        std::string first = w.sceneList().front();
-        if (o.scene) {
-            auto& list = w.sceneList();
-            if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
-                err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
-                for (auto& sc : list) err << " " << sc;
-                err << "\n";
-                return 2;
-            }
-            first = *o.scene;
-        }
-        if (o.map && !w.hasScene(mapChoice(*o.map, w.sceneList()).scene)) {
-            const MapChoice c = mapChoice(*o.map, w.sceneList());
-            err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
-                << " of scene " << c.scene << ", and the scene list has " << w.sceneList().size() << " scenes\n";
-            return 2;
-        }
         w.loadScene(first);
         if (o.map && !startMap(w, *o.map, err)) return 2;
     } catch (const engine::LoadError& e) {

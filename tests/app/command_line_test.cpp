@@ -250,6 +250,30 @@ TEST_F(CommandLine, AnInputThatIsNoReadableFileIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "data" / "save.db")) << "refused before the save is touched";
 }
 
+// A scene that is not there is refused before the save is opened, and a temporary
+// folder bot-report cannot make is named, not taken for a fault of the game.
+TEST_F(CommandLine, WhatCannotServeIsRefusedBeforeTheSaveIsTouched) {
+    for (const std::string scene : {"''", "nowhere"}) {
+        Outcome r = gatefall("play --headless --frames 2 --scene " + scene + " --data-dir " + data());
+        EXPECT_EQ(r.status, 2) << scene;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << scene << ": nothing made";
+    }
+    write("not-a-folder", "a file");
+    for (const fs::path& tmp : {dir / "not-a-folder", dir / "missing"}) {
+        testsupport::RunOptions how;
+        how.env = {{"TMPDIR", tmp.string()}};
+        Outcome r = testsupport::runGatefall("bot-report --maps 1 --seeds 1", dir, how);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("gatefall: bot-report: cannot make a temporary data folder: TMPDIR names '" +
+                             tmp.string() + "'"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(CommandLine, AnEmptyDataDirIsRefusedAndNothingIsWrittenHere) {
     const fs::path here = dir / "here";
     fs::create_directories(here);
