@@ -272,15 +272,25 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     // Those that write take the folder's lock, like a game. Those that read take it when
     // it is free, so that they may mend a damaged file; while a game runs they still read,
     // but leave a damaged file alone.
+    // A reader in a folder it cannot write (so cannot take the lock in) reads the file
+    // read-only, making nothing there.
     std::optional<SaveLock> lock;
     const bool writes = !rest.empty() && (rest[0] == "import" || rest[0] == "reset");
+    bool readOnly = false;
     try {
         lock.emplace(dir);
     } catch (const SaveInUse&) {
         if (writes) throw;
+    } catch (const engine::StoreError&) {
+        if (writes) throw;
+        readOnly = true;
     }
-    engine::SqliteStore store(dir / "save.db",
-                              lock ? engine::SqliteStore::OnDamage::Mend : engine::SqliteStore::OnDamage::Refuse);
+    std::optional<engine::SqliteStore> opened;
+    if (readOnly) opened.emplace(dir / "save.db", engine::SqliteStore::ReadOnly{});
+    else
+        opened.emplace(dir / "save.db",
+                       lock ? engine::SqliteStore::OnDamage::Mend : engine::SqliteStore::OnDamage::Refuse);
+    engine::SqliteStore& store = *opened;
     reportRepair(store, err);
     int status = runSaveCommand(rest, store, out, err);
     store.flush();  // a write that fails on the way to the disk is an error, not a quiet loss

@@ -274,6 +274,41 @@ TEST_F(CommandLine, WhatCannotServeIsRefusedBeforeTheSaveIsTouched) {
     }
 }
 
+// A player who may read a data folder but not write it (another user's, a read-only
+// disk) can still look at the saved game and export it; what would write is refused.
+TEST_F(CommandLine, AFolderThatCanBeReadButNotWrittenIsReadOnly) {
+    if (geteuid() == 0 && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "root is not bound by permissions";
+    const std::string save = write("save.json", kNewGame).string();
+    ASSERT_EQ(gatefall("save import " + quote(save) + " --data-dir " + data()).status, 0);
+    const fs::path folder = dir / "data";
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string before = readFile(folder / "save.db");
+    // Root reads and writes anything: the commands run as nobody instead.
+    const std::string as = geteuid() == 0 ? "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    auto run = [&](const std::string& args) {
+        const fs::path out = dir / "ro-out", err = dir / "ro-err";
+        const int raw = std::system((as + GATEFALL_EXE + " " + args + " --data-dir " + data() + " >" +
+                                     quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null")
+                                        .c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    };
+    const Outcome shown = run("save show");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Coins        100"), std::string::npos) << shown.out;
+    const Outcome exported = run("save export");
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, kNewGame);
+    for (const std::string& writes : {"save import " + quote(save), std::string("save reset --yes")}) {
+        const Outcome r = run(writes);
+        EXPECT_EQ(r.status, 1) << writes;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+    }
+    EXPECT_EQ(readFile(folder / "save.db"), before);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(CommandLine, AnEmptyDataDirIsRefusedAndNothingIsWrittenHere) {
     const fs::path here = dir / "here";
     fs::create_directories(here);
