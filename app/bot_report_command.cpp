@@ -1,8 +1,10 @@
 #include "app/bot_report_command.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -44,9 +47,18 @@ std::string pad(const std::string& s, std::size_t width, bool right = true) {
 class RunFolder {
 public:
     RunFolder() {
-        std::string pattern = (fs::temp_directory_path() / "gatefall-bot-XXXXXX").string();
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        if (ec) {
+            const char* named = std::getenv("TMPDIR");
+            throw engine::StoreError("cannot make a temporary data folder: " +
+                                     (named ? "TMPDIR names " + engine::quoted(named) + ", " : std::string()) +
+                                     "no folder to make it in (" + ec.message() + ")");
+        }
+        std::string pattern = (temp / "gatefall-bot-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
-            throw engine::StoreError("cannot make a temporary data folder under " + fs::temp_directory_path().string());
+            throw engine::StoreError("cannot make a temporary data folder in " + temp.string() + ": " +
+                                     std::strerror(errno));
         path_ = pattern;
     }
     ~RunFolder() {
@@ -226,6 +238,13 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
                 return 2;
             }
         }
+    }
+    // Every run plays in a temporary folder: one that cannot be made is said by name now.
+    try {
+        RunFolder probe;
+    } catch (const engine::StoreError& e) {
+        err << "gatefall: bot-report: " << e.what() << "\n";
+        return 1;
     }
     std::optional<std::string> text;
     int unlocked = 1;  // a new game has map 1 open

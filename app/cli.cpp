@@ -116,6 +116,11 @@ void windowSize(const std::string& text, PlayOptions& o) {
     o.windowSizeGiven = true;
 }
 
+std::string screenshotTime(double t) {
+    char buf[engine::kShortestChars];
+    return std::string(buf, engine::writeShortest(buf, t));
+}
+
 // "5,10,15.5": play times in seconds, 0 to a day; kept in ascending order.
 std::vector<double> screenshotTimes(const std::string& text) {
     std::vector<double> times;
@@ -124,13 +129,22 @@ std::vector<double> screenshotTimes(const std::string& text) {
         const auto comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const double t = parseNumber<double>("--screenshots", item);
-        if (!(t >= 0) || !std::isfinite(t) || t > kLongestPlaySeconds)
+        if (!(t >= 0) || std::signbit(t) || !std::isfinite(t) || t > kLongestPlaySeconds)
             throw UsageError{"--screenshots " + engine::excerpt(item) + ": a play time is 0 to 86400 seconds"};
         times.push_back(t);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
     std::sort(times.begin(), times.end());
+    // Two times of one name would write one file twice, the second over the first.
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        if (times[i] == times[i - 1])
+            throw UsageError{"--screenshots " + engine::excerpt(text) + ": " + screenshotTime(times[i]) +
+                             " is asked for twice"};
+        if (screenshotName(times[i]) == screenshotName(times[i - 1]))
+            throw UsageError{"--screenshots " + engine::excerpt(text) + ": " + screenshotTime(times[i - 1]) + " and " +
+                             screenshotTime(times[i]) + " would both be " + screenshotName(times[i])};
+    }
     return times;
 }
 
@@ -149,7 +163,10 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
         else if (a == "--seed") o.seed = parseNumber<std::uint64_t>(a, value());
         else if (a == "--data-dir") o.dataDir = dataDirValue(value());
         else if (a == "--input") o.inputFile = value();
-        else if (a == "--scene") o.scene = value();
+        else if (a == "--scene") {
+            o.scene = value();
+            if (o.scene->empty()) throw UsageError{"--scene needs a scene name, not an empty one"};
+        }
         else if (a == "--narrate") o.narrate = value();
         else if (a == "--fullscreen") o.fullscreen = windowAsked = true;
         else if (a == "--window") {
@@ -193,6 +210,16 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
     if (o.headless && (windowAsked || !o.screenshots.empty()))
         throw UsageError{"--window, --fullscreen and --screenshots need a window; drop --headless"};
     if (dirGiven && o.screenshots.empty()) throw UsageError{"--screenshot-dir goes with --screenshots"};
+    if (!o.screenshots.empty() && (o.frames || o.seconds)) {
+        // Frames are 1/60 s of play time each, drawn or not.
+        const double end = o.seconds ? *o.seconds : static_cast<double>(*o.frames) / kHeadlessFramesPerSecond;
+        const double last = o.screenshots.back();
+        if (last > end + 1e-6)
+            throw UsageError{"--screenshots " + screenshotTime(last) + ": past the end of the run (" +
+                             (o.seconds ? "--seconds " + screenshotTime(*o.seconds)
+                                        : "--frames " + std::to_string(*o.frames)) +
+                             "); nothing would be written then"};
+    }
     return o;
 }
 
@@ -270,15 +297,25 @@ int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     // Those that write take the folder's lock, like a game. Those that read take it when
     // it is free, so that they may mend a damaged file; while a game runs they still read,
     // but leave a damaged file alone.
+    // A reader in a folder it cannot write (so cannot take the lock in) reads the file
+    // read-only, making nothing there.
     std::optional<SaveLock> lock;
     const bool writes = !rest.empty() && (rest[0] == "import" || rest[0] == "reset");
+    bool readOnly = false;
     try {
         lock.emplace(dir);
     } catch (const SaveInUse&) {
         if (writes) throw;
+    } catch (const engine::StoreError&) {
+        if (writes) throw;
+        readOnly = true;
     }
-    engine::SqliteStore store(dir / "save.db",
-                              lock ? engine::SqliteStore::OnDamage::Mend : engine::SqliteStore::OnDamage::Refuse);
+    std::optional<engine::SqliteStore> opened;
+    if (readOnly) opened.emplace(dir / "save.db", engine::SqliteStore::ReadOnly{});
+    else
+        opened.emplace(dir / "save.db",
+                       lock ? engine::SqliteStore::OnDamage::Mend : engine::SqliteStore::OnDamage::Refuse);
+    engine::SqliteStore& store = *opened;
     reportRepair(store, err);
     int status = runSaveCommand(rest, store, out, err);
     store.flush();  // a write that fails on the way to the disk is an error, not a quiet loss

@@ -1,17 +1,15 @@
 #include "app/folder_file_exchange.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include "app/whole_file.hpp"
 #include "engine/scene/world.hpp"
 
 namespace gatefall::cli {
@@ -36,10 +34,6 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
-std::runtime_error failure(const std::string& what, int code) {
-    return std::runtime_error(what + ": " + std::strerror(code));
-}
-
 }  // namespace
 
 FolderFileExchange::FolderFileExchange(engine::World& world, fs::path dataDir)
@@ -54,36 +48,28 @@ std::string FolderFileExchange::offer(std::string_view name, std::string_view te
     fs::create_directories(dir, ec);
     if (ec) throw std::runtime_error("cannot make the folder " + dir.string() + ": " + ec.message());
     const fs::path target = dir / std::string(name);
-    // Written beside and renamed over: the file is the old one or the whole new text.
-    // Built by appending: GCC 12 misreports "." + string at -O3 (-Wrestrict).
-    std::string hidden(1, '.');
-    hidden.append(name).append(".tmp").append(std::to_string(::getpid()));
-    const fs::path tmp = dir / hidden;
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw failure("cannot write " + tmp.string(), errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    const int code = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int why = ok ? errno : code;
-        fs::remove(tmp, ec);
-        throw failure("cannot write " + target.string(), why);
-    }
+    std::string error;
+    if (!writeWholeFile(target, text, false, std::nullopt, error)) throw std::runtime_error(error);
     return "Written to " + target.string();
 }
 
-bool FolderFileExchange::pick(std::function<void(std::string text)> chosen) {
+bool FolderFileExchange::pick(std::size_t largest, std::function<void(std::string text)> chosen,
+                              std::function<void(std::string why)> refused) {
     const fs::path file = importFile();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return false;
-    world_.system<PickedFiles>().add([chosen = std::move(chosen), text = std::move(buf).str()] { chosen(text); });
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) return false;
+    // The file is there: whatever comes of it, the player is told in the next frame.
+    auto refuse = [&](const std::string& why) {
+        world_.system<PickedFiles>().add([refused = std::move(refused), why] { refused(why); });
+        return true;
+    };
+    const std::string there = file.string() + " is there but cannot be read: ";
+    if (::stat(file.c_str(), &st) != 0) return refuse(there + std::strerror(errno));
+    // Only a regular file: a pipe would hold the frame until something wrote to it.
+    if (!S_ISREG(st.st_mode)) return refuse(there + (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+    WholeFile read = readWholeFile(file, largest, "a saved game");
+    if (!read.text) return refuse(read.tooLarge ? read.error : there + read.why);
+    world_.system<PickedFiles>().add([chosen = std::move(chosen), text = std::move(*read.text)] { chosen(text); });
     return true;
 }
 

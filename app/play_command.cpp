@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "app/content_check.hpp"
 #include "app/folder_file_exchange.hpp"
@@ -31,6 +36,26 @@ MapChoice mapChoice(int map, const std::vector<std::string>& sceneList) {
 }
 
 
+std::string screenshotName(double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", t);
+    return std::string("screenshot-") + buf + ".png";
+}
+
+std::optional<std::string> screenshotFolderProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot make the folder: " + ec.message();
+    if (!std::filesystem::is_directory(dir, ec)) return std::string("it is not a folder");
+    // Only a file made there tells: permissions, a read-only disk and a full one all say no.
+    std::string probe = (dir / ".gatefall-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::string("cannot write in it: ") + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / kHeadlessFramesPerSecond;
@@ -40,13 +65,6 @@ static_assert(engine::InputScript::kLongestTime <= kLongestPlaySeconds);
 constexpr double kDefaultSeconds = 10.0;
 // With a script and no length given, play on a little after its last event.
 constexpr double kAfterScript = 2.0;
-
-// A screenshot's file: its play time as written shortest, "screenshot-5.png", "screenshot-12.5.png".
-std::string screenshotName(double t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", t);
-    return std::string("screenshot-") + buf + ".png";
-}
 
 std::string stamp(double t) {
     char buf[32];
@@ -227,6 +245,13 @@ int PlaySession::Impl::start() {
         }
     }
 
+    if (!o.screenshots.empty()) {
+        if (std::optional<std::string> why = screenshotFolderProblem(o.screenshotDir)) {
+            err << "gatefall: --screenshot-dir " << engine::quoted(o.screenshotDir) << ": " << *why << "\n";
+            return 2;
+        }
+    }
+
     // The window opens before the save is touched: with no display nothing else happens.
     if (!o.headless) {
         if (!frontend) {
@@ -242,16 +267,41 @@ int PlaySession::Impl::start() {
         }
     }
 
+    world.emplace();
+    engine::World& w = *world;
+    w.setContentDir(defaultContentDir());
+    // The scene asked for is checked against the scene list before the save is touched.
+    std::string first;
+    try {
+        engine::loadSceneList(w);
+        first = w.sceneList().front();
+        if (o.scene) {
+            auto& list = w.sceneList();
+            if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
+                err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
+                for (auto& sc : list) err << " " << sc;
+                err << "\n";
+                return 2;
+            }
+            first = *o.scene;
+        }
+        if (o.map && !w.hasScene(mapChoice(*o.map, w.sceneList()).scene)) {
+            const MapChoice c = mapChoice(*o.map, w.sceneList());
+            err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
+                << " of scene " << c.scene << ", and the scene list has " << w.sceneList().size() << " scenes\n";
+            return 2;
+        }
+    } catch (const engine::LoadError& e) {
+        err << "gatefall: content: " << e.what() << "\n";
+        return 1;
+    }
+
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     // Held until the run ends, after the store (which the world owns) has written its last save.
     lock.emplace(dataDir);
     auto owned = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
     reportRepair(*owned, err);
     store = owned.get();
-
-    world.emplace();
-    engine::World& w = *world;
-    w.setContentDir(defaultContentDir());
     w.setStore(std::move(owned));
     w.setFiles(std::make_unique<FolderFileExchange>(w, dataDir));
     if (o.seed) engine::random().seed(*o.seed);
@@ -289,24 +339,6 @@ int PlaySession::Impl::start() {
         engine::loadSceneFile(world, s, world.contentDir() / "scenes" / (s.name() + ".json"));
     });
     try {
-        engine::loadSceneList(w);
-        std::string first = w.sceneList().front();
-        if (o.scene) {
-            auto& list = w.sceneList();
-            if (std::find(list.begin(), list.end(), *o.scene) == list.end()) {
-                err << "gatefall: no scene named " << engine::quoted(*o.scene) << "; scenes:";
-                for (auto& sc : list) err << " " << sc;
-                err << "\n";
-                return 2;
-            }
-            first = *o.scene;
-        }
-        if (o.map && !w.hasScene(mapChoice(*o.map, w.sceneList()).scene)) {
-            const MapChoice c = mapChoice(*o.map, w.sceneList());
-            err << "gatefall: --map " << *o.map << ": there is no such map: it would be level " << c.level
-                << " of scene " << c.scene << ", and the scene list has " << w.sceneList().size() << " scenes\n";
-            return 2;
-        }
         w.loadScene(first);
         if (o.map && !startMap(w, *o.map, err)) return 2;
     } catch (const engine::LoadError& e) {
@@ -341,7 +373,7 @@ int PlaySession::Impl::start() {
 
     handlers.click = [&w](const engine::InputEvent& ev) {
         engine::ClickResult r = engine::clickPath(w, ev.name);
-        if (r != engine::ClickResult::Clicked) w.event("click " + ev.name + " ignored: " + engine::describe(r));
+        if (r != engine::ClickResult::Clicked) w.event("click " + engine::excerpt(ev.name) + " ignored: " + engine::describe(r));
     };
     handlers.joystick = [&w](const engine::InputEvent& ev) {
         if (auto* j = w.findObjectOfType<engine::Joystick>()) j->setInput(ev.x, ev.y);
@@ -349,7 +381,7 @@ int PlaySession::Impl::start() {
     };
     handlers.drag = [&w](const engine::InputEvent& ev) {
         engine::DragResult r = engine::dragPath(w, ev.name, ev.x, ev.y);
-        if (r != engine::DragResult::Dragged) w.event("drag " + ev.name + " ignored: " + engine::describe(r));
+        if (r != engine::DragResult::Dragged) w.event("drag " + engine::excerpt(ev.name) + " ignored: " + engine::describe(r));
     };
 
     if (view) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -75,6 +76,13 @@ struct PlayOptions {
     std::vector<double> screenshots;  // play times, ascending
     std::string screenshotDir = ".";
 };
+
+// A screenshot's file: its play time as written shortest, "screenshot-5.png",
+// "screenshot-12.5.png".
+std::string screenshotName(double t);
+
+// Why screenshots cannot be written into `dir` (made if need be), or nothing.
+std::optional<std::string> screenshotFolderProblem(const std::filesystem::path& dir);
 
 class Frontend;
 class GameView;

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/whole_file.hpp"
 #include "engine/core/json.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "game/saved/record_text.hpp"
@@ -168,59 +167,6 @@ int show(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// Writes next to the target and renames over it, so FILE is either the old file or the
-// whole new text, never a part. A file replaced keeps its permissions: an export kept
-// private stays private. `nuevo`: the name must still be free when the text lands.
-bool escribirEntero(const fs::path& path, std::string_view text, bool nuevo, std::optional<mode_t> permisos,
-                    std::string& error) {
-    const fs::path dir = path.parent_path();
-    std::string base = path.filename().string();
-    base.insert(0, 1, '.');  // built in place: GCC 12 misreports "." + string at -O3 (-Wrestrict)
-    base += ".tmp";
-    std::FILE* f = nullptr;
-    fs::path tmp;
-    for (int n = 0; n < 100 && !f; ++n) {
-        tmp = dir / (base + std::to_string(n));
-        errno = 0;
-        f = std::fopen(tmp.c_str(), "wbx");
-        if (!f && errno != EEXIST) break;
-    }
-    if (!f) {
-        error = std::string("cannot create a file in the folder of '") + path.string() + "': " + std::strerror(errno);
-        return false;
-    }
-    bool ok = !permisos || ::fchmod(fileno(f), *permisos) == 0;
-    ok = ok && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    const int code = errno;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (!ok) {
-        error = "cannot write '" + tmp.string() + "': " + std::strerror(code);
-        fs::remove(tmp, ec);
-        return false;
-    }
-#ifdef RENAME_NOREPLACE
-    int rc = nuevo ? ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
-#else
-    // No renaming that refuses to replace here (a browser's file system, where nothing
-    // else writes the folder): a plain rename.
-    int rc = -1;
-    errno = ENOSYS;
-#endif
-    if (!nuevo || (rc != 0 && (errno == EINVAL || errno == ENOSYS))) rc = ::rename(tmp.c_str(), path.c_str());
-    if (rc != 0) {
-        const int why = errno;
-        error = "cannot write '" + path.string() + "': " +
-                (why == EEXIST ? std::string("something else was put there meanwhile; it is left as it is")
-                               : std::string(std::strerror(why)));
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
 // Writes into a device or a pipe that is already there, as a shell's redirection does.
 bool escribirA(const fs::path& path, std::string_view text, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -270,7 +216,7 @@ std::string citado(const fs::path& path) {
 bool exportarA(const fs::path& path, std::string_view text, std::string& error) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return escribirEntero(path, text, true, std::nullopt, error);
+        if (errno == ENOENT) return writeWholeFile(path, text, true, std::nullopt, error);
         error = "cannot write '" + path.string() + "': " + std::strerror(errno);
         return false;
     }
@@ -288,34 +234,13 @@ bool exportarA(const fs::path& path, std::string_view text, std::string& error) 
             return false;
         }
     }
-    if (S_ISREG(st.st_mode)) return escribirEntero(destino, text, false, st.st_mode & 0777, error);
+    if (S_ISREG(st.st_mode)) return writeWholeFile(destino, text, false, st.st_mode & 0777, error);
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return escribirA(path, text, error);
     const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISBLK(st.st_mode) ? "a block device"
                        : S_ISSOCK(st.st_mode)                                ? "a socket"
                                                                              : "not a file";
     error = citado(path) + " is " + what + "; export to a file, a new name, a terminal or a pipe; nothing was written";
     return false;
-}
-
-std::optional<std::string> leerArchivo(const fs::path& path, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "cannot read '" + path.string() + "': it is a folder";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path.string() + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read '" + path.string() + "'";
-        return std::nullopt;
-    }
-    return std::move(buf).str();
 }
 
 int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store, std::ostream& out,
@@ -344,12 +269,12 @@ int exportar(const std::vector<std::string>& args, engine::KeyValueStore& store,
 }
 
 int importar(const std::string& file, engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::optional<std::string> text = leerArchivo(file, error);
-    if (!text) {
-        err << "save import: " << error << '\n';
+    WholeFile read = readWholeFile(file, kMaximoDatos, "a saved game");
+    if (!read.text) {
+        err << "save import: " << read.error << '\n';
         return 2;
     }
+    const std::string* text = &*read.text;
     if (std::optional<std::string> why = ValidarDatos(*text)) {
         err << "save import: '" << file << "' is not a saved game, nothing was changed: " << *why << '\n';
         return 2;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/input_script.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 [[noreturn]] void refuse(const std::string& what) { throw SettingsError(what); }
 
 std::string shown(const json::Value& v) {
-    return v.isNumber() && !v.numberText().empty() ? v.numberText() : json::write(v);
+    return engine::excerpt(v.isNumber() && !v.numberText().empty() ? v.numberText() : json::write(v));
 }
 
 int readSize(const json::Value& v, const char* key, int low) {
@@ -67,7 +68,7 @@ Settings Settings::fromJson(std::string_view text) {
             if (!(v >= 0 && v <= 1)) refuse("\"volume\" must be from 0 to 1, found " + shown(value));
             s.volume = static_cast<float>(v);
         } else {
-            refuse("unknown key \"" + key + "\" (expected \"width\", \"height\", \"fullScreen\", \"volume\", \"showFps\")");
+            refuse("unknown key \"" + engine::excerpt(key) + "\" (expected \"width\", \"height\", \"fullScreen\", \"volume\", \"showFps\")");
         }
     }
     return s;

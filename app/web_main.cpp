@@ -106,8 +106,8 @@ public:
     void start(const std::vector<std::string>& parameters) {
         using namespace gatefall::cli;
         std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> query;
         try {
-            std::vector<std::pair<std::string, std::string>> query;
             for (const std::string& p : parameters) query.push_back(splitParameter(p));
             args = playArgumentsFromQuery(query);
         } catch (const QueryError& e) {
@@ -119,7 +119,7 @@ public:
         std::ostringstream refused;
         std::optional<PlayOptions> options = parsePlayOptions(args, refused);
         if (!options) {
-            fail(trimmed(refused.str()));
+            fail(inQueryTerms(trimmed(refused.str()), query));
             return;
         }
         session_ = std::make_unique<PlaySession>(*options, out_, err_, &frontend_);
@@ -127,7 +127,8 @@ public:
         const auto status = guarded([&] {
             if (std::optional<int> s = session_->start()) {
                 session_.reset();
-                fail(startError_.empty() ? "gatefall: the game could not start" : trimmed(startError_));
+                fail(startError_.empty() ? "gatefall: the game could not start"
+                                         : inQueryTerms(trimmed(startError_), query));
             }
         });
         if (!status || !session_) return;

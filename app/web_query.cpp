@@ -1,6 +1,7 @@
 #include "app/web_query.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "engine/scene/input_script.hpp"
@@ -13,8 +14,37 @@ std::pair<std::string, std::string> splitParameter(const std::string& text) {
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
+namespace {
+
+constexpr const char* kKnown[] = {"map", "seed", "bot", "scene", "narrate"};
+
+bool partOfAWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
+
+}  // namespace
+
+std::string inQueryTerms(std::string line, const std::vector<std::pair<std::string, std::string>>& parameters) {
+    for (const char* name : kKnown) {
+        const std::string flag = std::string("--") + name;
+        std::string value;
+        for (const auto& [n, v] : parameters)
+            if (n == name) value = v;
+        for (std::size_t at = line.find(flag); at != std::string::npos; at = line.find(flag, at)) {
+            const std::size_t end = at + flag.size();
+            if ((at > 0 && partOfAWord(line[at - 1])) || (end < line.size() && partOfAWord(line[end]))) {
+                at = end;
+                continue;
+            }
+            // "--map 5" is "map=5"; "--map expects" is "map= expects".
+            const bool withValue = !value.empty() && line.compare(end, value.size() + 1, " " + value) == 0;
+            const std::string said = std::string(name) + "=";
+            line.replace(at, flag.size() + (withValue ? 1 : 0), said);
+            at += said.size();
+        }
+    }
+    return line;
+}
+
 std::vector<std::string> playArgumentsFromQuery(const std::vector<std::pair<std::string, std::string>>& parameters) {
-    static const char* const kKnown[] = {"map", "seed", "bot", "scene", "narrate"};
     std::vector<std::string> args;
     std::set<std::string> seen;
     for (const auto& [name, value] : parameters) {

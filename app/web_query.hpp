@@ -29,4 +29,8 @@ std::pair<std::string, std::string> splitParameter(const std::string& text);
 // that is neither 1 nor 0.
 std::vector<std::string> playArgumentsFromQuery(const std::vector<std::pair<std::string, std::string>>& parameters);
 
+// A line of the command line's about those arguments, in the address's words: the page's
+// player never typed "--map 5", but "map=5".
+std::string inQueryTerms(std::string line, const std::vector<std::pair<std::string, std::string>>& parameters);
+
 }  // namespace gatefall::cli

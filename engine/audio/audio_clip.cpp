@@ -6,13 +6,17 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/math.hpp"
 #include "engine/scene/assets.hpp"
+#include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 
 namespace engine {
 
 namespace {
+
+constexpr std::size_t kLongestName = 255;
 
 constexpr std::array<std::string_view, 4> kSoundFileEndings{".ogg", ".wav", ".mp3", ".flac"};
 
@@ -29,7 +33,7 @@ bool staysInside(std::string_view path) {
 [[noreturn]] void failIn(const std::string& file, const std::string& what) { throw LoadError(file + ": " + what); }
 
 std::string numberText(const json::Value& v) {
-    return v.numberText().empty() ? std::to_string(v.asNumber()) : v.numberText();
+    return excerpt(v.numberText().empty() ? std::to_string(v.asNumber()) : v.numberText());
 }
 
 }  // namespace
@@ -43,29 +47,34 @@ AudioClip::AudioClip(std::string name, float length, std::string file)
 AudioClip AudioClip::fromJson(const json::Value& doc, const std::string& displayName) {
     if (!doc.isObject()) failIn(displayName, std::string("a sound clip must be a JSON object, found ") + json::typeName(doc.type()));
     for (auto& [key, value] : doc.asObject())
-        if (key != "length" && key != "file") failIn(displayName, "unknown key \"" + key + "\" (expected \"length\", \"file\")");
+        if (key != "length" && key != "file") failIn(displayName, "unknown key \"" + excerpt(key) + "\" (expected \"length\", \"file\")");
 
     const json::Value* length = doc.find("length");
     if (!length) failIn(displayName, "\"length\" is missing: seconds the clip lasts at pitch 1");
     if (!length->isNumber()) failIn(displayName, std::string("\"length\" must be a number of seconds, found ") + json::typeName(length->type()));
-    const double seconds = length->asNumber();
-    if (!(seconds > 0) || seconds > std::numeric_limits<float>::max())
-        failIn(displayName, "\"length\" must be above 0 seconds, found " + numberText(*length));
+    // Checked as the float the clip keeps: a length too small for one would become 0.
+    const std::optional<float> seconds = floatFromDouble(length->asNumber());
+    if (!seconds)
+        failIn(displayName, "\"length\" must be a number of seconds a float can hold (at most 3.4028235e38), found " +
+                                numberText(*length));
+    if (!(*seconds > 0))
+        failIn(displayName, "\"length\" must be above 0 seconds, found " + numberText(*length) +
+                                (length->asNumber() > 0 ? " (0 once a float)" : ""));
 
     const json::Value* file = doc.find("file");
     if (!file) failIn(displayName, "\"file\" is missing: the sound file the clip is played from");
     if (!file->isString()) failIn(displayName, std::string("\"file\" must be a string, found ") + json::typeName(file->type()));
     const std::string& path = file->asString();
-    if (!staysInside(path)) failIn(displayName, "\"file\" must be a path inside content/, found \"" + path + "\"");
+    if (!staysInside(path)) failIn(displayName, "\"file\" must be a path inside content/, found \"" + excerpt(path) + "\"");
     bool known = false;
     for (auto end : kSoundFileEndings) known = known || endsWith(path, end);
-    if (!known) failIn(displayName, "\"file\" must end in .ogg, .wav, .mp3 or .flac, found \"" + path + "\"");
+    if (!known) failIn(displayName, "\"file\" must end in .ogg, .wav, .mp3 or .flac, found \"" + excerpt(path) + "\"");
 
     std::string name = displayName;
     const std::string prefix = std::string(kFolder) + "/";
     if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) name = name.substr(prefix.size());
     if (endsWith(name, ".json")) name.resize(name.size() - 5);
-    return AudioClip(std::move(name), static_cast<float>(seconds), path);
+    return AudioClip(std::move(name), *seconds, path);
 }
 
 void FieldTraits<std::shared_ptr<const AudioClip>>::read(const json::Value& v, std::shared_ptr<const AudioClip>& out,
@@ -76,11 +85,15 @@ void FieldTraits<std::shared_ptr<const AudioClip>>::read(const json::Value& v, s
     }
     if (!v.isString()) throw FieldError(std::string("expected the name of a sound clip or null, found ") + json::typeName(v.type()));
     const std::string& name = v.asString();
-    if (!staysInside(name)) throw FieldError("not a sound clip name: '" + name + "'");
+    if (!staysInside(name)) throw FieldError("not a sound clip name: " + engine::quoted(name));
+    // Longer than a file name can be, it names no file; the file's own message would echo it whole.
+    if (name.size() > kLongestName)
+        throw FieldError("not a sound clip name: " + engine::quoted(name) + ": at most " + std::to_string(kLongestName) +
+                         " bytes");
     try {
         out = ctx.world().assets().get<AudioClip>(name);
     } catch (const LoadError& e) {
-        throw FieldError("sound clip '" + name + "': " + e.what());
+        throw FieldError("sound clip " + engine::quoted(name) + ": " + e.what());
     }
 }
 

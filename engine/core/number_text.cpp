@@ -326,4 +326,17 @@ char* writeShortest(char* out, float value) { return writeShortestOwn(out, value
 char* writeShortest(char* out, double value) { return writeShortestOwn(out, value); }
 #endif
 
+std::string sizeText(double bytes) {
+    static constexpr const char* kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    int unit = 0;
+    while (bytes >= 1024 && unit < 4) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char buf[32];
+    if (unit == 0) std::snprintf(buf, sizeof buf, "%.0f bytes", bytes);
+    else std::snprintf(buf, sizeof buf, "%.3g %s", bytes, kUnits[unit]);
+    return buf;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // browser, whose standard libraries differ in what they offer for floating point.
 #include <charconv>
 #include <cstddef>
+#include <string>
 
 namespace engine {
 
@@ -35,5 +36,8 @@ char* writeShortest(char* out, double value);
 // the tests hold it to to_chars' bytes on the desktop.
 char* writeShortestOwn(char* out, float value);
 char* writeShortestOwn(char* out, double value);
+
+// A size in bytes as a person reads it: "300 bytes", "64 MiB", "1.5 GiB".
+std::string sizeText(double bytes);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -240,9 +241,28 @@ bool existsAsAnything(const std::filesystem::path& p) {
 
 }  // namespace
 
+// "file:/a%20b/save.db?mode=ro": SQLite's URI of a file, its path percent-encoded.
+std::string fileUri(const std::filesystem::path& p, bool immutable) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(p).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    uri += "?mode=ro";
+    if (immutable) uri += "&immutable=1";
+    return uri;
+}
+
 struct SqliteStore::Impl {
     std::filesystem::path path;
     bool inlineWriter = false;  // the caller commits; readDb is writeDb
+    bool readOnly = false;      // opened only to read: nothing made, nothing written
     std::atomic<std::uint64_t> commits{0};
 
     // Game thread only.
@@ -325,6 +345,56 @@ struct SqliteStore::Impl {
     void prepare(sqlite3* conn, Statement& s, const char* sql) {
         check(sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.handle(), nullptr),
               std::string("cannot prepare \"") + sql + "\"", conn);
+    }
+
+    // For a reader in a folder it cannot write: the file opened read-only, never mended;
+    // no file is an empty store. A write-ahead database needs its shared-memory file,
+    // which such a folder cannot have made; with no log beside it to miss, the file is
+    // read as one nothing changes while it is read.
+    void openReadOnly() {
+        readOnly = inlineWriter = true;
+        auto connect = [this](const std::string& uri) {
+            sqlite3* conn = nullptr;
+            if (sqlite3_open_v2(uri.c_str(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK) {
+                const std::string message = conn != nullptr ? sqlite3_errmsg(conn) : "out of memory";
+                sqlite3_close_v2(conn);
+                throw StoreError("save store " + path.string() + ": cannot open database to read: " + message);
+            }
+            sqlite3_extended_result_codes(conn, 1);
+            return conn;
+        };
+        if (!existsAsAnything(path)) {
+            check(sqlite3_open_v2(":memory:", &writeDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                  "cannot open an empty store", writeDb);
+            exec(writeDb, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", "cannot create table kv");
+        } else {
+            writeDb = connect(fileUri(path, false));
+            std::optional<std::string> problem;
+            try {
+                problem = damage();
+            } catch (const StoreError&) {
+                std::filesystem::path log = path;
+                log += "-wal";
+                if (existsAsAnything(log)) throw;
+                sqlite3_close_v2(writeDb);
+                writeDb = connect(fileUri(path, true));
+                problem = damage();
+            }
+            if (problem)
+                fail("the database is damaged (" + *problem + "); it is mended by a game or a command that can write "
+                     "its folder",
+                     nullptr);
+        }
+        maxLength = sqlite3_limit(writeDb, SQLITE_LIMIT_LENGTH, -1);
+        readDb = writeDb;
+        prepare(readDb, getStmt, "SELECT value FROM kv WHERE key = ?1");
+        prepare(readDb, hasStmt, "SELECT 1 FROM kv WHERE key = ?1");
+        prepare(readDb, keysStmt, "SELECT key FROM kv ORDER BY key");
+    }
+
+    void refuseWrite() const {
+        if (readOnly) fail("opened only to read (its folder cannot be written); nothing was written", nullptr);
     }
 
     // Everything that can be refused is refused here, on the caller's thread.
@@ -856,6 +926,11 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage, W
     impl_->open(onDamage);
 }
 
+SqliteStore::SqliteStore(const std::filesystem::path& file, ReadOnly)
+    : impl_(std::make_unique<Impl>(file, true)) {
+    impl_->openReadOnly();
+}
+
 SqliteStore::~SqliteStore() = default;
 
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
@@ -880,6 +955,7 @@ std::optional<std::string> SqliteStore::get(std::string_view key) {
 }
 
 void SqliteStore::set(std::string_view key, std::string_view value) {
+    impl_->refuseWrite();
     impl_->throwIfFailed();
     impl_->checkLength(key, "key");
     impl_->checkLength(value, "value");
@@ -898,6 +974,7 @@ bool SqliteStore::has(std::string_view key) {
 }
 
 void SqliteStore::remove(std::string_view key) {
+    impl_->refuseWrite();
     impl_->throwIfFailed();
     impl_->checkLength(key, "key");
     impl_->enqueue({Write::Kind::Remove, std::string(key), nullptr});
@@ -905,6 +982,7 @@ void SqliteStore::remove(std::string_view key) {
 
 // Rare (the player deleting everything), so it simply waits for the deletion.
 void SqliteStore::removeAll() {
+    impl_->refuseWrite();
     impl_->enqueue({Write::Kind::RemoveAll, std::string(), nullptr});
     impl_->flush();
 }

@@ -107,6 +107,11 @@ public:
     // and for a damaged file that it may not mend.
     explicit SqliteStore(const std::filesystem::path& file, OnDamage onDamage = OnDamage::Mend,
                          Writer writer = kDefaultWriter);
+    // Opens `file` only to read, for a reader in a folder it cannot write: nothing is made
+    // (no file is an empty store), a damaged file is refused, and every write throws
+    // StoreError.
+    struct ReadOnly {};
+    SqliteStore(const std::filesystem::path& file, ReadOnly);
     ~SqliteStore() override;  // waits for queued writes
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

@@ -7,6 +7,7 @@
 
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/input_script.hpp"
 #include "engine/storage/kv_store.hpp"
 
 namespace gatefall {
@@ -62,7 +63,7 @@ LecturaControles DisenoControles::Leer(std::string_view text) {
     if (!doc.isObject()) return refuse(std::string("expected a JSON object, found ") + json::typeName(doc.type()));
     for (const auto& [key, value] : doc.asObject())
         if (key != "version" && key != "joystick" && key != "controles")
-            return refuse("unknown key \"" + key + "\" (a layout has version, joystick, controles)");
+            return refuse("unknown key \"" + engine::excerpt(key) + "\" (a layout has version, joystick, controles)");
     const json::Value* version = doc.find("version");
     if (!version) return refuse("no \"version\": not a layout of the game's controls");
     if (!version->isIntegral() || version->asNumber() != kVersion)
@@ -74,12 +75,12 @@ LecturaControles DisenoControles::Leer(std::string_view text) {
     const json::Value* lista = doc.find("controles");
     if (!lista || !lista->isObject()) return refuse("\"controles\" must be an object of the controls placed");
     for (const auto& [nombre, valor] : lista->asObject()) {
-        const std::string at = "control \"" + nombre + "\": ";
+        const std::string at = "control \"" + engine::excerpt(nombre) + "\": ";
         if (!EsControl(nombre)) return refuse(at + "no such control on the game screen");
         if (!valor.isObject()) return refuse(at + "expected an object {x, y, tamano, opacidad}");
         for (const auto& [key, v] : valor.asObject())
             if (key != "x" && key != "y" && key != "tamano" && key != "opacidad")
-                return refuse(at + "unknown key \"" + key + "\" (a control has x, y, tamano, opacidad)");
+                return refuse(at + "unknown key \"" + engine::excerpt(key) + "\" (a control has x, y, tamano, opacidad)");
         ColocacionControl c;
         double x, y, tamano, opacidad;
         if (!numero(valor.find("x"), 0, kAnchoDiseno, false, x))

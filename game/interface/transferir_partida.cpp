@@ -52,15 +52,24 @@ void TransferirPartida::Importar() {
     }
     engine::Ref<TransferirPartida> self(this);
     // The answer comes in a later frame, when this screen may be gone.
-    const bool asked = files->pick([self](std::string text) {
-        if (TransferirPartida* t = self.get()) t->Recibir(text);
-    });
+    const bool asked = files->pick(
+        kMaximoDatos, [self](std::string text) {
+            if (TransferirPartida* t = self.get()) t->Recibir(text);
+        },
+        [self](std::string why) {
+            if (TransferirPartida* t = self.get()) t->Rehusar(why);
+        });
     if (!asked) {
         Decir("controls.import.unavailable");
         world().event("saved game import: no file to import");
         return;
     }
     Decir("controls.import.choose");
+}
+
+void TransferirPartida::Rehusar(const std::string& why) {
+    Decir("controls.import.unreadable", why);
+    world().event("saved game import refused, nothing was changed: " + why);
 }
 
 void TransferirPartida::Recibir(const std::string& text) {

@@ -32,6 +32,9 @@ LecturaDatos leer(std::string_view text, DatosGuardados base, bool exigirObligat
 LecturaDatos LeerDatos(std::string_view text, DatosGuardados base) { return leer(text, std::move(base), false); }
 
 std::optional<std::string> ValidarDatos(std::string_view text) {
+    if (text.size() > kMaximoDatos)
+        return "it is " + std::to_string(text.size()) + " bytes, more than a saved game can be (at most " +
+               std::to_string(kMaximoDatos) + ")";
     LecturaDatos r = leer(text, {}, true);
     if (!r.ok()) return r.error;
     const auto& list = r.datos.listInventario;

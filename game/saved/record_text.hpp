@@ -2,6 +2,7 @@
 // The saved-game record under "datos": its fields, reading, checking and writing its
 // text, and keeping copies of texts that are about to be replaced.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace gatefall {
 
 inline constexpr std::string_view kClaveDatos = "datos";
 inline constexpr std::string_view kPrefijoBackup = "datos.backup.";
+// A saved game is a few kilobytes, a very long one a few megabytes; a file far larger
+// is no saved game, and is refused before it is read (it would only fill the memory).
+inline constexpr std::size_t kMaximoDatos = std::size_t{64} << 20;
 
 // The saved-game record as plain values, with the initial values of a freshly made
 // store object. GuardarYCargar is this record plus the store that keeps it.
@@ -85,8 +89,8 @@ struct LecturaDatos {
 LecturaDatos LeerDatos(std::string_view text, DatosGuardados base = {});
 
 // Stricter check for a text offered from outside (an imported file): the required
-// fields must be there and every inventory entry must be an item text. Returns the
-// reason it is refused, or nullopt.
+// fields must be there, every inventory entry must be an item text, and the whole text
+// at most kMaximoDatos bytes. Returns the reason it is refused, or nullopt.
 std::optional<std::string> ValidarDatos(std::string_view text);
 
 // The stored form: compact JSON, keys in table order.

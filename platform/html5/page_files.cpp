@@ -2,8 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
+
+#include "engine/core/number_text.hpp"
 
 namespace {
 
@@ -30,19 +33,31 @@ EM_JS(int, gf_page_offer_file, (const char* name, const char* text, int textByte
     }
 });
 
-// 0 when the page has no file input to ask with.
-EM_JS(int, gf_page_pick_file, (void* files), {
+// 0 when the page has no file input to ask with. The file goes to the game as its bytes
+// and their length, undecoded, so the game checks what the desktop would: a NUL or bytes
+// that are not UTF-8 are the game's to refuse. One larger than `largest` is not read.
+EM_JS(int, gf_page_pick_file, (void* files, double largest), {
     var input = document.getElementById("import-file");
     if (!input) return 0;
     input.value = "";
     input.onchange = function() {
         var file = input.files && input.files[0];
         if (!file) return;
-        file.text().then(function(text) {
-            var ptr = allocateUTF8(text);
-            Module["_gf_page_file_chosen"](files, ptr);
+        if (file.size > largest) {
+            Module["_gf_page_file_too_large"](files, file.size);
+            return;
+        }
+        file.arrayBuffer().then(function(buffer) {
+            var bytes = new Uint8Array(buffer);
+            var ptr = _malloc(Math.max(1, bytes.length));
+            HEAPU8.set(bytes, ptr);
+            Module["_gf_page_file_chosen"](files, ptr, bytes.length);
             _free(ptr);
-        }, function(e) { console.error("gatefall: the chosen file could not be read: " + e); });
+        }, function(e) {
+            var why = allocateUTF8(String(e));
+            Module["_gf_page_file_unreadable"](files, why);
+            _free(why);
+        });
     };
     input.click();
     return 1;
@@ -55,8 +70,17 @@ EM_JS(void, gf_page_forget_pick, (), {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void gf_page_file_chosen(platform::PageFiles* files, const char* text) {
-    files->chosen(text ? text : "");
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_page_file_chosen(platform::PageFiles* files, const char* bytes, int size) {
+    files->chosen(std::string(bytes, static_cast<std::size_t>(size)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_page_file_too_large(platform::PageFiles* files, double size) {
+    files->refused("the file is " + engine::sizeText(size) + ", larger than a saved game can be (at most " +
+                   engine::sizeText(static_cast<double>(files->largest())) + "); nothing was read");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_page_file_unreadable(platform::PageFiles* files, const char* why) {
+    files->refused(std::string("the browser could not read the file: ") + (why ? why : ""));
 }
 
 namespace platform {
@@ -72,22 +96,31 @@ std::string PageFiles::offer(std::string_view name, std::string_view text) {
     return n + " is in your downloads";
 }
 
-bool PageFiles::pick(std::function<void(std::string text)> chosen) {
-    if (!gf_page_pick_file(this)) return false;
+bool PageFiles::pick(std::size_t largest, std::function<void(std::string text)> chosen,
+                     std::function<void(std::string why)> refused) {
+    if (!gf_page_pick_file(this, static_cast<double>(largest))) return false;
+    largest_ = largest;
     waiting_ = std::move(chosen);
+    refusing_ = std::move(refused);
     arrived_.reset();
     return true;
 }
 
-void PageFiles::chosen(std::string text) { arrived_ = std::move(text); }
+void PageFiles::chosen(std::string text) { arrived_ = Arrival{std::move(text), false}; }
+
+void PageFiles::refused(std::string why) { arrived_ = Arrival{std::move(why), true}; }
 
 void PageFiles::deliver() {
     if (!arrived_ || !waiting_) return;
-    auto callback = std::move(waiting_);
+    auto chosen = std::move(waiting_);
+    auto refused = std::move(refusing_);
     waiting_ = nullptr;
-    std::string text = std::move(*arrived_);
+    refusing_ = nullptr;
+    Arrival came = std::move(*arrived_);
     arrived_.reset();
-    callback(std::move(text));
+    if (came.refused) refused(std::move(came.text));
+    else chosen(std::move(came.text));
 }
+
 
 }  // namespace platform

@@ -255,6 +255,65 @@ TEST_F(CommandLine, AnInputThatIsNoReadableFileIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "data" / "save.db")) << "refused before the save is touched";
 }
 
+// A scene that is not there is refused before the save is opened, and a temporary
+// folder bot-report cannot make is named, not taken for a fault of the game.
+TEST_F(CommandLine, WhatCannotServeIsRefusedBeforeTheSaveIsTouched) {
+    for (const std::string scene : {"''", "nowhere"}) {
+        Outcome r = gatefall("play --headless --frames 2 --scene " + scene + " --data-dir " + data());
+        EXPECT_EQ(r.status, 2) << scene;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << scene << ": nothing made";
+    }
+    write("not-a-folder", "a file");
+    for (const fs::path& tmp : {dir / "not-a-folder", dir / "missing"}) {
+        testsupport::RunOptions how;
+        how.env = {{"TMPDIR", tmp.string()}};
+        Outcome r = testsupport::runGatefall("bot-report --maps 1 --seeds 1", dir, how);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("gatefall: bot-report: cannot make a temporary data folder: TMPDIR names '" +
+                             tmp.string() + "'"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A player who may read a data folder but not write it (another user's, a read-only
+// disk) can still look at the saved game and export it; what would write is refused.
+TEST_F(CommandLine, AFolderThatCanBeReadButNotWrittenIsReadOnly) {
+    if (geteuid() == 0 && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "root is not bound by permissions";
+    const std::string save = write("save.json", kNewGame).string();
+    ASSERT_EQ(gatefall("save import " + quote(save) + " --data-dir " + data()).status, 0);
+    const fs::path folder = dir / "data";
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string before = readFile(folder / "save.db");
+    // Root reads and writes anything: the commands run as nobody instead.
+    const std::string as = geteuid() == 0 ? "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    auto run = [&](const std::string& args) {
+        const fs::path out = dir / "ro-out", err = dir / "ro-err";
+        const int raw = std::system((as + GATEFALL_EXE + " " + args + " --data-dir " + data() + " >" +
+                                     quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null")
+                                        .c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    };
+    const Outcome shown = run("save show");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Coins        100"), std::string::npos) << shown.out;
+    const Outcome exported = run("save export");
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, kNewGame);
+    for (const std::string& writes : {"save import " + quote(save), std::string("save reset --yes")}) {
+        const Outcome r = run(writes);
+        EXPECT_EQ(r.status, 1) << writes;
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+    }
+    EXPECT_EQ(readFile(folder / "save.db"), before);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(CommandLine, AnEmptyDataDirIsRefusedAndNothingIsWrittenHere) {
     const fs::path here = dir / "here";
     fs::create_directories(here);
@@ -296,6 +355,14 @@ TEST_F(CommandLine, ScriptTextIsCheckedAndEchoedTextStaysShort) {
         EXPECT_LT(r.err.size(), file.string().size() + 160) << r.err.substr(0, 300);
         EXPECT_NE(r.err.find(file.string() + s.message), std::string::npos) << r.err.substr(0, 300);
     }
+    // A path no widget has is said in the narration, cut.
+    Outcome dragged = gatefall("play --headless --scene arena --data-dir " + data() + " --input " +
+                               quote(write("drag.txt", "0 drag Canvas/" + std::string(100000, 'd') + " 1 1\n").string()));
+    EXPECT_EQ(dragged.status, 0) << dragged.err.substr(0, 300);
+    EXPECT_NE(dragged.out.find("drag Canvas/" + std::string(33, 'd') + "... (100007 bytes) ignored: no object at that path"),
+              std::string::npos)
+        << dragged.out.substr(0, 300);
+    EXPECT_LT(dragged.out.size(), 2000u);
     Outcome option = gatefall("play --" + std::string(1 << 16, 'w'));
     EXPECT_EQ(option.status, 2);
     EXPECT_LT(option.err.size(), 160u) << option.err.substr(0, 300);

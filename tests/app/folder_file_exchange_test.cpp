@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
 
 #include <filesystem>
 #include <optional>
@@ -50,23 +54,80 @@ TEST(FolderFileExchange, AnOfferedFileIsWrittenWholeUnderExportsAndTheLineNamesI
     }
 }
 
+// A link planted where the export makes its temporary file (the names earlier versions
+// used, one with this process's id) leads the text nowhere outside exports/, and the
+// export stays a file of its own.
+TEST(FolderFileExchange, AnOfferedFileIsNotWrittenThroughALinkPlantedBesideIt) {
+    testsupport::TempDir dir;
+    const fs::path outside = dir / "outside.txt";
+    testsupport::writeFile(outside, "the player's own file");
+    fs::create_directories(dir / "exports");
+    for (const std::string& tmp : {".gatefall-save.json.tmp" + std::to_string(::getpid()),
+                                   std::string(".gatefall-save.json.tmp0"), std::string(".gatefall-save.json.tmp")})
+        fs::create_symlink(outside, dir / "exports" / tmp);
+    engine::World world;
+    FolderFileExchange files(world, dir.path());
+    files.offer("gatefall-save.json", "{\"a\":1}");
+    EXPECT_EQ("the player's own file", testsupport::readFile(outside));
+    const fs::path written = dir / "exports" / "gatefall-save.json";
+    EXPECT_FALSE(fs::is_symlink(written));
+    EXPECT_EQ("{\"a\":1}", testsupport::readFile(written));
+}
+
 TEST(FolderFileExchange, APickedFileReachesTheGameInItsNextFrameAndNoFileIsNothingToPick) {
     testsupport::TempDir dir;
     engine::World world;
     FolderFileExchange files(world, dir.path());
     std::optional<std::string> got;
-    EXPECT_FALSE(files.pick([&](std::string text) { got = text; })) << "no file in imports";
+    auto never = [](std::string why) { ADD_FAILURE() << why; };
+    EXPECT_FALSE(files.pick(100, [&](std::string text) { got = text; }, never)) << "no file in imports";
     world.step(1.0f / 60);
     EXPECT_FALSE(got);
 
     testsupport::writeFile(dir / "imports" / "gatefall-save.json", "{\"monedas\":5}");
-    EXPECT_TRUE(files.pick([&](std::string text) { got = text; }));
+    EXPECT_TRUE(files.pick(100, [&](std::string text) { got = text; }, never));
     EXPECT_FALSE(got) << "never from inside pick";
     world.step(1.0f / 60);
     EXPECT_EQ("{\"monedas\":5}", got.value_or("(nothing)"));
     got.reset();
     world.step(1.0f / 60);
     EXPECT_FALSE(got) << "handed over once";
+}
+
+// A file in the imports that cannot be taken in is not "no file": the player is told it
+// is there and why, in the next frame, and nothing is read from it that would hold the
+// frame (a pipe) or fill the memory (a huge file).
+TEST(FolderFileExchange, AnImportFileThatIsThereButCannotBeTakenInIsSaidSo) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "is there but cannot be read: it is a folder"},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0644)); },
+         "is there but cannot be read: it is not a regular file"},
+        {"too large", [](const fs::path& p) { testsupport::writeFile(p, std::string(101, ' ')); },
+         "is 101 bytes, larger than a saved game can be (at most 100 bytes)"},
+        {"a link that leads nowhere", [](const fs::path& p) { fs::create_symlink("nowhere.json", p); },
+         "is there but cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path file = dir / "imports" / "gatefall-save.json";
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        engine::World world;
+        FolderFileExchange files(world, dir.path());
+        std::optional<std::string> why;
+        EXPECT_TRUE(files.pick(100, [](std::string) { ADD_FAILURE() << "taken in"; }, [&](std::string w) { why = w; }));
+        EXPECT_FALSE(why) << "never from inside pick";
+        world.step(1.0f / 60);
+        ASSERT_TRUE(why);
+        EXPECT_NE(std::string::npos, why->find(file.string())) << *why;
+        EXPECT_NE(std::string::npos, why->find(c.says)) << *why;
+    }
 }
 
 // A real run of the menu: the settings screen's buttons against the save commands.

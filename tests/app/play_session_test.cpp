@@ -37,7 +37,9 @@ private:
 class KeptFiles : public engine::FileExchange {
 public:
     std::string offer(std::string_view, std::string_view) override { return "kept"; }
-    bool pick(std::function<void(std::string)>) override { return false; }
+    bool pick(std::size_t, std::function<void(std::string)>, std::function<void(std::string)>) override {
+        return false;
+    }
 };
 
 class QuietFrontend : public gatefall::cli::Frontend {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "engine/storage/kv_store.hpp"
 #include "engine/scene/world.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 #include "tests/support/damaged_database.hpp"
 #include "tests/support/files.hpp"
@@ -255,6 +258,74 @@ TEST_F(SaveCommand, FilesThatCannotBeReadOrWrittenAreNamed) {
     engine::MemoryStore empty;
     Result none = run({"export"}, &empty);
     EXPECT_EQ(none.status, 1);
+}
+
+// A file far larger than any saved game is refused before it is read, and a device or a
+// pipe that never ends is read only up to that size: nothing fills the memory.
+TEST_F(SaveCommand, ImportRefusesAFileLargerThanASavedGameCanBeWithoutReadingIt) {
+    store.set("datos", "current");
+    const fs::path huge = dir / "huge.json";
+    testsupport::writeFile(huge, "{");
+    fs::resize_file(huge, std::uintmax_t{1} << 30);  // sparse: no disk is used
+    const fs::path justOver = dir / "over.json";
+    testsupport::writeFile(justOver, "");
+    fs::resize_file(justOver, gatefall::kMaximoDatos + 1);
+    struct Case {
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {huge.string(), "is 1 GiB, larger than a saved game can be (at most 64 MiB)"},
+        {justOver.string(), "is 64 MiB, larger than a saved game can be (at most 64 MiB)"},
+        {"/dev/zero", "'/dev/zero' gives more than a saved game can be (at most 64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Result r = run({"import", c.file});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(store.keys(), std::vector<std::string>{"datos"});
+        EXPECT_EQ(store.get("datos"), "current");
+    }
+    EXPECT_NE(gatefall::ValidarDatos(std::string(gatefall::kMaximoDatos + 1, ' ')), std::nullopt)
+        << "a text handed over whole is held to the same size";
+}
+
+// Temporary files left by exports that were killed midway are removed by the next
+// export, however many there are; one a running export still holds, or one made a
+// moment ago, is left alone.
+TEST_F(SaveCommand, ExportRemovesTheTemporaryFilesKilledExportsLeftAndIsNotStoppedByThem) {
+    store.set("datos", "current");
+    const fs::path out = dir / "out.json";
+    struct Leftover {
+        std::string name;
+        int ageSeconds;
+        bool held;
+        bool removed;
+    };
+    std::vector<Leftover> leftovers;
+    for (int n = 0; n < 100; ++n) leftovers.push_back({".out.json.tmp" + std::to_string(n), 3600, false, true});
+    leftovers.push_back({".out.json.tmp-4242-abc", 60, false, true});
+    leftovers.push_back({".out.json.tmp-held", 3600, true, false});
+    leftovers.push_back({".out.json.tmp-fresh", 0, false, false});
+    leftovers.push_back({".other.json.tmp0", 3600, false, false});
+    std::vector<int> held;
+    for (const Leftover& l : leftovers) {
+        const fs::path p = dir / l.name;
+        testsupport::writeFile(p, "half a save");
+        const auto then = fs::file_time_type::clock::now() - std::chrono::seconds(l.ageSeconds);
+        fs::last_write_time(p, then);
+        if (l.held) {
+            held.push_back(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(held.back(), LOCK_EX));
+        }
+    }
+    Result r = run({"export", out.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(out), "current");
+    for (const Leftover& l : leftovers) EXPECT_EQ(!l.removed, fs::exists(dir / l.name)) << l.name;
+    for (int fd : held) ::close(fd);
 }
 
 TEST_F(SaveCommand, ResetOnlyWithConfirmation) {

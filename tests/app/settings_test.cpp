@@ -110,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"volume": 0.5, "volume": 1})", "duplicate key"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A stored text is the player's (or a damaged disk's): what the warning quotes of it is
+// cut, however much of it there is.
+TEST_F(Stored, WhatTheRefusalQuotesOfALongTextIsCut) {
+    const std::string cases[] = {
+        "{\"" + std::string(3 << 20, 'k') + "\": 1}",
+        "{\"width\": 1000." + std::string(3 << 20, '5') + "}",
+        "{\"volume\": 1." + std::string(3 << 20, '5') + "}",
+    };
+    for (const std::string& text : cases) {
+        store.set("ajustes", text);
+        engine::LogCapture log;
+        EXPECT_EQ(Settings::load(store), Settings{});
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_LT(log.lines()[0].text.size(), 300u) << log.lines()[0].text.substr(0, 300);
+        EXPECT_NE(log.lines()[0].text.find("... (3145"), std::string::npos) << log.lines()[0].text.substr(0, 300);
+    }
+}
+
 TEST(SettingsVolume, IsTheMixersMasterVolume) {
     engine::World world;
     Settings s;

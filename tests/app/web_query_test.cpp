@@ -95,16 +95,21 @@ TEST(WebQuery, TheArgumentsAreCheckedAsTheCommandLineChecksThem) {
         std::vector<std::string> query;
         std::string says;
     } refused[] = {
-        {{"map=0"}, "gatefall: --map expects a map number, 1 or more\n"},
-        {{"map=abc"}, "gatefall: --map expects a number, got 'abc'\n"},
-        {{"seed=-1"}, "gatefall: --seed expects a number, got '-1'\n"},
-        {{"map=1", "scene=menu"}, "gatefall: --map and --scene cannot be used together: a map names its scene\n"},
+        // Said in the address's words, not the command line's.
+        {{"map=0"}, "gatefall: map= expects a map number, 1 or more\n"},
+        {{"map=abc"}, "gatefall: map= expects a number, got 'abc'\n"},
+        {{"seed=-1"}, "gatefall: seed= expects a number, got '-1'\n"},
+        {{"map=1", "scene=menu"}, "gatefall: map= and scene= cannot be used together: a map names its scene\n"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(testing::PrintToString(c.query));
         EXPECT_FALSE(options(c.query));
-        EXPECT_EQ(c.says, err.str());
+        EXPECT_EQ(c.says, gatefall::cli::inQueryTerms(err.str(), split(c.query)));
     }
+    // What the game says once started (a map not unlocked) goes the same way.
+    EXPECT_EQ("gatefall: map=5: the saved game has not unlocked it; --mapas stays",
+              gatefall::cli::inQueryTerms("gatefall: --map 5: the saved game has not unlocked it; --mapas stays",
+                                          split({"map=5"})));
 }
 
 }  // namespace webquerytest

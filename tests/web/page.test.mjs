@@ -1,7 +1,7 @@
 // The page as a phone opens it: it loads, draws and says nothing is wrong.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady } from './harness.mjs';
+import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady, PHONE } from './harness.mjs';
 
 const skip = siteMissing() ?? false;
 
@@ -30,6 +30,31 @@ test('the page loads on a phone and draws without an error', { skip, timeout: 18
     assert.equal(shape.error, null);
     assert.equal(shape.rotateShown, false, 'no "turn the phone" notice when it is held sideways');
     assert.deepEqual(problems, []);
+  } finally {
+    await b.close();
+    await site.stop();
+  }
+});
+
+// The player typed an address, not a command line: what is refused is said in its words.
+test('an address the game cannot take is refused in the address\'s words', { skip, timeout: 180_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const cases = [
+      ['?map=abc', "map= expects a number, got 'abc'"],
+      ['?map=1&scene=menu', 'map= and scene= cannot be used together'],
+      ['?map=5', 'map=5: the saved game has not unlocked it'],
+    ];
+    for (const [query, says] of cases) {
+      const page = await b.browser.newPage();
+      await page.setViewport(PHONE);
+      await page.goto(new URL(query, site.url).href, { waitUntil: 'load', timeout: 60_000 });
+      const error = await waitInPage(page, `the page to refuse ${query}`, () => window.gatefall?.error ?? false, undefined, 90_000);
+      assert.ok(error.includes(says), `${query}: ${error}`);
+      assert.ok(!error.includes('--'), `${query}: no command-line flag named: ${error}`);
+      await page.close();
+    }
   } finally {
     await b.close();
     await site.stop();

@@ -516,6 +516,9 @@ TEST_F(ClipFiles, EveryMistakeInAClipFileNamesTheFileAndTheKey) {
         {R"({"length": 1, "file": "audio/a"})", "sounds/bad.json: \"file\" must end in .ogg, .wav, .mp3 or .flac"},
         {R"({"length": 1, "file": "audio/a.ogg", "loop": true})", "sounds/bad.json: unknown key \"loop\""},
         {R"({"length": 1,})", "sounds/bad.json:1:"},
+        // Checked as the float it becomes: too small for one is 0, too large for one is no length.
+        {R"({"length": 1e-46, "file": "audio/a.ogg"})", "sounds/bad.json: \"length\" must be above 0 seconds, found 1e-46 (0 once a float)"},
+        {R"({"length": 1e39, "file": "audio/a.ogg"})", "sounds/bad.json: \"length\" must be a number of seconds a float can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -529,6 +532,38 @@ TEST_F(ClipFiles, EveryMistakeInAClipFileNamesTheFileAndTheKey) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
+}
+
+TEST_F(ClipFiles, TheLargestFloatIsALengthAndEchoedTextIsCut) {
+    write("sounds/largo.json", R"({"length": 3.4028235e38, "file": "audio/a.ogg"})");
+    EXPECT_EQ(std::numeric_limits<float>::max(), world.assets().get<AudioClip>("largo")->length());
+
+    const std::string longText(200000, 'a');
+    const std::string cut = "'" + std::string(40, 'a') + "'... (200000 bytes)";
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {R"({"length": 1, "file": "/)" + longText + R"(.ogg"})", "\"/" + std::string(39, 'a') + "... (200005 bytes)\""},
+        {R"({"length": 1, "file": "audio/a.ogg", ")" + longText + R"(": 1})", "\"" + std::string(40, 'a') + "... (200000 bytes)\""},
+        {R"({"length": -1.)" + std::string(100000, '5') + R"(, "file": "audio/a.ogg"})", "found -1." + std::string(37, '5') + "... (100003 bytes)"},
+    };
+    for (const Case& c : cases) {
+        write("sounds/bad.json", c.text);
+        World fresh;
+        fresh.setContentDir(dir);
+        try {
+            fresh.assets().get<AudioClip>("bad");
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::LoadError& e) {
+            EXPECT_LT(std::string(e.what()).size(), 200u) << std::string(e.what()).substr(0, 200);
+            EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << std::string(e.what()).substr(0, 200);
+        }
+    }
+    const std::string m = sceneError("\"" + longText + "\"");
+    EXPECT_LT(m.size(), 300u) << m.substr(0, 300);
+    EXPECT_NE(m.find(cut), std::string::npos) << m.substr(0, 300);
 }
 
 TEST_F(ClipFiles, ASceneNamingAMissingOrBrokenClipFailsNamingTheSceneTheFieldAndTheClipFile) {

@@ -268,6 +268,44 @@ TEST(SqliteStore, RefusesAReadOnlyFolder) {
 #endif
 }
 
+// A reader of a folder it cannot write: what is stored reads back, nothing is made or
+// written, and a damaged file is refused as it lies.
+TEST(SqliteStore, OpenedOnlyToReadItReadsWritesNothingAndMendsNothing) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    {
+        engine::SqliteStore store(file);
+        store.set("datos", "{\"monedas\":7}");
+        store.set("ajustes", "{}");
+    }
+    const std::string bytes = readFile(file);
+    {
+        engine::SqliteStore store(file, engine::SqliteStore::ReadOnly{});
+        EXPECT_EQ(store.get("datos"), "{\"monedas\":7}");
+        EXPECT_TRUE(store.has("ajustes"));
+        EXPECT_EQ(store.keys(), (std::vector<std::string>{"ajustes", "datos"}));
+        EXPECT_THROW(store.set("datos", "{}"), engine::StoreError);
+        EXPECT_THROW(store.remove("datos"), engine::StoreError);
+        EXPECT_THROW(store.removeAll(), engine::StoreError);
+        EXPECT_EQ(store.get("datos"), "{\"monedas\":7}");
+    }
+    EXPECT_EQ(readFile(file), bytes);
+
+    const fs::path nowhere = dir.path() / "none" / "save.db";
+    engine::SqliteStore empty(nowhere, engine::SqliteStore::ReadOnly{});
+    EXPECT_EQ(empty.get("datos"), std::nullopt);
+    EXPECT_TRUE(empty.keys().empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "none")) << "no folder made";
+
+    const fs::path damagedFile = dir.path() / "damaged.db";
+    gatefall_test::writeDamagedDatabase(damagedFile, gatefall_test::damagedFixtureRows("{}"),
+                                        gatefall_test::IndexDamage::RootLooksEmpty);
+    const std::string damaged = readFile(damagedFile);
+    EXPECT_THROW(engine::SqliteStore(damagedFile, engine::SqliteStore::ReadOnly{}), engine::StoreError);
+    EXPECT_EQ(readFile(damagedFile), damaged);
+    EXPECT_FALSE(fs::exists(dir.path() / "damaged.db.damaged.1"));
+}
+
 // Saves arriving back to back leave the writer no pause; the log must still start
 // over instead of growing with every save. A backup before each save keeps the
 // queue from folding saves together, so every one of them is committed.

@@ -80,6 +80,22 @@ TEST(ControlsLayoutText, IsReadStrictlyOrRefusedSayingWhy) {
     }
 }
 
+TEST(ControlsLayoutText, WhatTheRefusalQuotesOfALongTextIsCut) {
+    const std::string longName(5 << 20, 'k');
+    const std::string texts[] = {
+        R"({"version":1,")" + longName + R"(":1})",
+        R"({"version":1,"joystick":"fijo","controles":{")" + longName + R"(":{}}})",
+        R"({"version":1,"joystick":"fijo","controles":{"BtnDash":{"x":1,"y":1,"tamano":100,"opacidad":100,")" +
+            longName + R"(":1}}})",
+    };
+    for (const std::string& text : texts) {
+        const gatefall::LecturaControles r = DisenoControles::Leer(text);
+        ASSERT_FALSE(r.ok());
+        EXPECT_LT(r.error.size(), 200u) << r.error.substr(0, 300);
+        EXPECT_NE(std::string::npos, r.error.find("\"" + std::string(40, 'k') + "... (5242880 bytes)\"")) << r.error.substr(0, 300);
+    }
+}
+
 TEST(ControlsLayoutText, WhatIsWrittenReadsBackTheSame) {
     DisenoControles d;
     d.joystickFlotante = true;

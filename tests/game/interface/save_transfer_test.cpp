@@ -32,6 +32,8 @@ public:
     bool canPick = true;
     bool offerFails = false;
     std::function<void(std::string)> waiting;
+    std::function<void(std::string)> refusing;
+    std::size_t largest = 0;
     int picks = 0;
 
     std::string offer(std::string_view name, std::string_view text) override {
@@ -39,10 +41,13 @@ public:
         offered.emplace_back(name, text);
         return "Handed over as " + std::string(name);
     }
-    bool pick(std::function<void(std::string)> chosen) override {
+    bool pick(std::size_t most, std::function<void(std::string)> chosen,
+              std::function<void(std::string)> refused) override {
         ++picks;
         if (!canPick) return false;
+        largest = most;
         waiting = std::move(chosen);
+        refusing = std::move(refused);
         return true;
     }
 };
@@ -120,6 +125,22 @@ TEST_F(Transfer, ARefusedImportSaysWhyAndChangesNothing) {
     EXPECT_EQ(keysBefore, store->keys()) << "no backup either";
     EXPECT_TRUE(world.find("Controles")->activeInHierarchy()) << "the screen stays, showing why";
     EXPECT_EQ(100.0f, gatefall::GuardarYCargar::Instance->monedas);
+}
+
+TEST_F(Transfer, AFileThatCannotBeTakenInSaysWhyAndChangesNothing) {
+    openScreen();
+    click("Controles/Panel/BtnImportar");
+    EXPECT_EQ(gatefall::kMaximoDatos, files->largest) << "no larger than a saved game can be";
+    const std::vector<std::string> keysBefore = store->keys();
+    ASSERT_TRUE(files->refusing);
+    auto refused = std::move(files->refusing);
+    refused("the file is 300 MiB, larger than a saved game can be (at most 64 MiB)");
+    world.step(kFrame);
+    EXPECT_EQ("That file could not be taken in; nothing was changed:\n"
+              "the file is 300 MiB, larger than a saved game can be (at most 64 MiB)",
+              text("Controles/Panel/Mensaje"));
+    EXPECT_EQ(keysBefore, store->keys());
+    EXPECT_TRUE(world.find("Controles")->activeInHierarchy());
 }
 
 TEST_F(Transfer, AnAcceptedImportKeepsABackupAndTheRunningGameShowsIt) {

@@ -1,7 +1,9 @@
 // `gatefall play` in a window, as a person runs it, under SDL's offscreen driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,7 +118,10 @@ TEST(PlayInAWindow, WithNoDisplayItSaysSoInOneLineAndSuggestsHeadless) {
 
 TEST(PlayInAWindow, WindowOptionsAreCheckedBeforePlay) {
     testsupport::TempDir dir;
-    const std::pair<const char*, const char*> cases[] = {
+    testsupport::writeFile(dir / "a-file", "not a folder");
+    const std::string aFile = (dir / "a-file").string();
+    const std::string data = " --data-dir " + (dir / "data").string();
+    const std::pair<std::string, const char*> cases[] = {
         {"--headless --screenshots 1", "need a window; drop --headless"},
         {"--headless --fullscreen", "need a window; drop --headless"},
         {"--window 640", "--window expects WIDTHxHEIGHT"},
@@ -124,12 +129,28 @@ TEST(PlayInAWindow, WindowOptionsAreCheckedBeforePlay) {
         {"--screenshots 1,-2", "a play time is 0 to 86400 seconds"},
         {"--screenshots 1,,2", "--screenshots expects a number"},
         {"--screenshot-dir here", "--screenshot-dir goes with --screenshots"},
+        // Refused before play rather than found out during it or at its end.
+        {"--screenshots 0.1,0.1", "--screenshots 0.1,0.1: 0.1 is asked for twice"},
+        {"--screenshots 1.0000001,1.0000002", "1.0000001 and 1.0000002 would both be screenshot-1.png"},
+        {"--screenshots -0", "--screenshots -0: a play time is 0 to 86400 seconds"},
+        {"--seconds 1 --screenshots 0.5,2", "--screenshots 2: past the end of the run (--seconds 1)"},
+        {"--frames 30 --screenshots 0.6", "--screenshots 0.6: past the end of the run (--frames 30)"},
+        {"--screenshots 1 --screenshot-dir " + aFile, "cannot make the folder"},
+        {"--screenshots 1 --screenshot-dir " + aFile + "/shots", "cannot make the folder"},
     };
     for (auto& [args, message] : cases) {
-        const Outcome o = gatefall(dir, "SDL_VIDEODRIVER=offscreen", std::string("play ") + args);
+        const Outcome o = gatefall(dir, "SDL_VIDEODRIVER=offscreen", "play " + args + data);
         EXPECT_EQ(2, o.status) << args;
+        EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << args << ": " << o.err;
         EXPECT_NE(std::string::npos, o.err.find(message)) << args << ": " << o.err;
+        EXPECT_EQ("", o.out) << args << ": nothing is played";
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "save.db")) << args << ": nothing is saved";
     }
+    EXPECT_EQ(0, gatefall(dir, "SDL_VIDEODRIVER=offscreen", "play --seconds 0.5 --screenshots 0.5 --screenshot-dir " +
+                                                                (dir / "shots").string() + data)
+                     .status)
+        << "a shot at the very end of the run is taken";
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "screenshot-0.5.png"));
 }
 
 }  // namespace playwindowtest
