@@ -154,6 +154,12 @@ public:
         if (!session_) return true;
         return guarded([&] { session_->world().store().flush(); });
     }
+    // Before the page copies the save's files: the log emptied into the database, so
+    // the copy is the database file alone and the log starts over small.
+    bool checkpointStore() {
+        if (!store_) return true;
+        return guarded([&] { store_->checkpoint(); });
+    }
     bool uiRect(const std::string& path, double* out) {
         if (!session_ || !frontend_.page()) return false;
         const engine::GameObject* object = session_->world().find(path);
@@ -286,6 +292,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* gf_stored_text(WebApp* app, const char* key) { return app->storedText(key); }
 EMSCRIPTEN_KEEPALIVE int gf_flush_store(WebApp* app) { return app->flushStore() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int gf_checkpoint_store(WebApp* app) { return app->checkpointStore() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) { return app->uiRect(path, out) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }

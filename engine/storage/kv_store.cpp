@@ -133,7 +133,8 @@ private:
 };
 
 struct Write {
-    enum class Kind { Set, Remove, RemoveAll };
+    // Checkpoint is no change of a key: it copies the log into the database, in its turn.
+    enum class Kind { Set, Remove, RemoveAll, Checkpoint };
     Kind kind = Kind::Set;
     std::string key;
     // Never changed once shared: the writer thread holds its own pointer to the text
@@ -708,6 +709,7 @@ struct SqliteStore::Impl {
         std::unique_lock lock(mutex);
         throwIfFailed(lock);
         for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+            if (it->kind == Write::Kind::Checkpoint) continue;
             if (it->kind == Write::Kind::RemoveAll) return {true, nullptr};
             if (it->key == key) return {true, it->value};
         }
@@ -753,6 +755,7 @@ struct SqliteStore::Impl {
 
     // Commits one write in a transaction of its own. Returns what went wrong, if anything.
     std::string commit(const Write& w) {
+        if (w.kind == Write::Kind::Checkpoint) return emptyLog();
         sqlite3_stmt* s = nullptr;
         std::string action;
         switch (w.kind) {
@@ -767,6 +770,8 @@ struct SqliteStore::Impl {
             case Write::Kind::RemoveAll:
                 s = removeAllStmt.get();
                 action = "cannot delete all keys";
+                break;
+            case Write::Kind::Checkpoint:
                 break;
         }
         Use use(s);
@@ -791,6 +796,16 @@ struct SqliteStore::Impl {
             std::lock_guard lock(mutex);
             addError(message);
         }
+    }
+
+    // The whole log copied into the database and the log cut to nothing. Busy (a read
+    // holding an older snapshot) leaves the log as it is: nothing is lost, and the next
+    // one catches up.
+    std::string emptyLog() {
+        const int rc = sqlite3_wal_checkpoint_v2(writeDb, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return describe("checkpoint failed", writeDb);
+        if (rc == SQLITE_OK) logFrames = 0;
+        return {};
     }
 
     void runWriter() {
@@ -835,7 +850,7 @@ struct SqliteStore::Impl {
             if (failure.empty()) {
                 queuedBytes -= queue.front().bytes();
                 queue.pop_front();
-                commits.fetch_add(1, std::memory_order_relaxed);
+                if (w.kind != Write::Kind::Checkpoint) commits.fetch_add(1, std::memory_order_relaxed);
             } else {
                 // Later writes may depend on this one (a backup before the
                 // save that overwrites it), so none of them is made.
@@ -925,5 +940,10 @@ std::vector<std::string> SqliteStore::keys() {
 }
 
 void SqliteStore::flush() { impl_->flush(); }
+
+void SqliteStore::checkpoint() {
+    impl_->enqueue({Write::Kind::Checkpoint, std::string(), nullptr});
+    impl_->flush();
+}
 
 }  // namespace engine

@@ -118,6 +118,10 @@ public:
     void removeAll() override;
     std::vector<std::string> keys() override;
     void flush() override;
+    // Once every earlier write is committed, copies the write-ahead log into the
+    // database and empties it, so the database file alone holds the store: a host that
+    // copies the files elsewhere then copies less. Not a write (commits() stays).
+    void checkpoint();
 
     // Writes committed since the store was opened: a host that copies the file elsewhere
     // (a browser's lasting storage) copies it again when this grows. Any thread.

@@ -639,6 +639,40 @@ TEST(SqliteStoreInline, EveryWriteIsCommittedBeforeItReturnsWithoutSharedMemory)
     }
 }
 
+// A page copies the database file alone to lasting storage once the log is emptied into
+// it: that copy, without any log beside it, must hold every write, and the store goes
+// on writing after it.
+TEST(SqliteStore, CheckpointLeavesEveryWriteInTheDatabaseFileAlone) {
+    for (const auto writer : {engine::SqliteStore::Writer::Thread, engine::SqliteStore::Writer::Inline}) {
+        SCOPED_TRACE(writer == engine::SqliteStore::Writer::Inline ? "inline writer" : "writer thread");
+        TempDir dir;
+        const fs::path file = dir.path() / "save.db";
+        const fs::path copy = dir.path() / "copy.db";
+        {
+            engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, writer);
+            store.set("datos.backup.1", std::string(9000, 'b'));
+            store.set("datos", "new");
+            store.set("gone", "x");
+            store.remove("gone");
+            store.flush();
+            const std::uint64_t commits = store.commits();
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+            store.checkpoint();
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
+            EXPECT_EQ(store.commits(), commits) << "a checkpoint is not a write to copy";
+            fs::copy_file(file, copy);
+            store.set("datos", "newer");
+            EXPECT_EQ(store.get("datos"), "newer");
+        }
+        engine::SqliteStore fromCopy(copy, engine::SqliteStore::OnDamage::Refuse, writer);
+        EXPECT_EQ(fromCopy.keys(), (std::vector<std::string>{"datos", "datos.backup.1"}));
+        EXPECT_EQ(fromCopy.get("datos"), "new");
+        EXPECT_EQ(fromCopy.get("datos.backup.1"), std::string(9000, 'b'));
+        engine::SqliteStore reopened(file, engine::SqliteStore::OnDamage::Refuse, writer);
+        EXPECT_EQ(reopened.get("datos"), "newer");
+    }
+}
+
 // The call that made a failed write is the one that reports it; the store goes on.
 TEST(SqliteStoreInline, AFailedWriteThrowsFromTheCallThatMadeIt) {
     TempDir dir;
