@@ -175,6 +175,8 @@ public:
         return true;
     }
     const double* frameTimes() const { return frameTimes_.data(); }
+    // Beside each frame time: 1 where that frame saved (committed a write), else 0.
+    const double* frameSaves() const { return frameSaves_.data(); }
     int frameTimeCount() const { return static_cast<int>(frameTimes_.size()); }
 
 private:
@@ -249,7 +251,11 @@ private:
         const double began = nowMs();
         if (!guarded([&] { result = session_->frame(steps); })) return;
         frameTimes_.push_back(nowMs() - began);
-        if (frameTimes_.size() > kFrameTimes) frameTimes_.erase(frameTimes_.begin());
+        frameSaves_.push_back(store_ && store_->commits() != commits_ ? 1.0 : 0.0);
+        if (frameTimes_.size() > kFrameTimes) {
+            frameTimes_.erase(frameTimes_.begin());
+            frameSaves_.erase(frameSaves_.begin());
+        }
         gf_js_frame_drawn();
 
         if (result == gatefall::cli::PlaySession::Frame::Failed) {
@@ -280,6 +286,7 @@ private:
     engine::SqliteStore* store_ = nullptr;
     std::uint64_t commits_ = 0;
     std::vector<double> frameTimes_;
+    std::vector<double> frameSaves_;
     std::string text_;
     std::string startError_;
     double due_ = 0;
@@ -295,6 +302,7 @@ EMSCRIPTEN_KEEPALIVE int gf_flush_store(WebApp* app) { return app->flushStore() 
 EMSCRIPTEN_KEEPALIVE int gf_checkpoint_store(WebApp* app) { return app->checkpointStore() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) { return app->uiRect(path, out) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
+EMSCRIPTEN_KEEPALIVE const double* gf_frame_saves(WebApp* app) { return app->frameSaves(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
 
 }  // extern "C"

@@ -43,6 +43,12 @@ function gatefallLocalEntries() {
   return entries;
 }
 
+// The last few thousand times (ms) of a kind, for the benchmarks.
+function gatefallKeepTime(list, ms) {
+  list.push(ms);
+  if (list.length > 3600) list.splice(0, list.length - 3600);
+}
+
 function gatefallSameEntry(a, b) {
   if (!a || !b || a.mode !== b.mode) return false;
   if (!a.contents || !b.contents) return !a.contents && !b.contents;
@@ -56,6 +62,7 @@ function gatefallSameEntry(a, b) {
 // Copies what changed since the last copy to IndexedDB; done(err) once it is there.
 function gatefallCopyChanges(done) {
   var s = gatefallSync;
+  var began = performance.now();
   var local;
   try {
     if (gatefallApp && !Module['_gf_checkpoint_store'](gatefallApp)) {
@@ -87,6 +94,7 @@ function gatefallCopyChanges(done) {
       return;
     }
     s.inFlight++;
+    gatefallKeepTime(window.gatefall.syncTimes, performance.now() - began);
     var settled = false;
     function settle(error) {
       if (settled) return;
@@ -212,6 +220,9 @@ function gatefallAttach(app) {
     });
   };
   g.saveText = function () { return g.storedText('datos'); };
+  // Copies asked for so far, and how many of them the last finished copy covered: a
+  // write seen in the store is in IndexedDB once covered reaches what asked was then.
+  g.syncTickets = function () { return {asked: gatefallSync.asked, covered: gatefallSync.covered}; };
   g.flush = function () {
     return new Promise(function (resolve, reject) {
       if (!Module['_gf_flush_store'](gatefallApp)) {
@@ -239,6 +250,15 @@ function gatefallAttach(app) {
       _free(out);
     }
   };
+  Object.defineProperty(g, 'frameSaves', {
+    configurable: true,
+    enumerable: true,
+    get: function () {
+      var n = Module['_gf_frame_time_count'](gatefallApp);
+      var p = Module['_gf_frame_saves'](gatefallApp) >> 3;
+      return Array.prototype.slice.call(HEAPF64.subarray(p, p + n));
+    }
+  });
   Object.defineProperty(g, 'frameTimes', {
     configurable: true,
     enumerable: true,
