@@ -59,9 +59,13 @@ function gatefallSameEntry(a, b) {
   return true;
 }
 
-// Copies what changed since the last copy to IndexedDB; done(err) once it is there.
-function gatefallCopyChanges(done) {
+// Copies what changed since the last copy to IndexedDB; done(err) once it is there,
+// never before this call returns (also when there is nothing to copy).
+function gatefallCopyChanges(finished) {
   var s = gatefallSync;
+  var done = function (err) {
+    Promise.resolve().then(function () { finished(err); });
+  };
   var began = performance.now();
   var local;
   try {
