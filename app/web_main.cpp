@@ -158,6 +158,8 @@ public:
     // the copy is the database file alone and the log starts over small.
     bool checkpointStore() {
         if (!store_) return true;
+        // A store that failed has stopped the game already; what it committed is copied as it is.
+        if (failed_) return false;
         return guarded([&] { store_->checkpoint(); });
     }
     bool uiRect(const std::string& path, double* out) {
@@ -175,7 +177,7 @@ public:
         return true;
     }
     const double* frameTimes() const { return frameTimes_.data(); }
-    // Beside each frame time: 1 where that frame saved (committed a write), else 0.
+    // Beside each frame time: 1 where that frame saved (made a write), else 0.
     const double* frameSaves() const { return frameSaves_.data(); }
     int frameTimeCount() const { return static_cast<int>(frameTimes_.size()); }
 
@@ -251,7 +253,9 @@ private:
         const double began = nowMs();
         if (!guarded([&] { result = session_->frame(steps); })) return;
         frameTimes_.push_back(nowMs() - began);
-        frameSaves_.push_back(store_ && store_->commits() != commits_ ? 1.0 : 0.0);
+        const bool saved = store_ && store_->writes() != writes_;
+        if (store_) writes_ = store_->writes();
+        frameSaves_.push_back(saved ? 1.0 : 0.0);
         if (frameTimes_.size() > kFrameTimes) {
             frameTimes_.erase(frameTimes_.begin());
             frameSaves_.erase(frameSaves_.begin());
@@ -267,10 +271,10 @@ private:
             guarded([&] { session_->finish(); });
             emscripten_cancel_main_loop();
         }
-        // Every committed write goes on to IndexedDB.
+        // Every write goes on to IndexedDB: the page commits and copies it between frames.
         if (store_) {
             const std::uint64_t now = store_->commits();
-            if (now != commits_ || over_) {
+            if (saved || store_->pending() || now != commits_ || over_) {
                 commits_ = now;
                 gf_js_request_sync();
             }
@@ -285,6 +289,7 @@ private:
     std::unique_ptr<gatefall::cli::PlaySession> session_;
     engine::SqliteStore* store_ = nullptr;
     std::uint64_t commits_ = 0;
+    std::uint64_t writes_ = 0;
     std::vector<double> frameTimes_;
     std::vector<double> frameSaves_;
     std::string text_;

@@ -69,9 +69,10 @@ function gatefallCopyChanges(finished) {
   var began = performance.now();
   var local;
   try {
-    if (gatefallApp && !Module['_gf_checkpoint_store'](gatefallApp)) {
-      throw new Error(window.gatefall.error || 'the save\'s log could not be emptied into it');
-    }
+    // The saves made since the last copy are committed here, between frames, and the log
+    // emptied into the database. A store that fails there stops the game and says so
+    // itself; what it had committed is still copied.
+    if (gatefallApp) Module['_gf_checkpoint_store'](gatefallApp);
     local = gatefallLocalEntries();
   } catch (e) {
     done(e);

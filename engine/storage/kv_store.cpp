@@ -244,7 +244,9 @@ bool existsAsAnything(const std::filesystem::path& p) {
 struct SqliteStore::Impl {
     std::filesystem::path path;
     bool inlineWriter = false;  // the caller commits; readDb is writeDb
+    bool deferred = false;      // ... and only when it flushes, or the queue is full
     std::atomic<std::uint64_t> commits{0};
+    std::uint64_t writesMade = 0;  // game thread only
 
     // Game thread only.
     sqlite3* readDb = nullptr;
@@ -269,9 +271,17 @@ struct SqliteStore::Impl {
 
     std::optional<StoreRepair> repaired;  // set once, by open()
 
-    Impl(std::filesystem::path p, bool inlineWrites) : path(std::move(p)), inlineWriter(inlineWrites) {}
+    Impl(std::filesystem::path p, Writer w)
+        : path(std::move(p)), inlineWriter(w != Writer::Thread), deferred(w == Writer::Deferred) {}
 
     ~Impl() {
+        if (deferred) {
+            try {
+                flush();
+            } catch (const std::exception& e) {
+                log::error(e.what());
+            }
+        }
         if (writer.joinable()) {
             try {
                 flush();
@@ -674,6 +684,7 @@ struct SqliteStore::Impl {
     }
 
     void enqueue(Write w) {
+        if (w.kind != Write::Kind::Checkpoint) ++writesMade;
         std::shared_ptr<const std::string> replaced;  // freed after the lock is released
         bool appended = false;
         {
@@ -694,9 +705,17 @@ struct SqliteStore::Impl {
                     queuedBytes = bytes;
                     break;
                 }
+                if (deferred) {
+                    // No one else will make room: the queue so far is committed now.
+                    lock.unlock();
+                    commitQueued();
+                    lock.lock();
+                    continue;
+                }
                 progress.wait(lock);
             }
         }
+        if (deferred) return;
         if (inlineWriter) {
             commitQueued();
             throwIfFailed();
@@ -717,6 +736,7 @@ struct SqliteStore::Impl {
     }
 
     void flush() {
+        if (deferred) commitQueued();
         std::unique_lock lock(mutex);
         progress.wait(lock, [this] { return queue.empty(); });
         throwIfFailed(lock);
@@ -867,7 +887,7 @@ struct SqliteStore::Impl {
 };
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage, Writer writer)
-    : impl_(std::make_unique<Impl>(file, writer == Writer::Inline)) {
+    : impl_(std::make_unique<Impl>(file, writer)) {
     impl_->open(onDamage);
 }
 
@@ -876,6 +896,13 @@ SqliteStore::~SqliteStore() = default;
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
 
 std::uint64_t SqliteStore::commits() const { return impl_->commits.load(std::memory_order_relaxed); }
+
+std::uint64_t SqliteStore::writes() const { return impl_->writesMade; }
+
+bool SqliteStore::pending() {
+    std::lock_guard lock(impl_->mutex);
+    return !impl_->queue.empty();
+}
 
 const std::optional<StoreRepair>& SqliteStore::repair() const { return impl_->repaired; }
 
