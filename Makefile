@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser bench bench-web fuzz format clean
+.PHONY: all deps build play test test-dev test-asan test-web web serve-web test-browser test-browser-engines bench bench-web fuzz format clean
 
 all: build
 
@@ -74,9 +74,19 @@ test-browser: $(WEB_STAMP) web build/$(DESKTOP_PRESET)/build.ninja
 	cd tests/web && GATEFALL_DESKTOP=$(CURDIR)/build/$(DESKTOP_PRESET)/gatefall \
 	  node --test --test-concurrency=$(BROWSER_JOBS) *.test.mjs
 
+# The browser tests' core (tests/web/core) in each engine a phone has: Chromium, Firefox
+# ESR and WebKitGTK (MiniBrowser with its back/forward cache on, as Safari). The two
+# others draw WebGL2 only with a display, so all run under one Xvfb server of their own.
+# ENGINES=firefox,webkit picks some. Not part of `make test`.
+ENGINES ?= chromium,firefox,webkit
+test-browser-engines: $(WEB_STAMP) web
+	cd tests/web && GATEFALL_ENGINES=$(ENGINES) xvfb-run -a -s "-screen 0 1280x800x24" \
+	  node --test --test-concurrency=$(BROWSER_JOBS) core/*.test.mjs
+
 # The browser build's figures: frame time in a fight, download size and load time.
 bench-web: $(WEB_STAMP) web
 	node bench/web/frame_time.mjs
+	node bench/web/save_cost.mjs
 	node bench/web/download_size.mjs
 
 bench: build

@@ -27,6 +27,16 @@
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser page has no thread to commit on, and a commit inside a frame would cost that
+// frame: the page commits the saves between frames, as it copies the save (web/pre.js).
+constexpr engine::SqliteStore::Writer kStoreWriter = engine::SqliteStore::Writer::Deferred;
+#else
+constexpr engine::SqliteStore::Writer kStoreWriter = engine::SqliteStore::kDefaultWriter;
+#endif
+}  // namespace
+
 namespace gatefall::cli {
 
 MapChoice mapChoice(int map, const std::vector<std::string>& sceneList) {
@@ -299,7 +309,8 @@ int PlaySession::Impl::start() {
     std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : defaultDataDir();
     // Held until the run ends, after the store (which the world owns) has written its last save.
     lock.emplace(dataDir);
-    auto owned = std::make_unique<engine::SqliteStore>(dataDir / "save.db");
+    auto owned = std::make_unique<engine::SqliteStore>(dataDir / "save.db", engine::SqliteStore::OnDamage::Mend,
+                                                       kStoreWriter);
     reportRepair(*owned, err);
     store = owned.get();
     w.setStore(std::move(owned));

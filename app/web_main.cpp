@@ -155,6 +155,14 @@ public:
         if (!session_) return true;
         return guarded([&] { session_->world().store().flush(); });
     }
+    // Before the page copies the save's files: the log emptied into the database, so
+    // the copy is the database file alone and the log starts over small.
+    bool checkpointStore() {
+        if (!store_) return true;
+        // A store that failed has stopped the game already; what it committed is copied as it is.
+        if (failed_) return false;
+        return guarded([&] { store_->checkpoint(); });
+    }
     bool uiRect(const std::string& path, double* out) {
         if (!session_ || !frontend_.page()) return false;
         const engine::GameObject* object = session_->world().find(path);
@@ -170,6 +178,8 @@ public:
         return true;
     }
     const double* frameTimes() const { return frameTimes_.data(); }
+    // Beside each frame time: 1 where that frame saved (made a write), else 0.
+    const double* frameSaves() const { return frameSaves_.data(); }
     int frameTimeCount() const { return static_cast<int>(frameTimes_.size()); }
 
 private:
@@ -244,7 +254,13 @@ private:
         const double began = nowMs();
         if (!guarded([&] { result = session_->frame(steps); })) return;
         frameTimes_.push_back(nowMs() - began);
-        if (frameTimes_.size() > kFrameTimes) frameTimes_.erase(frameTimes_.begin());
+        const bool saved = store_ && store_->writes() != writes_;
+        if (store_) writes_ = store_->writes();
+        frameSaves_.push_back(saved ? 1.0 : 0.0);
+        if (frameTimes_.size() > kFrameTimes) {
+            frameTimes_.erase(frameTimes_.begin());
+            frameSaves_.erase(frameSaves_.begin());
+        }
         gf_js_frame_drawn();
 
         if (result == gatefall::cli::PlaySession::Frame::Failed) {
@@ -256,10 +272,10 @@ private:
             guarded([&] { session_->finish(); });
             emscripten_cancel_main_loop();
         }
-        // Every committed write goes on to IndexedDB.
+        // Every write goes on to IndexedDB: the page commits and copies it between frames.
         if (store_) {
             const std::uint64_t now = store_->commits();
-            if (now != commits_ || over_) {
+            if (saved || store_->pending() || now != commits_ || over_) {
                 commits_ = now;
                 gf_js_request_sync();
             }
@@ -274,7 +290,9 @@ private:
     std::unique_ptr<gatefall::cli::PlaySession> session_;
     engine::SqliteStore* store_ = nullptr;
     std::uint64_t commits_ = 0;
+    std::uint64_t writes_ = 0;
     std::vector<double> frameTimes_;
+    std::vector<double> frameSaves_;
     std::string text_;
     std::string startError_;
     double due_ = 0;
@@ -287,8 +305,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* gf_stored_text(WebApp* app, const char* key) { return app->storedText(key); }
 EMSCRIPTEN_KEEPALIVE int gf_flush_store(WebApp* app) { return app->flushStore() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int gf_checkpoint_store(WebApp* app) { return app->checkpointStore() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) { return app->uiRect(path, out) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
+EMSCRIPTEN_KEEPALIVE const double* gf_frame_saves(WebApp* app) { return app->frameSaves(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
 
 }  // extern "C"

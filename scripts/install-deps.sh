@@ -4,7 +4,9 @@
 #   --fuzz   also clang and libFuzzer, for the coverage-guided fuzz targets (`make fuzz`)
 #   --web    also emscripten, GoogleTest's sources and the SQLite amalgamation, for the
 #            WebAssembly build of the tests (`make test-web`), and Debian's chromium with
-#            the browser tests' node modules (tests/web, `make test-browser`)
+#            the browser tests' node modules (tests/web, `make test-browser`); Firefox ESR,
+#            WebKitGTK's WebDriver with its MiniBrowser, and Xvfb for the other engines
+#            (`make test-browser-engines`)
 set -euo pipefail
 
 # The SQLite source of the WebAssembly build: the amalgamation inside an npm package,
@@ -63,7 +65,7 @@ if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten googletest nodejs chromium)
+  packages+=(emscripten googletest nodejs chromium firefox-esr webkit2gtk-driver xvfb xauth)
   # npm comes with some builds of nodejs and is a package of its own in Debian's.
   command -v npm >/dev/null || packages+=(npm)
 fi

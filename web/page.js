@@ -11,6 +11,9 @@
     log: [],
     frames: 0,
     frameTimes: [],
+    frameSaves: [],
+    // What each copy of the save to IndexedDB took of the page's own thread (ms).
+    syncTimes: [],
     synced: 0,
     lastOffered: null,
     saveText: function () { return null; },

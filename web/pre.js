@@ -5,16 +5,132 @@
 // The running game (a pointer the exports take), once main has set it up.
 var gatefallApp = 0;
 
-// Syncs of /save to IndexedDB, one at a time: asked while one runs, one more follows it.
-// A sync covers every write asked for before it started; flush() waits for one that does.
-var gatefallSync = {running: false, again: false, asked: 0, covered: 0, waiters: [], off: ''};
+// The save's folder is copied to IndexedDB in the layout emscripten's IDBFS reads when
+// the page starts (a record a file, by path), but by a copy of our own: the log emptied
+// into the database first, then only the files whose bytes differ from the last copy
+// that reached IndexedDB, all in one transaction made and committed within one task. A
+// copy that waits on nothing of the page cannot be left holding IndexedDB when the
+// browser freezes the page in its back/forward cache.
+//
+// Copies after frames that saved are coalesced, one per kSyncGapMs at most and never
+// inside the frame; one at a time, a request made while one runs has another follow it.
+// A copy covers every write asked for before it started; flush() waits for one that does.
+// Hiding or leaving the page copies at once.
+var gatefallSync = {running: false, again: false, urgent: false, timer: 0, last: 0, asked: 0, covered: 0,
+                    waiters: [], off: '', away: false, inFlight: 0, copies: null, onIdle: null};
+var kSyncGapMs = 500;
+var kSaveDir = '/save';
+
+// Every file and folder under /save: {path: {timestamp, mode, contents}} (contents for
+// files only, a copy of their bytes).
+function gatefallLocalEntries() {
+  var entries = {};
+  var check = [kSaveDir];
+  while (check.length) {
+    var dir = check.pop();
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = PATH.join2(dir, name);
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) {
+        check.push(path);
+        entries[path] = {timestamp: stat.mtime, mode: stat.mode};
+      } else if (FS.isFile(stat.mode)) {
+        entries[path] = {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)};
+      }
+    });
+  }
+  return entries;
+}
+
+// The last few thousand times (ms) of a kind, for the benchmarks.
+function gatefallKeepTime(list, ms) {
+  list.push(ms);
+  if (list.length > 3600) list.splice(0, list.length - 3600);
+}
+
+function gatefallSameEntry(a, b) {
+  if (!a || !b || a.mode !== b.mode) return false;
+  if (!a.contents || !b.contents) return !a.contents && !b.contents;
+  if (a.contents.length !== b.contents.length) return false;
+  for (var i = 0; i < a.contents.length; i++) {
+    if (a.contents[i] !== b.contents[i]) return false;
+  }
+  return true;
+}
+
+// Copies what changed since the last copy to IndexedDB; done(err) once it is there,
+// never before this call returns (also when there is nothing to copy).
+function gatefallCopyChanges(finished) {
+  var s = gatefallSync;
+  var done = function (err) {
+    Promise.resolve().then(function () { finished(err); });
+  };
+  var began = performance.now();
+  var local;
+  try {
+    // The saves made since the last copy are committed here, between frames, and the log
+    // emptied into the database. A store that fails there stops the game and says so
+    // itself; what it had committed is still copied.
+    if (gatefallApp) Module['_gf_checkpoint_store'](gatefallApp);
+    local = gatefallLocalEntries();
+  } catch (e) {
+    done(e);
+    return;
+  }
+  var copies = s.copies || {};
+  var puts = Object.keys(local).filter(function (path) { return !gatefallSameEntry(local[path], copies[path]); });
+  var removes = Object.keys(copies).filter(function (path) { return !local[path]; });
+  if (!puts.length && !removes.length) {
+    done(null);
+    return;
+  }
+  IDBFS.getDB(kSaveDir, function (err, db) {
+    if (err) return done(err);
+    var tx;
+    try {
+      tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      puts.forEach(function (path) { store.put(local[path], path); });
+      removes.forEach(function (path) { store.delete(path); });
+    } catch (e) {
+      if (tx) try { tx.abort(); } catch (ignored) {}
+      done(e);
+      return;
+    }
+    s.inFlight++;
+    gatefallKeepTime(window.gatefall.syncTimes, performance.now() - began);
+    var settled = false;
+    function settle(error) {
+      if (settled) return;
+      settled = true;
+      s.inFlight--;
+      if (!error) {
+        var next = s.copies || {};
+        puts.forEach(function (path) { next[path] = local[path]; });
+        removes.forEach(function (path) { delete next[path]; });
+        s.copies = next;
+      }
+      done(error);
+      if (!s.inFlight && s.onIdle) s.onIdle();
+    }
+    tx.oncomplete = function () { settle(null); };
+    tx.onerror = function (e) { e.preventDefault(); };
+    tx.onabort = function () { settle(tx.error || new Error('the copy was aborted')); };
+    if (tx.commit) tx.commit();
+  });
+}
 
 function gatefallStartSync() {
   var s = gatefallSync;
+  if (s.timer) clearTimeout(s.timer);
+  s.timer = 0;
   s.running = true;
   s.again = false;
+  s.urgent = false;
+  s.last = Date.now();
   var covers = s.asked;
-  FS.syncfs(false, function (err) {
+  gatefallCopyChanges(function (err) {
     s.running = false;
     if (err) {
       console.error('gatefall: the saved game could not be written to this browser\'s storage: ' + err);
@@ -28,22 +144,62 @@ function gatefallStartSync() {
       else w.resolve();
       return false;
     });
-    if (s.again) gatefallStartSync();
+    if (s.again && !s.away) gatefallScheduleSync(s.urgent || s.waiters.length > 0);
   });
 }
 
-function gatefallRequestSync() {
+// At once when `now` (the page going, a flush), else once the gap since the last copy.
+function gatefallScheduleSync(now) {
   var s = gatefallSync;
-  if (s.off) return;
-  s.asked++;
-  if (s.running) s.again = true;
-  else gatefallStartSync();
+  if (now) {
+    gatefallStartSync();
+    return;
+  }
+  if (s.timer) return;
+  s.timer = setTimeout(gatefallStartSync, Math.max(0, s.last + kSyncGapMs - Date.now()));
 }
 
-// Every write committed so far, then a sync of them.
+function gatefallRequestSync(now) {
+  var s = gatefallSync;
+  if (s.off || s.away) return;
+  s.asked++;
+  if (s.running) {
+    s.again = true;
+    s.urgent = s.urgent || !!now;
+  } else {
+    gatefallScheduleSync(!!now);
+  }
+}
+
+// Every write committed so far, then a copy of them at once.
 function gatefallSaveNow() {
   if (gatefallApp) Module['_gf_flush_store'](gatefallApp);
-  gatefallRequestSync();
+  gatefallRequestSync(true);
+}
+
+// Kept in the back/forward cache, the page may be frozen at any moment and never run
+// again: what is not copied yet goes now, in a copy of its own even while another runs,
+// and none follows until the page is back.
+function gatefallGoAway() {
+  var s = gatefallSync;
+  if (s.off || s.away) return;
+  if (gatefallApp) Module['_gf_flush_store'](gatefallApp);
+  s.away = true;
+  if (s.timer) clearTimeout(s.timer);
+  s.timer = 0;
+  gatefallCopyChanges(function (err) {
+    if (err) console.error('gatefall: the saved game could not be written to this browser\'s storage: ' + err);
+  });
+}
+
+// Back from the back/forward cache: while it was away another page of the site may have
+// played on the save and may hold it still, so the game in memory is no longer the saved
+// one. The page starts again from the stored save, once its own last copy is there.
+function gatefallComeBack() {
+  var s = gatefallSync;
+  if (!s.away) return;
+  if (s.inFlight) s.onIdle = function () { location.reload(); };
+  else location.reload();
 }
 
 function gatefallPaused() {
@@ -69,18 +225,21 @@ function gatefallAttach(app) {
     });
   };
   g.saveText = function () { return g.storedText('datos'); };
+  // Copies asked for so far, and how many of them the last finished copy covered: a
+  // write seen in the store is in IndexedDB once covered reaches what asked was then.
+  g.syncTickets = function () { return {asked: gatefallSync.asked, covered: gatefallSync.covered}; };
   g.flush = function () {
     return new Promise(function (resolve, reject) {
       if (!Module['_gf_flush_store'](gatefallApp)) {
         reject(new Error(g.error || 'the saved game could not be written'));
         return;
       }
-      if (gatefallSync.off) {
-        reject(new Error(gatefallSync.off));
+      if (gatefallSync.off || gatefallSync.away) {
+        reject(new Error(gatefallSync.off || 'the page is away'));
         return;
       }
       gatefallSync.waiters.push({ticket: gatefallSync.asked + 1, resolve: resolve, reject: reject});
-      gatefallRequestSync();
+      gatefallRequestSync(true);
     });
   };
   g.uiRect = function (path) {
@@ -96,6 +255,15 @@ function gatefallAttach(app) {
       _free(out);
     }
   };
+  Object.defineProperty(g, 'frameSaves', {
+    configurable: true,
+    enumerable: true,
+    get: function () {
+      var n = Module['_gf_frame_time_count'](gatefallApp);
+      var p = Module['_gf_frame_saves'](gatefallApp) >> 3;
+      return Array.prototype.slice.call(HEAPF64.subarray(p, p + n));
+    }
+  });
   Object.defineProperty(g, 'frameTimes', {
     configurable: true,
     enumerable: true,
@@ -110,9 +278,15 @@ function gatefallAttach(app) {
 // The page hidden (another tab, the phone locked, the app switched): every write reaches
 // IndexedDB while the page can still run.
 document.addEventListener('visibilitychange', function () {
-  if (document.hidden) gatefallSaveNow();
+  if (document.hidden && !gatefallSync.away) gatefallSaveNow();
 });
-window.addEventListener('pagehide', gatefallSaveNow);
+window.addEventListener('pagehide', function (e) {
+  if (e.persisted) gatefallGoAway();
+  else gatefallSaveNow();
+});
+window.addEventListener('pageshow', function (e) {
+  if (e.persisted) gatefallComeBack();
+});
 
 // The saved game is read from IndexedDB before main runs. If it cannot be, this run plays
 // on a save of its own and never writes back, so the one kept in the browser is not lost.
@@ -131,6 +305,13 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
         gatefallSync.off = 'this browser\'s storage could not be read, so this game is not being saved (' + err + ')';
         console.error('gatefall: ' + gatefallSync.off);
         if (window.gatefallPage) window.gatefallPage.showNotice(gatefallSync.off);
+      } else {
+        // What IndexedDB holds now: the first copy writes only what differs from it.
+        try {
+          gatefallSync.copies = gatefallLocalEntries();
+        } catch (e) {
+          gatefallSync.copies = null;
+        }
       }
       removeRunDependency('gatefall-save');
     });

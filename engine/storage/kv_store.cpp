@@ -134,7 +134,8 @@ private:
 };
 
 struct Write {
-    enum class Kind { Set, Remove, RemoveAll };
+    // Checkpoint is no change of a key: it copies the log into the database, in its turn.
+    enum class Kind { Set, Remove, RemoveAll, Checkpoint };
     Kind kind = Kind::Set;
     std::string key;
     // Never changed once shared: the writer thread holds its own pointer to the text
@@ -263,7 +264,9 @@ struct SqliteStore::Impl {
     std::filesystem::path path;
     bool inlineWriter = false;  // the caller commits; readDb is writeDb
     bool readOnly = false;      // opened only to read: nothing made, nothing written
+    bool deferred = false;      // ... and only when it flushes, or the queue is full
     std::atomic<std::uint64_t> commits{0};
+    std::uint64_t writesMade = 0;  // game thread only
 
     // Game thread only.
     sqlite3* readDb = nullptr;
@@ -288,9 +291,17 @@ struct SqliteStore::Impl {
 
     std::optional<StoreRepair> repaired;  // set once, by open()
 
-    Impl(std::filesystem::path p, bool inlineWrites) : path(std::move(p)), inlineWriter(inlineWrites) {}
+    Impl(std::filesystem::path p, Writer w)
+        : path(std::move(p)), inlineWriter(w != Writer::Thread), deferred(w == Writer::Deferred) {}
 
     ~Impl() {
+        if (deferred) {
+            try {
+                flush();
+            } catch (const std::exception& e) {
+                log::error(e.what());
+            }
+        }
         if (writer.joinable()) {
             try {
                 flush();
@@ -743,6 +754,7 @@ struct SqliteStore::Impl {
     }
 
     void enqueue(Write w) {
+        if (w.kind != Write::Kind::Checkpoint) ++writesMade;
         std::shared_ptr<const std::string> replaced;  // freed after the lock is released
         bool appended = false;
         {
@@ -763,9 +775,17 @@ struct SqliteStore::Impl {
                     queuedBytes = bytes;
                     break;
                 }
+                if (deferred) {
+                    // No one else will make room: the queue so far is committed now.
+                    lock.unlock();
+                    commitQueued();
+                    lock.lock();
+                    continue;
+                }
                 progress.wait(lock);
             }
         }
+        if (deferred) return;
         if (inlineWriter) {
             commitQueued();
             throwIfFailed();
@@ -778,6 +798,7 @@ struct SqliteStore::Impl {
         std::unique_lock lock(mutex);
         throwIfFailed(lock);
         for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+            if (it->kind == Write::Kind::Checkpoint) continue;
             if (it->kind == Write::Kind::RemoveAll) return {true, nullptr};
             if (it->key == key) return {true, it->value};
         }
@@ -785,6 +806,7 @@ struct SqliteStore::Impl {
     }
 
     void flush() {
+        if (deferred) commitQueued();
         std::unique_lock lock(mutex);
         progress.wait(lock, [this] { return queue.empty(); });
         throwIfFailed(lock);
@@ -823,6 +845,7 @@ struct SqliteStore::Impl {
 
     // Commits one write in a transaction of its own. Returns what went wrong, if anything.
     std::string commit(const Write& w) {
+        if (w.kind == Write::Kind::Checkpoint) return emptyLog();
         sqlite3_stmt* s = nullptr;
         std::string action;
         switch (w.kind) {
@@ -837,6 +860,8 @@ struct SqliteStore::Impl {
             case Write::Kind::RemoveAll:
                 s = removeAllStmt.get();
                 action = "cannot delete all keys";
+                break;
+            case Write::Kind::Checkpoint:
                 break;
         }
         Use use(s);
@@ -861,6 +886,16 @@ struct SqliteStore::Impl {
             std::lock_guard lock(mutex);
             addError(message);
         }
+    }
+
+    // The whole log copied into the database and the log cut to nothing. Busy (a read
+    // holding an older snapshot) leaves the log as it is: nothing is lost, and the next
+    // one catches up.
+    std::string emptyLog() {
+        const int rc = sqlite3_wal_checkpoint_v2(writeDb, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return describe("checkpoint failed", writeDb);
+        if (rc == SQLITE_OK) logFrames = 0;
+        return {};
     }
 
     void runWriter() {
@@ -905,7 +940,7 @@ struct SqliteStore::Impl {
             if (failure.empty()) {
                 queuedBytes -= queue.front().bytes();
                 queue.pop_front();
-                commits.fetch_add(1, std::memory_order_relaxed);
+                if (w.kind != Write::Kind::Checkpoint) commits.fetch_add(1, std::memory_order_relaxed);
             } else {
                 // Later writes may depend on this one (a backup before the
                 // save that overwrites it), so none of them is made.
@@ -922,7 +957,7 @@ struct SqliteStore::Impl {
 };
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage, Writer writer)
-    : impl_(std::make_unique<Impl>(file, writer == Writer::Inline)) {
+    : impl_(std::make_unique<Impl>(file, writer)) {
     impl_->open(onDamage);
 }
 
@@ -936,6 +971,13 @@ SqliteStore::~SqliteStore() = default;
 const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
 
 std::uint64_t SqliteStore::commits() const { return impl_->commits.load(std::memory_order_relaxed); }
+
+std::uint64_t SqliteStore::writes() const { return impl_->writesMade; }
+
+bool SqliteStore::pending() {
+    std::lock_guard lock(impl_->mutex);
+    return !impl_->queue.empty();
+}
 
 const std::optional<StoreRepair>& SqliteStore::repair() const { return impl_->repaired; }
 
@@ -1003,5 +1045,10 @@ std::vector<std::string> SqliteStore::keys() {
 }
 
 void SqliteStore::flush() { impl_->flush(); }
+
+void SqliteStore::checkpoint() {
+    impl_->enqueue({Write::Kind::Checkpoint, std::string(), nullptr});
+    impl_->flush();
+}
 
 }  // namespace engine

@@ -89,14 +89,22 @@ struct StoreRepair {
 // in exclusive locking mode, so the log needs no shared memory; the disk there is
 // memory anyway, copied to lasting storage by the page between frames.
 //
+// The deferred writer is the inline one committing later: set() and remove() queue and
+// return, and the queue is committed by flush() (so by keys(), removeAll() and
+// checkpoint() too), when it is full, and when the store goes. A page then commits
+// between frames, as it copies the file, and the saves of one stretch of play fold into
+// few commits. Until then the writes live only in memory, as the whole file does until
+// the page copies it; a failed one is reported by the next call, as with the thread.
+//
 // Use a store from one thread at a time.
 class SqliteStore final : public KeyValueStore {
 public:
     // What opening does with a damaged file. Mending rewrites the file, so only a
     // program that knows no other one is using it may ask for it.
     enum class OnDamage { Mend, Refuse };
-    // Who commits the writes: a thread of the store's own, or the caller, at once.
-    enum class Writer { Thread, Inline };
+    // Who commits the writes: a thread of the store's own, the caller at once, or the
+    // caller when it flushes.
+    enum class Writer { Thread, Inline, Deferred };
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     static constexpr Writer kDefaultWriter = Writer::Inline;
 #else
@@ -123,10 +131,18 @@ public:
     void removeAll() override;
     std::vector<std::string> keys() override;
     void flush() override;
+    // Once every earlier write is committed, copies the write-ahead log into the
+    // database and empties it, so the database file alone holds the store: a host that
+    // copies the files elsewhere then copies less. Not a write (commits() stays).
+    void checkpoint();
 
     // Writes committed since the store was opened: a host that copies the file elsewhere
     // (a browser's lasting storage) copies it again when this grows. Any thread.
     std::uint64_t commits() const;
+    // Writes made since the store was opened, committed or not (the caller's thread).
+    std::uint64_t writes() const;
+    // Writes made and not committed yet.
+    bool pending();
 
     const std::filesystem::path& path() const;
     // Set when opening found the file damaged and mended it.

@@ -719,6 +719,105 @@ TEST(SqliteStoreInline, EveryWriteIsCommittedBeforeItReturnsWithoutSharedMemory)
     }
 }
 
+// A page copies the database file alone to lasting storage once the log is emptied into
+// it: that copy, without any log beside it, must hold every write, and the store goes
+// on writing after it.
+TEST(SqliteStore, CheckpointLeavesEveryWriteInTheDatabaseFileAlone) {
+    for (const auto writer : {engine::SqliteStore::Writer::Thread, engine::SqliteStore::Writer::Inline,
+                              engine::SqliteStore::Writer::Deferred}) {
+        SCOPED_TRACE(static_cast<int>(writer));
+        TempDir dir;
+        const fs::path file = dir.path() / "save.db";
+        const fs::path copy = dir.path() / "copy.db";
+        {
+            engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, writer);
+            store.set("datos.backup.1", std::string(9000, 'b'));
+            store.set("datos", "new");
+            store.set("gone", "x");
+            store.remove("gone");
+            store.flush();
+            const std::uint64_t commits = store.commits();
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+            store.checkpoint();
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
+            EXPECT_EQ(store.commits(), commits) << "a checkpoint is not a write to copy";
+            fs::copy_file(file, copy);
+            store.set("datos", "newer");
+            EXPECT_EQ(store.get("datos"), "newer");
+        }
+        engine::SqliteStore fromCopy(copy, engine::SqliteStore::OnDamage::Refuse, writer);
+        EXPECT_EQ(fromCopy.keys(), (std::vector<std::string>{"datos", "datos.backup.1"}));
+        EXPECT_EQ(fromCopy.get("datos"), "new");
+        EXPECT_EQ(fromCopy.get("datos.backup.1"), std::string(9000, 'b'));
+        engine::SqliteStore reopened(file, engine::SqliteStore::OnDamage::Refuse, writer);
+        EXPECT_EQ(reopened.get("datos"), "newer");
+    }
+}
+
+// A page's saves are committed between frames: until the store is flushed a write is
+// read back but not in the file, and then the saves of a key made in a row are one commit.
+TEST(SqliteStoreDeferred, WritesWaitForAFlushAndSavesOfAKeyInARowFoldIntoOneCommit) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    {
+        engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, engine::SqliteStore::Writer::Deferred);
+        store.set("datos.backup.1", "old");
+        for (int i = 0; i < 10; ++i) store.set("datos", "save " + std::to_string(i));
+        EXPECT_TRUE(store.pending());
+        EXPECT_EQ(store.writes(), 11u);
+        EXPECT_EQ(store.commits(), 0u);
+        EXPECT_EQ(store.get("datos"), "save 9");
+        fs::copy_file(file, dir.path() / "before.db");
+        fs::copy_file(file.string() + "-wal", dir.path() / "before.db-wal");
+        store.flush();
+        EXPECT_FALSE(store.pending());
+        EXPECT_EQ(store.commits(), 2u);
+        store.set("gone", "x");
+        store.remove("gone");
+        store.set("datos", "last");  // committed as the store goes
+    }
+    {
+        engine::SqliteStore before(dir.path() / "before.db", engine::SqliteStore::OnDamage::Refuse,
+                                   engine::SqliteStore::Writer::Deferred);
+        EXPECT_TRUE(before.keys().empty()) << "nothing was committed before the flush";
+    }
+    engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Refuse, engine::SqliteStore::Writer::Deferred);
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"datos", "datos.backup.1"}));
+    EXPECT_EQ(store.get("datos"), "last");
+}
+
+// With no thread to make room, a full queue is committed by the write that finds it
+// full, in order, rather than waiting for ever.
+TEST(SqliteStoreDeferred, AFullQueueIsCommittedByTheWriteThatFindsItFull) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, engine::SqliteStore::Writer::Deferred);
+    for (int i = 0; i < 200; ++i) store.set("k" + std::to_string(i % 70), std::to_string(i));
+    EXPECT_GE(store.commits(), 64u);
+    store.flush();
+    EXPECT_EQ(store.commits(), 200u);
+    EXPECT_EQ(store.keys().size(), 70u);
+    EXPECT_EQ(store.get("k0"), "140");
+    EXPECT_EQ(store.get("k69"), "139");
+}
+
+// A write that fails as the queue is committed is reported by the call that committed
+// it, the writes after it are not made, and the store goes on.
+TEST(SqliteStoreDeferred, AFailedWriteIsReportedByTheFlushThatMadeIt) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    createPoisonedTable(file);
+    engine::SqliteStore store(file, engine::SqliteStore::OnDamage::Mend, engine::SqliteStore::Writer::Deferred);
+    store.set("a", "1");
+    store.set("bad", "poison");
+    store.set("c", "3");
+    EXPECT_THROW(store.flush(), engine::StoreError);
+    EXPECT_FALSE(store.has("bad"));
+    EXPECT_FALSE(store.has("c"));
+    store.set("d", "4");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "d"}));
+}
+
 // The call that made a failed write is the one that reports it; the store goes on.
 TEST(SqliteStoreInline, AFailedWriteThrowsFromTheCallThatMadeIt) {
     TempDir dir;
