@@ -962,7 +962,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, OnDamage onDamage, W
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, ReadOnly)
-    : impl_(std::make_unique<Impl>(file, true)) {
+    : impl_(std::make_unique<Impl>(file, Writer::Inline)) {
     impl_->openReadOnly();
 }
 
