@@ -10,6 +10,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
+#include "game/abilities/embestida.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
@@ -59,8 +60,14 @@ engine::GameObject* LogicaEnemigo::Guerrero() const {
 
 void LogicaEnemigo::onCreate() {
     colaider = getComponent<engine::CapsuleCollider>();
+    embestida_ = getComponent<Embestida>();
     hpInicial = hp;
     target = Guerrero();
+}
+
+bool LogicaEnemigo::Embistiendo() const {
+    const Embestida* e = embestida_.get();
+    return e && e->embestir;
 }
 
 void LogicaEnemigo::onStart() {
@@ -131,7 +138,9 @@ void LogicaEnemigo::comportamientoEnemigo() {
 
     if (d <= distanciaAtack) {
         run = false;
-        if (atack) {
+        // A charge holds every other attack back until it has run: a new ability's clip
+        // would cut the charge's own clip short.
+        if (atack || Embistiendo()) {
             if (!atacando && animator) animator->setBool(variableWalk, false);
             return;
         }
