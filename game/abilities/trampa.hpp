@@ -12,6 +12,7 @@
 namespace gatefall {
 
 class AutoDesactivar;
+class AutodesTruccion;
 
 class Trampa : public engine::Component {
 public:
@@ -34,10 +35,8 @@ public:
     engine::Routine SpawnDelay(int tipo, engine::Vec3 posicion);
 
     void onTriggerEnter(engine::Collider& other) override;
-    void onDisable() override {
-        entradas_.Olvidar();
-        avisos_.clear();
-    }
+    void onTriggerExit(engine::Collider& other) override;
+    void onDisable() override;
 
     // A delayed hazard on its way: where it will come and at what game time. Read by
     // whoever shows the player the warning; the trap itself never looks at it.
@@ -48,11 +47,13 @@ public:
     const std::vector<Aviso>& avisos() const { return avisos_; }
 
 private:
+    bool Ignorada(const engine::Collider& other) const;
     engine::Vec3 Punto(bool enPlayer, float altura) const;
-    void Sacar(int tipo, engine::Vec3 posicion);
+    AutodesTruccion* Sacar(int tipo, engine::Vec3 posicion);
     void Sonar();
     EntradaPorCuerpo entradas_;
     std::vector<Aviso> avisos_;  // oldest first
+    std::vector<engine::Ref<AutodesTruccion>> marcas_;  // each aviso's second hazard, if any
 };
 
 }  // namespace gatefall
