@@ -10,6 +10,7 @@
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/map/auto_desactivar.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -56,7 +57,7 @@ engine::Routine Trampa::SpawnDelay(int tipo, engine::Vec3 posicion) {
 }
 
 void Trampa::SpawnObj(int tipo, engine::Vec3 posicion) {
-    if (!audioC.empty()) {
+    if (audioC) {
         engine::log::debug("23");
         Sonar();
     }
@@ -78,9 +79,9 @@ AutodesTruccion* Trampa::Sacar(int tipo, engine::Vec3 posicion) {
     return h;
 }
 
-// SOUND HOOK: ControladorSonido.Instance.EjecutarSonido(audioC, 1, 1) goes here once the
-// scene's sound service exists.
-void Trampa::Sonar() {}
+void Trampa::Sonar() {
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+}
 
 }  // namespace gatefall
 

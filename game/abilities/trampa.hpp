@@ -2,9 +2,11 @@
 // A trap volume: whatever walks into it sets off a pooled hazard (and possibly a second
 // one at once), at the trap or where the warrior stands, possibly after a delay. A trap
 // with its own switch-off fires once and goes out; any other fires on every entry.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
 #include "game/abilities/entrada_por_cuerpo.hpp"
@@ -16,7 +18,7 @@ class AutodesTruccion;
 
 class Trampa : public engine::Component {
 public:
-    std::string audioC;  // sound clip; empty for none
+    std::shared_ptr<const engine::AudioClip> audioC;  // null for none
     int tipoObj = 0;
     bool delaySpawn = false;
     float timeDelay = 0.1f;
