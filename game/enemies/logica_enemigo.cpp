@@ -174,11 +174,12 @@ void LogicaEnemigo::comportamientoEnemigo() {
 
 namespace {
 // What a player sees being chased: the unit an attack object belongs to (the dog, not
-// its bite), named by its top object.
+// its bite), which is the body the object moves with; the objects above that body (the
+// block a dog was placed in) are no part of it. An object on no body is named itself.
 std::string nombreVisible(const engine::GameObject& o) {
-    const engine::GameObject* top = &o;
-    while (top->parent()) top = top->parent();
-    return top->name();
+    for (const engine::GameObject* g = &o; g; g = g->parent())
+        if (g->getComponent<engine::Rigidbody>()) return g->name();
+    return o.name();
 }
 }  // namespace
 

@@ -574,6 +574,27 @@ TEST_F(Enemies, TheDogsBitePushesAlongTheBiteAndIsChasedForThreeSeconds) {
     EXPECT_EQ(1, count("Goblin turns back to the warrior"));
 }
 
+// The narration names the unit a bite belongs to: the dog, the body its bite moves with,
+// not the block the dog was placed in.
+TEST_F(Enemies, TheNarrationNamesTheDogABiteBelongsToNotWhatTheDogSitsIn) {
+    plantilla->hp = 100;
+    LogicaEnemigo* e = spawn({0, 0, 0});
+    warriorAt({0, 0, 6});
+    ready(e);
+    GameObject& bloque = world.createObject("BloqueInicio");
+    GameObject& perro = bloque.createChild("Perro");
+    perro.addComponent<engine::Rigidbody>().isKinematic = true;
+    GameObject& bite = perro.createChild("AtackPerro");
+    bite.setTag("armaPlayer");
+    bite.addComponent<engine::SphereCollider>().isTrigger = true;
+    bite.setActive(false);
+    perro.transform().setPosition({0, 0, 3});
+    stepFor(0.1);
+    hit(bite, e);
+    EXPECT_EQ(1, count("Goblin turns on Perro"));
+    EXPECT_EQ(0, count("Goblin turns on BloqueInicio"));
+}
+
 TEST_F(Enemies, ACorpseIgnoresEveryFurtherHitEvenInTheSameStep) {
     LogicaEnemigo* e = spawn({0, 0, 0});
     GameObject& a = arma("Atack1");
