@@ -153,9 +153,11 @@ void LogicaEnemigo::comportamientoEnemigo() {
         ++ataques_;
         atack = true;
         atacando = true;
-        if (habilidades) {
+        // Scene files with abilities and none to cast are refused as they load; a unit
+        // set up so in code swings instead, or its attack would never end.
+        if (habilidades && habilidadesEnemy) {
             if (cargaPS) cargaPS->restart();
-            if (habilidadesEnemy) habilidadesEnemy->logicaAbilidad();
+            habilidadesEnemy->logicaAbilidad();
         } else {
             startRoutine(atackFinish());
             startRoutine(terminoAtackCourrutine(kFinGolpe));
@@ -405,4 +407,11 @@ GF_REGISTER_COMPONENT(gatefall::LogicaEnemigo, "LogicaEnemigo") {
     t.field("cargaPS", &L::cargaPS).field("logicaVida", &L::logicaVida).field("canvas", &L::canvas);
     t.field("autodesTruccion", &L::autodesTruccion);
     t.op("dashAdelante", &L::dashAdelante).op("terminoAtack", &L::terminoAtack);
+    // An attack through abilities it does not have would start and never end: the unit
+    // would stand frozen for good.
+    t.check([](const L& e) {
+        return e.habilidades && !e.habilidadesEnemy
+                   ? "habilidades is set but habilidadesEnemy names no HabilidadesEnemy"
+                   : "";
+    });
 }
