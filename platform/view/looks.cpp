@@ -515,9 +515,11 @@ MaterialLook materialLook(std::string_view materialName) {
         }
     }
     if (n == "golpe_blanco" || n == "parpadeo" || n == "blink") return {Color::white(), true};
-    // Equipment tiers: nivel_1 .. nivel_10 (and the tests' level_N, lvlN).
-    static const unsigned kTiers[] = {0xF2EEE4, 0x6FBF5A, 0x3F7FD0, 0x9B59B6, 0xE67E22,
-                                      0xC0392B, 0x1ABC9C, 0xF1C40F, 0xB8C4D0, 0xFF4FA0};
+    // Equipment tiers: nivel_1 .. nivel_10 (and the tests' level_N, lvlN). The warrior's
+    // own pigments, from plain cotton up to sun gold: a late-game warrior still looks like
+    // one, never violet or pink.
+    static const unsigned kTiers[] = {0xF2EEE4, 0xD8C078, 0x6FBF5A, 0x3FA46A, 0x3AB0A8,
+                                      0xD98A2B, 0xB03028, 0xB8683A, 0xE0B040, 0xFFE08A};
     for (std::string_view prefix : {"nivel_", "level_", "lvl"}) {
         if (!n.starts_with(prefix)) continue;
         int tier = 0;
