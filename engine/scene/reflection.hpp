@@ -76,6 +76,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // A setting that cannot work, found once a data file's references are resolved: what
+    // is wrong, or empty when nothing is. The loader refuses the file with it.
+    std::function<std::string(const Component&)> check;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -121,6 +124,14 @@ public:
         };
         f.write = [member](const Component& c) { return FieldTraits<F>::write(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // `fn(component)` tells what in a loaded component's settings cannot work (empty for
+    // nothing); a data file that loads such a component is refused with it.
+    template <class F>
+    TypeBuilder& check(F fn) {
+        info_.check = [fn](const Component& c) { return std::string(fn(static_cast<const T&>(c))); };
         return *this;
     }
 

@@ -121,6 +121,15 @@ Vec3 readVec3(const json::Value& v, const char* key, LoadContext& ctx) {
     return out;
 }
 
+// A component's own check waits for the file's references, which its settings may name.
+void deferCheck(const Component& c, LoadContext& ctx) {
+    const TypeInfo* info = &c.typeInfo();
+    if (!info->check) return;
+    ctx.defer([&c, info, where = ctx.where()] {
+        if (const std::string wrong = info->check(c); !wrong.empty()) throw LoadError(where + ": " + wrong);
+    });
+}
+
 void readFields(Component& c, const TypeInfo& info, const json::Value& fields, LoadContext& ctx) {
     if (!fields.isObject()) throw LoadError(ctx.where() + ": \"fields\" must be an object");
     for (auto& [name, value] : fields.asObject()) {
@@ -220,6 +229,7 @@ GameObject& buildObject(World& world, Scene* scene, GameObject* parent, const js
             Component& ref = *c;
             if (auto* en = member(cs, "enabled", json::Type::Bool, ctx)) ref.setEnabled(en->asBool());
             if (auto* fields = cs.find("fields")) readFields(ref, *info, *fields, ctx);
+            deferCheck(ref, ctx);
             o.addComponent(std::move(c));
         }
     }
@@ -243,6 +253,7 @@ GameObject& buildObject(World& world, Scene* scene, GameObject* parent, const js
             Component* c = t->getComponent(type->asString());
             if (!c) throw LoadError(ctx.where() + ": the object has no such component");
             if (fields) readFields(*c, c->typeInfo(), *fields, ctx);
+            deferCheck(*c, ctx);
         }
     }
 

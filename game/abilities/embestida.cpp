@@ -21,6 +21,13 @@ void Embestida::onEnable() {
     embestir = false;
 }
 
+void Embestida::onDisable() { ApagarAtaques(); }
+
+void Embestida::ApagarAtaques() {
+    for (const auto& a : ataquesEmbestida)
+        if (a) a->setActive(false);
+}
+
 void Embestida::stadoBarraEmbestida() {
     if (decalEmbestida) decalEmbestida->setActive(true);
 }
@@ -38,6 +45,7 @@ engine::Routine Embestida::finishEmbestida() {
     if (animator) animator->setBool(boolEmbestida, false);
     if (jefe) jefe->terminoAtack(kFinEmbestida);
     embestir = false;
+    ApagarAtaques();
     if (jefe) {
         jefe->startRoutine(jefe->atackFinish());
         if (!jefe->getDead()) world().event(Nombre() + "'s charge ends");
@@ -56,5 +64,6 @@ GF_REGISTER_COMPONENT(gatefall::Embestida, "Embestida") {
     t.field("boolEmbestida", &E::boolEmbestida).field("embestidaSec", &E::embestidaSec);
     t.field("velocidad", &E::velocidad).field("polvoPS", &E::polvoPS).field("decalEmbestida", &E::decalEmbestida);
     t.field("animator", &E::animator).field("jefe", &E::jefe).field("rgb", &E::rgb);
+    t.field("ataquesEmbestida", &E::ataquesEmbestida);
     t.op("stadoBarraEmbestida", &E::stadoBarraEmbestida).op("iniciarEmbestida", &E::iniciarEmbestida);
 }

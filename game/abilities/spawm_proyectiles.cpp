@@ -3,6 +3,7 @@
 #include "engine/scene/reflection.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -35,12 +36,12 @@ void SpawmProyectiles::SpawnObj() {
     if (!posicionPlayer) posicion = transform().position();
     if (InstanciarObjPool* pool = InstanciarObjPool::Instance.get())
         pool->OnEnableObj(tipoObj, posicion, transform().rotation());
-    if (!audioC.empty()) Sonar();
+    if (audioC) Sonar();
 }
 
-// SOUND HOOK: ControladorSonido.Instance.EjecutarSonido(audioC, 1, 1) goes here once the
-// scene's sound service exists.
-void SpawmProyectiles::Sonar() {}
+void SpawmProyectiles::Sonar() {
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+}
 
 }  // namespace gatefall
 

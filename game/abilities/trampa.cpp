@@ -10,33 +10,54 @@
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/map/auto_desactivar.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
+bool Trampa::Ignorada(const engine::Collider& other) const {
+    return std::find(capasIgnoradas.begin(), capasIgnoradas.end(), other.layer()) != capasIgnoradas.end();
+}
+
+void Trampa::onTriggerExit(engine::Collider& other) {
+    if (!Ignorada(other)) entradas_.Sale(other);
+}
+
 void Trampa::onTriggerEnter(engine::Collider& other) {
-    if (std::find(capasIgnoradas.begin(), capasIgnoradas.end(), other.layer()) != capasIgnoradas.end()) return;
+    if (Ignorada(other)) return;
     // One unit walking in is one entry, however many colliders it has.
-    if (!entradas_.Primera(other, world().time().fixedTime)) return;
+    if (!entradas_.Entra(other)) return;
     world().event(gameObject().name() + " set off by " + EntradaPorCuerpo::Duenio(other).name());
 
-    if (segundoObj) Sacar(tipoObj2, Punto(posicionPlayer2, posicionYAddPlayer2));
+    AutodesTruccion* marca = segundoObj ? Sacar(tipoObj2, Punto(posicionPlayer2, posicionYAddPlayer2)) : nullptr;
     // Taken now: a delayed hazard lands where the warrior stood when the trap went off.
     const engine::Vec3 p = Punto(posicionPlayer, posicionYAddPlayer);
     if (delaySpawn) {
         avisos_.push_back({p, world().time().time + timeDelay});
+        marcas_.emplace_back(marca);
         startRoutine(SpawnDelay(tipoObj, p));
     }
     else SpawnObj(tipoObj, p);
 }
 
+void Trampa::onDisable() {
+    entradas_.Olvidar();
+    // The hazards still on their way die with the trap's routines: their second hazards
+    // (the warning marks) would promise a strike that never comes.
+    for (const auto& m : marcas_)
+        if (m && m->gameObject().activeSelf()) m->DesactivarObj();
+    marcas_.clear();
+    avisos_.clear();
+}
+
 engine::Routine Trampa::SpawnDelay(int tipo, engine::Vec3 posicion) {
     co_await engine::waitSeconds(timeDelay);
     if (!avisos_.empty()) avisos_.erase(avisos_.begin());
+    if (!marcas_.empty()) marcas_.erase(marcas_.begin());
     SpawnObj(tipo, posicion);
 }
 
 void Trampa::SpawnObj(int tipo, engine::Vec3 posicion) {
-    if (!audioC.empty()) {
+    if (audioC) {
         engine::log::debug("23");
         Sonar();
     }
@@ -50,16 +71,17 @@ engine::Vec3 Trampa::Punto(bool enPlayer, float altura) const {
     return transform().position();
 }
 
-void Trampa::Sacar(int tipo, engine::Vec3 posicion) {
+AutodesTruccion* Trampa::Sacar(int tipo, engine::Vec3 posicion) {
     InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
-    if (!pool) return;
-    if (AutodesTruccion* h = pool->OnEnableObjReturn(tipo, posicion, transform().rotation()))
-        world().event(gameObject().name() + " fires " + h->gameObject().name());
+    if (!pool) return nullptr;
+    AutodesTruccion* h = pool->OnEnableObjReturn(tipo, posicion, transform().rotation());
+    if (h) world().event(gameObject().name() + " fires " + h->gameObject().name());
+    return h;
 }
 
-// SOUND HOOK: ControladorSonido.Instance.EjecutarSonido(audioC, 1, 1) goes here once the
-// scene's sound service exists.
-void Trampa::Sonar() {}
+void Trampa::Sonar() {
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+}
 
 }  // namespace gatefall
 

@@ -2,9 +2,11 @@
 // A trap volume: whatever walks into it sets off a pooled hazard (and possibly a second
 // one at once), at the trap or where the warrior stands, possibly after a delay. A trap
 // with its own switch-off fires once and goes out; any other fires on every entry.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
 #include "game/abilities/entrada_por_cuerpo.hpp"
@@ -12,10 +14,11 @@
 namespace gatefall {
 
 class AutoDesactivar;
+class AutodesTruccion;
 
 class Trampa : public engine::Component {
 public:
-    std::string audioC;  // sound clip; empty for none
+    std::shared_ptr<const engine::AudioClip> audioC;  // null for none
     int tipoObj = 0;
     bool delaySpawn = false;
     float timeDelay = 0.1f;
@@ -34,10 +37,8 @@ public:
     engine::Routine SpawnDelay(int tipo, engine::Vec3 posicion);
 
     void onTriggerEnter(engine::Collider& other) override;
-    void onDisable() override {
-        entradas_.Olvidar();
-        avisos_.clear();
-    }
+    void onTriggerExit(engine::Collider& other) override;
+    void onDisable() override;
 
     // A delayed hazard on its way: where it will come and at what game time. Read by
     // whoever shows the player the warning; the trap itself never looks at it.
@@ -48,11 +49,13 @@ public:
     const std::vector<Aviso>& avisos() const { return avisos_; }
 
 private:
+    bool Ignorada(const engine::Collider& other) const;
     engine::Vec3 Punto(bool enPlayer, float altura) const;
-    void Sacar(int tipo, engine::Vec3 posicion);
+    AutodesTruccion* Sacar(int tipo, engine::Vec3 posicion);
     void Sonar();
     EntradaPorCuerpo entradas_;
     std::vector<Aviso> avisos_;  // oldest first
+    std::vector<engine::Ref<AutodesTruccion>> marcas_;  // each aviso's second hazard, if any
 };
 
 }  // namespace gatefall

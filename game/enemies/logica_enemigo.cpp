@@ -10,6 +10,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
+#include "game/abilities/embestida.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
@@ -59,8 +60,14 @@ engine::GameObject* LogicaEnemigo::Guerrero() const {
 
 void LogicaEnemigo::onCreate() {
     colaider = getComponent<engine::CapsuleCollider>();
+    embestida_ = getComponent<Embestida>();
     hpInicial = hp;
     target = Guerrero();
+}
+
+bool LogicaEnemigo::Embistiendo() const {
+    const Embestida* e = embestida_.get();
+    return e && e->embestir;
 }
 
 void LogicaEnemigo::onStart() {
@@ -131,7 +138,9 @@ void LogicaEnemigo::comportamientoEnemigo() {
 
     if (d <= distanciaAtack) {
         run = false;
-        if (atack) {
+        // A charge holds every other attack back until it has run: a new ability's clip
+        // would cut the charge's own clip short.
+        if (atack || Embistiendo()) {
             if (!atacando && animator) animator->setBool(variableWalk, false);
             return;
         }
@@ -144,9 +153,11 @@ void LogicaEnemigo::comportamientoEnemigo() {
         ++ataques_;
         atack = true;
         atacando = true;
-        if (habilidades) {
+        // Scene files with abilities and none to cast are refused as they load; a unit
+        // set up so in code swings instead, or its attack would never end.
+        if (habilidades && habilidadesEnemy) {
             if (cargaPS) cargaPS->restart();
-            if (habilidadesEnemy) habilidadesEnemy->logicaAbilidad();
+            habilidadesEnemy->logicaAbilidad();
         } else {
             startRoutine(atackFinish());
             startRoutine(terminoAtackCourrutine(kFinGolpe));
@@ -165,11 +176,12 @@ void LogicaEnemigo::comportamientoEnemigo() {
 
 namespace {
 // What a player sees being chased: the unit an attack object belongs to (the dog, not
-// its bite), named by its top object.
+// its bite), which is the body the object moves with; the objects above that body (the
+// block a dog was placed in) are no part of it. An object on no body is named itself.
 std::string nombreVisible(const engine::GameObject& o) {
-    const engine::GameObject* top = &o;
-    while (top->parent()) top = top->parent();
-    return top->name();
+    for (const engine::GameObject* g = &o; g; g = g->parent())
+        if (g->getComponent<engine::Rigidbody>()) return g->name();
+    return o.name();
 }
 }  // namespace
 
@@ -395,4 +407,11 @@ GF_REGISTER_COMPONENT(gatefall::LogicaEnemigo, "LogicaEnemigo") {
     t.field("cargaPS", &L::cargaPS).field("logicaVida", &L::logicaVida).field("canvas", &L::canvas);
     t.field("autodesTruccion", &L::autodesTruccion);
     t.op("dashAdelante", &L::dashAdelante).op("terminoAtack", &L::terminoAtack);
+    // An attack through abilities it does not have would start and never end: the unit
+    // would stand frozen for good.
+    t.check([](const L& e) {
+        return e.habilidades && !e.habilidadesEnemy
+                   ? "habilidades is set but habilidadesEnemy names no HabilidadesEnemy"
+                   : "";
+    });
 }

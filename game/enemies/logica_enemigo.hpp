@@ -24,6 +24,7 @@ namespace gatefall {
 
 class AutodesTruccion;
 class DatosUnidad;
+class Embestida;
 class HabilidadesEnemy;
 class LogicaVida;
 
@@ -109,8 +110,10 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 
 private:
-    int ataques_ = 0;  // attacks started; tells a cooldown which attack it belongs to
+    int ataques_ = 0;
+    engine::Ref<Embestida> embestida_;  // the unit's charge, if it has one  // attacks started; tells a cooldown which attack it belongs to
 
+    bool Embistiendo() const;
     void Patrullar();
     void Aturdir();
     void Morir();

@@ -11,6 +11,7 @@
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -67,9 +68,17 @@ void ControladorCanvas::BtnPotion() {
     if (pociones) pociones->ActulizarTxtPosion();
 }
 
-void ControladorCanvas::PausarGame() { world().setTimeScale(0); }
+// The fight music ignores the time scale (it plays on under slow motion), so the pause
+// panel holds it itself.
+void ControladorCanvas::PausarGame() {
+    world().setTimeScale(0);
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->PausarMusica();
+}
 
-void ControladorCanvas::QuitarPausaGame() { world().setTimeScale(1); }
+void ControladorCanvas::QuitarPausaGame() {
+    world().setTimeScale(1);
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->PlayMusica();
+}
 
 }  // namespace gatefall
 

@@ -30,13 +30,23 @@ void ControladorSonido::EjecutarSonido(const std::shared_ptr<const engine::Audio
 void ControladorSonido::CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista) {
     engine::AudioSource* ambiente = audioSourceAmbiente.get();
     if (!ambiente) return;
-    ambiente->setVolume(ambiente->volume() + kSubidaAmbiente);  // the source keeps it within 0..1
+    // After a won fight the music is silent, not quiet: the next fight brings back the
+    // volume it was muted at instead of rising a tenth from nothing.
+    if (volumenAntesDeMute_ >= 0) {
+        ambiente->setVolume(volumenAntesDeMute_);
+        volumenAntesDeMute_ = -1;
+    } else {
+        ambiente->setVolume(ambiente->volume() + kSubidaAmbiente);  // the source keeps it within 0..1
+    }
     ambiente->setClip(pista);
     ambiente->play();
 }
 
 void ControladorSonido::MuteAmbiente() {
-    if (engine::AudioSource* ambiente = audioSourceAmbiente.get()) ambiente->setVolume(0);
+    engine::AudioSource* ambiente = audioSourceAmbiente.get();
+    if (!ambiente) return;
+    if (volumenAntesDeMute_ < 0) volumenAntesDeMute_ = ambiente->volume();
+    ambiente->setVolume(0);
 }
 
 void ControladorSonido::PausarMusica() {

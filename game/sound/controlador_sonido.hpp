@@ -20,10 +20,10 @@ public:
     // Sets the effects source's volume and pitch, then plays `sonido` once over whatever
     // is still sounding on it.
     void EjecutarSonido(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch);
-    // A fight starts: the music gets 0.1 louder than it stands (at most 1) and `pista`
-    // plays from its beginning.
+    // A fight starts: the music gets 0.1 louder than it stands (at most 1), or after a
+    // won fight comes back as loud as it was, and `pista` plays from its beginning.
     void CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista);
-    // A fight is won: the music goes silent but runs on.
+    // A fight is won: the music goes silent but runs on; its volume is kept for the next.
     void MuteAmbiente();
     void PausarMusica();
     void PlayMusica();
@@ -34,6 +34,7 @@ private:
     GF_REFLECTED;
     engine::Ref<engine::AudioSource> audioSourceEfectos;
     engine::Ref<engine::AudioSource> audioSourceAmbiente;
+    float volumenAntesDeMute_ = -1;  // the music's volume when it was muted; -1 while it is not
 };
 
 }  // namespace gatefall

@@ -215,15 +215,6 @@ Model xolo() {
     return std::move(m.model);
 }
 
-// A fighter of a kind the table does not know yet: a plain body and a club.
-Model unknownFighter() {
-    M m = humanoidBody(1.0f);
-    m.part(Shape::Sphere, Bone::Head, {0, 1.86f, 0}, {0.4f, 0.4f, 0.4f});
-    m.fixed(Shape::Box, Bone::Head, {0, 1.9f, 0.19f}, {0.22f, 0.05f, 0.02f}, kDark);
-    m.fixed(Shape::Box, Bone::Weapon, {0.38f, 1.0f, 0.4f}, {0.07f, 0.12f, 0.6f}, kWood);
-    return std::move(m.model);
-}
-
 Model spikes() {
     M m;
     const Vec3 at[] = {{-0.6f, 0, -0.6f}, {0.6f, 0, -0.6f}, {0, 0, 0}, {-0.6f, 0, 0.6f}, {0.6f, 0, 0.6f},
@@ -278,6 +269,57 @@ Model chieftain() {
     return std::move(m.model);
 }
 
+// ---- loot lying in a level ----
+
+// A healing potion: a round flask with a neck and a cork, in the pickup's colour.
+Model potion() {
+    M m;
+    m.part(Shape::Sphere, Bone::Root, {0, 0.32f, 0}, {0.5f, 0.5f, 0.5f});
+    m.part(Shape::Cylinder, Bone::Root, {0, 0.66f, 0}, {0.16f, 0.22f, 0.16f}, Tint::Secondary);
+    m.fixed(Shape::Cylinder, Bone::Root, {0, 0.82f, 0}, {0.18f, 0.1f, 0.18f}, kWood);
+    m.fixed(Shape::Sphere, Bone::Root, {0.1f, 0.42f, 0.2f}, {0.1f, 0.1f, 0.06f}, kCloth);  // the glint
+    return std::move(m.model);
+}
+
+// A spare life: a heart, two lobes over a point.
+Model heart() {
+    M m;
+    m.pair(Shape::Sphere, Bone::Root, Bone::Root, {0.14f, 0.62f, 0}, {0.34f, 0.34f, 0.22f});
+    m.part(Shape::Cone, Bone::Root, {0, 0.4f, 0}, {0.5f, 0.4f, 0.22f}, Tint::Primary, Color::white(), {180, 0, 0});
+    return std::move(m.model);
+}
+
+// Gold: a small stack of coins and one leaning on it.
+Model coins() {
+    M m;
+    for (int i = 0; i < 4; ++i)
+        m.part(Shape::Cylinder, Bone::Root, {0, 0.04f + 0.08f * static_cast<float>(i), 0}, {0.44f, 0.07f, 0.44f},
+               i % 2 ? Tint::Secondary : Tint::Primary);
+    m.part(Shape::Cylinder, Bone::Root, {0.3f, 0.2f, 0.1f}, {0.4f, 0.06f, 0.4f}, Tint::Primary, Color::white(),
+           {0, 0, 70});
+    return std::move(m.model);
+}
+
+// A necklace of jade beads, or the dog's collar: a ring of beads lying flat.
+Model beads(bool perro) {
+    M m;
+    const float r = perro ? 0.28f : 0.22f;
+    for (int i = 0; i < 10; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 10;
+        m.part(Shape::Sphere, Bone::Root, {r * std::cos(a), 0.08f, r * std::sin(a)}, {0.1f, 0.1f, 0.1f},
+               i % 3 ? Tint::Primary : Tint::Fixed, perro ? hex(0xC03030) : kJade);
+    }
+    return std::move(m.model);
+}
+
+Model ring() {
+    M m;
+    m.fixed(Shape::Cylinder, Bone::Root, {0, 0.2f, 0}, {0.3f, 0.06f, 0.3f}, kGold, {90, 0, 0});
+    m.fixed(Shape::Sphere, Bone::Root, {0, 0.36f, 0}, {0.12f, 0.12f, 0.12f}, kJade);
+    m.part(Shape::Cylinder, Bone::Root, {0, 0.2f, 0}, {0.2f, 0.07f, 0.2f}, Tint::Primary, Color::white(), {90, 0, 0});
+    return std::move(m.model);
+}
+
 Model levelPiece() {
     Model m;
     m.fromCollider = true;
@@ -300,44 +342,75 @@ std::string_view baseName(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// Which model each mesh name gets: the name itself, or a name starting so. One table, so
+// the looks can move into content data as they stand. The first match wins.
+enum class Match : std::uint8_t { Name, Start };
+struct Look {
+    Match match;
+    std::string_view name;
+    Model (*make)(std::string_view name);
+};
+
+bool jadeOf(std::string_view n) { return endsWith(n, "_jade"); }
+bool iztliOf(std::string_view n) { return endsWith(n, "_iztli"); }
+
+constexpr Look kLooks[] = {
+    // the warrior's pieces, worn or lying as loot (the loot names the item, not the piece)
+    {Match::Start, "casco_", [](std::string_view n) { return helmet(n.substr(6)); }},
+    {Match::Start, "pechera_", [](std::string_view n) { return chest(jadeOf(n)); }},
+    {Match::Start, "pants_", [](std::string_view n) { return legs(jadeOf(n)); }},
+    {Match::Start, "maxtlatl", [](std::string_view n) { return legs(jadeOf(n)); }},
+    {Match::Start, "guantes_", [](std::string_view n) { return gloves(jadeOf(n)); }},
+    {Match::Start, "brazales", [](std::string_view n) { return gloves(jadeOf(n)); }},
+    {Match::Start, "botas_", [](std::string_view n) { return boots(jadeOf(n)); }},
+    {Match::Start, "cactli", [](std::string_view n) { return boots(jadeOf(n)); }},
+    {Match::Start, "macuahuitl", [](std::string_view n) { return macuahuitl(iztliOf(n)); }},
+    {Match::Start, "tlahuitolli", [](std::string_view n) { return bow(iztliOf(n)); }},
+    {Match::Start, "tepoztopilli", [](std::string_view n) { return spear(iztliOf(n)); }},
+    {Match::Start, "anillo", [](std::string_view) { return ring(); }},
+    {Match::Name, "collar_xolo", [](std::string_view) { return beads(true); }},
+    {Match::Start, "collar", [](std::string_view) { return beads(false); }},
+    // loot that is no item
+    {Match::Name, "pocion", [](std::string_view) { return potion(); }},
+    {Match::Name, "corazon", [](std::string_view) { return heart(); }},
+    {Match::Name, "monedas", [](std::string_view) { return coins(); }},
+    // units
+    {Match::Name, "guerrero_jaguar", [](std::string_view) { return jaguarWarrior(); }},
+    {Match::Name, "corredor_coyote", [](std::string_view) { return coyoteRunner(); }},
+    {Match::Name, "guardian_piedra", [](std::string_view) { return stoneGuardian(); }},
+    {Match::Name, "hechicero_obsidiana", [](std::string_view) { return obsidianSorcerer(); }},
+    {Match::Name, "xoloitzcuintle", [](std::string_view) { return xolo(); }},
+    {Match::Start, "jefe_", [](std::string_view) { return chieftain(); }},
+    {Match::Start, "subjefe_", [](std::string_view) { return chieftain(); }},
+    // hazards and projectiles
+    {Match::Name, "pinchos", [](std::string_view) { return spikes(); }},
+    {Match::Name, "dardo_obsidiana", [](std::string_view) { return dart(); }},
+    {Match::Name, "proyectil_granizo", [](std::string_view) { return single(Shape::Sphere); }},
+    {Match::Name, "proyectil_brasa", [](std::string_view) { return single(Shape::Sphere); }},
+    {Match::Start, "proyectil_", [](std::string_view) { return dart(); }},
+    {Match::Start, "decal", [](std::string_view) { return single(Shape::Disc); }},
+    // the level and its props
+    {Match::Start, "suelo", [](std::string_view) { return levelPiece(); }},
+    {Match::Start, "muro", [](std::string_view) { return levelPiece(); }},
+    {Match::Name, "pilar", [](std::string_view) { return levelPiece(); }},
+    {Match::Name, "reja", [](std::string_view) { return levelPiece(); }},
+    {Match::Name, "barrera", [](std::string_view) { return levelPiece(); }},
+    {Match::Name, "antorcha", [](std::string_view) { return torch(); }},
+    {Match::Name, "cofre", [](std::string_view) { return chestBox(); }},
+    {Match::Name, "estandarte", [](std::string_view) { return banner(); }},
+};
+
 Model build(std::string_view mesh) {
     const std::string_view n = baseName(mesh);
-    const bool jade = endsWith(n, "_jade");
-    const bool iztli = endsWith(n, "_iztli");
-    if (n.empty()) {
-        Model m;
-        m.fromCollider = true;
-        return m;
-    }
-    if (n.starts_with("casco_")) return helmet(n.substr(6));
-    if (n.starts_with("pechera_")) return chest(jade);
-    if (n.starts_with("pants_")) return legs(jade);
-    if (n.starts_with("guantes_")) return gloves(jade);
-    if (n.starts_with("botas_")) return boots(jade);
-    if (n.starts_with("macuahuitl")) return macuahuitl(iztli);
-    if (n.starts_with("tlahuitolli")) return bow(iztli);
-    if (n.starts_with("tepoztopilli")) return spear(iztli);
-    if (n == "guerrero_jaguar") return jaguarWarrior();
-    if (n == "corredor_coyote") return coyoteRunner();
-    if (n == "guardian_piedra") return stoneGuardian();
-    if (n == "hechicero_obsidiana") return obsidianSorcerer();
-    if (n == "xoloitzcuintle") return xolo();
-    if (n == "pinchos") return spikes();
-    if (n == "dardo_obsidiana") return dart();
-    if (n.starts_with("decal")) return single(Shape::Disc);
-    if (n.starts_with("suelo") || n.starts_with("muro") || n == "pilar" || n == "reja" || n == "barrera")
-        return levelPiece();
-    if (n == "antorcha") return torch();
-    if (n == "cofre") return chestBox();
-    if (n == "estandarte") return banner();
-    if (n.starts_with("jefe_") || n.starts_with("subjefe_")) return chieftain();
-    if (n.starts_with("proyectil_")) {
-        if (endsWith(n, "granizo") || endsWith(n, "brasa")) return single(Shape::Sphere);
-        return dart();
-    }
+    for (const Look& look : kLooks)
+        if (look.match == Match::Name ? n == look.name : n.starts_with(look.name)) return look.make(n);
     for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
         if (n == shapeName(static_cast<Shape>(s))) return single(static_cast<Shape>(s));
-    return unknownFighter();
+    // A name with no look yet (or none at all) is drawn as its object's collider: a shape
+    // the size of the thing, never somebody else's body.
+    Model m;
+    m.fromCollider = true;
+    return m;
 }
 
 }  // namespace
@@ -415,6 +488,7 @@ MaterialLook materialLook(std::string_view materialName) {
         {"xolo", 0x44414C},           {"decal_fuego", 0xFF6A20},    {"decal_hechizo", 0xA040FF},
         {"goblin", 0x5E8C3A},          {"cofre", 0x9A6430},          {"decal_jefe", 0xFF3030},
         {"proyectil_jefe", 0xFF8040},         {"pasto", 0x5E9A40},          {"puerta", 0x7A3E22},
+        {"botin", 0xFFFFFF},  // loot takes its renderer's colour as it stands
     };
     for (auto& [name, rgb] : kNamed)
         if (n == name) return {hex(rgb), false};
@@ -441,9 +515,11 @@ MaterialLook materialLook(std::string_view materialName) {
         }
     }
     if (n == "golpe_blanco" || n == "parpadeo" || n == "blink") return {Color::white(), true};
-    // Equipment tiers: nivel_1 .. nivel_10 (and the tests' level_N, lvlN).
-    static const unsigned kTiers[] = {0xF2EEE4, 0x6FBF5A, 0x3F7FD0, 0x9B59B6, 0xE67E22,
-                                      0xC0392B, 0x1ABC9C, 0xF1C40F, 0xB8C4D0, 0xFF4FA0};
+    // Equipment tiers: nivel_1 .. nivel_10 (and the tests' level_N, lvlN). The warrior's
+    // own pigments, from plain cotton up to sun gold: a late-game warrior still looks like
+    // one, never violet or pink.
+    static const unsigned kTiers[] = {0xF2EEE4, 0xD8C078, 0x6FBF5A, 0x3FA46A, 0x3AB0A8,
+                                      0xD98A2B, 0xB03028, 0xB8683A, 0xE0B040, 0xFFE08A};
     for (std::string_view prefix : {"nivel_", "level_", "lvl"}) {
         if (!n.starts_with(prefix)) continue;
         int tier = 0;

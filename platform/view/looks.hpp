@@ -1,8 +1,9 @@
 #pragma once
 // What the content's names look like: a colour for each material name and a model of
 // low-poly parts for each mesh name ("meshes/guerrero_jaguar", "materials/nivel_3").
-// Names the table does not know still draw: a colour made from the name, and a plain
-// shape, so new content shows up before it gets a look of its own.
+// Names the tables do not know still draw: a colour made from the name, and the shape of
+// the object's collider, so new content shows up, at its own size, before it gets a look
+// of its own.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,8 +55,8 @@ struct Model {
 };
 
 // The model of a mesh name: a piece of the warrior (helmet, chest, legs, gloves, boots,
-// a weapon), a whole enemy, the dog, a prop, a piece of the level (levelPiece). An empty
-// name gives fromCollider.
+// a weapon), a whole enemy, the dog, loot, a prop, a piece of the level (levelPiece). An
+// empty name, or one with no look, gives fromCollider.
 Model buildModel(std::string_view meshName);
 
 // Models by mesh name, each built once.

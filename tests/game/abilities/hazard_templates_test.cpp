@@ -1,16 +1,22 @@
 // The shipped trap, hazard and projectile templates in a small yard: the warrior walks
-// into each trap and is hurt by name through the level's attack table; the warrior's
+// into each trap, hears it once and is hurt by name through the level's attack table; the warrior's
 // pooled projectiles fly, and the arrow bursts on the first enemy it touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
+#include "engine/scene/assets.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/abilities/spawm_proyectiles.hpp"
 #include "game/abilities/trampa.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
@@ -44,10 +50,31 @@ protected:
         while (world.time().time + 1e-6 < end) world.step(kFrame);
     }
 
+    // Walks there at a run, a physics step at a time, so its colliders of different sizes
+    // cross a trap's edge a step or two apart as they do in play.
     void walkTo(Vec3 p) {
-        const float y = warrior->transform().position().y;
-        warrior->transform().setPosition({p.x, y, p.z});
-        world.step(kFrame);
+        constexpr float kCarrera = 6;
+        const Vec3 desde = warrior->transform().position();
+        const Vec3 hasta{p.x, desde.y, p.z};
+        const float largo = engine::distance(desde, hasta);
+        const int pasos = std::max(1, static_cast<int>(std::ceil(largo / (kCarrera * kFrame))));
+        for (int i = 1; i <= pasos; ++i) {
+            warrior->transform().setPosition(desde + (hasta - desde) * (static_cast<float>(i) / pasos));
+            world.step(kFrame);
+        }
+    }
+
+    double when(const std::string& fragment) {
+        for (auto& e : world.events().events())
+            if (e.text.find(fragment) != std::string::npos) return e.time;
+        return -1;
+    }
+
+    std::size_t heard(const std::string& clip) {
+        std::size_t n = 0;
+        for (auto& e : world.events().events(engine::kSoundEvents))
+            n += e.text == "Efectos plays " + clip + " once (volume 1, pitch 1)";
+        return n;
     }
 
     std::size_t lines(const std::string& fragment) {
@@ -71,10 +98,10 @@ TEST_F(Yard, EachTrapHurtsTheWarriorByTheNameOfItsHazard) {
     // Spikes come up under the trap a moment after the warrior steps on it.
     walkTo({0, 0, 8});
     EXPECT_EQ(1u, lines("TrampaPinchos set off by Player"));
-    stepFor(0.3);
-    EXPECT_EQ(0u, out(kPinchos));
-    stepFor(0.2);
+    stepFor(0.5);
     EXPECT_EQ(1u, lines("TrampaPinchos fires Pinchos"));
+    EXPECT_NEAR(0.4, when("TrampaPinchos fires") - when("TrampaPinchos set off"), 0.03);
+    EXPECT_EQ(1u, heard("pinchos"));
     EXPECT_EQ(1u, lines("warrior takes"));
     EXPECT_EQ(1u, lines("from Pinchos"));
     EXPECT_LT(vida->vida, llena);
@@ -82,10 +109,12 @@ TEST_F(Yard, EachTrapHurtsTheWarriorByTheNameOfItsHazard) {
     stepFor(1);
     EXPECT_EQ(0u, out(kPinchos)) << "back in the pool";
 
-    // An arrow falls where the warrior stood when it stepped on the plate.
-    walkTo({8, 0, 0});
+    // An arrow falls where the warrior stood when it stepped on the plate (its edge, at
+    // 6.4 for the warrior's width): it stops there.
+    walkTo({6.5f, 0, 0});
     stepFor(0.7);
     EXPECT_EQ(1u, lines("TrampaFlechas fires FlechaCae"));
+    EXPECT_EQ(1u, heard("flecha_disparo"));
     stepFor(0.5);
     EXPECT_EQ(1u, lines("FlechaCae hits Player"));
     EXPECT_EQ(1u, lines("from FlechaCae"));
@@ -95,9 +124,10 @@ TEST_F(Yard, EachTrapHurtsTheWarriorByTheNameOfItsHazard) {
     // Stepped on and left at once: the arrow finds the ground instead.
     walkTo({0, 0, 0});
     stepFor(0.2);
-    walkTo({8, 0, 0});
+    walkTo({6.5f, 0, 0});
     walkTo({0, 0, 0});
     stepFor(1.5);
+    EXPECT_EQ(2u, lines("TrampaFlechas set off by Player")) << "once a walk-in";
     EXPECT_EQ(1u, lines("FlechaCae hits Terreno"));
     EXPECT_EQ(1u, lines("from FlechaCae"));
 
@@ -108,6 +138,7 @@ TEST_F(Yard, EachTrapHurtsTheWarriorByTheNameOfItsHazard) {
     EXPECT_EQ(1u, lines("TrampaFuego fires MarcaFuego"));
     stepFor(1.3);
     EXPECT_EQ(1u, lines("TrampaFuego fires Llamarada"));
+    EXPECT_EQ(1u, heard("llamarada"));
     EXPECT_EQ(1u, lines("from Llamarada"));
     EXPECT_EQ(1u, lines("warrior stunned"));
     EXPECT_FALSE(fuego.activeSelf());
@@ -146,6 +177,22 @@ TEST_F(Yard, TheWarriorsProjectilesFlyAndTheArrowBurstsOnTheFirstEnemy) {
     stepFor(0.6);
     EXPECT_FALSE(slash->gameObject().activeSelf());
     EXPECT_EQ(0u, lines("SlashProyectil hits"));
+}
+
+// An effect that spawns a projectile is heard through the scene's sound service each time.
+TEST_F(Yard, AnEffectsProjectileIsHeardWithItsClip) {
+    GameObject& efecto = world.createObject("Efecto");
+    efecto.setActive(false);
+    auto& s = efecto.addComponent<gatefall::SpawmProyectiles>();
+    s.tipoObj = kPolvo;
+    s.audioC = world.assets().get<engine::AudioClip>("flecha_disparo");
+    efecto.setActive(true);
+    world.step(kFrame);
+    efecto.setActive(false);
+    efecto.setActive(true);
+    world.step(kFrame);
+    EXPECT_EQ(2u, out(kPolvo));
+    EXPECT_EQ(2u, heard("flecha_disparo"));
 }
 
 }  // namespace hazardtemplatestest

@@ -75,7 +75,10 @@ protected:
         auto& volume = p.addComponent<engine::CapsuleCollider>();
         volume.isTrigger = true;
         volume.center = {0, 1, 0};
-        p.createChild("Body").addComponent<engine::CapsuleCollider>().center = {0, 1, 0};
+        volume.radius = 0.6f;
+        auto& solid = p.createChild("Body").addComponent<engine::CapsuleCollider>();
+        solid.center = {0, 1, 0};
+        solid.radius = 0.5f;
         warrior = &p;
         p.addComponent<gatefall::ControlPersonaje>();
         world.step(kFrame);
@@ -299,20 +302,46 @@ TEST_F(Hazards, OneUnitIsOneEntryHoweverManyCollidersItHas) {
     enemy("Goblin", {0, 0, -20});
     world.step(kFrame);
 
-    // The warrior's trigger volume and its solid child enter in the same step.
-    warrior->transform().setPosition({0, 0, 0});
-    world.step(kFrame);
+    // The warrior walks through at a run: its trigger volume is wider than its solid
+    // child, so the two enter a step or two apart, and leave so too.
+    auto cruzar = [&](float desde, float hasta) {
+        const float paso = (hasta > desde ? 1 : -1) * 5 * kFrame;
+        for (float z = desde; (hasta - z) * paso > 0; z += paso) {
+            warrior->transform().setPosition({0, 0, z});
+            world.step(kFrame);
+        }
+    };
+    cruzar(-4, 4);
     EXPECT_EQ(1u, out(kHazard));
     EXPECT_EQ(1u, lines("Trampa set off by Player"));
+    cruzar(4, -4);
+    EXPECT_EQ(2u, lines("Trampa set off by Player")) << "walking back in is another entry";
+
+    // A swing inside the volume is the warrior's own collider: no new entry.
+    cruzar(-4, 0);
+    GameObject& arma = warrior->createChild("Arma");
+    arma.addComponent<engine::SphereCollider>().isTrigger = true;
+    world.step(kFrame);
+    arma.setActive(false);
+    world.step(kFrame);
+    arma.setActive(true);
+    world.step(kFrame);
+    EXPECT_EQ(3u, lines("Trampa set off by Player"));
 
     // Two units walking in together are two entries.
-    warrior->transform().setPosition({0, 0, -10});
-    world.step(kFrame);
+    cruzar(0, -4);
     warrior->transform().setPosition({0, 0, 0});
     world.find("Goblin")->transform().setPosition({0.5f, 0, 0});
     world.step(kFrame);
-    EXPECT_EQ(3u, out(kHazard));
+    EXPECT_EQ(4u, lines("Trampa set off by Player"));
     EXPECT_EQ(1u, lines("Trampa set off by Goblin"));
+
+    // Switched off with the warrior inside and on again, it hears the warrior anew.
+    t.gameObject().setActive(false);
+    world.step(kFrame);
+    t.gameObject().setActive(true);
+    world.step(kFrame);
+    EXPECT_EQ(5u, lines("Trampa set off by Player"));
 }
 
 TEST_F(Hazards, ATrapFiresOnEveryEntryUntilItSwitchesItselfOff) {
@@ -343,6 +372,42 @@ TEST_F(Hazards, ATrapFiresOnEveryEntryUntilItSwitchesItselfOff) {
     t.gameObject().setActive(true);
     entrar();
     EXPECT_EQ(4u, out(kHazard));
+}
+
+// A trap that goes out with its first hazard takes back the warning marks of the entries
+// whose hazard will now never come.
+TEST_F(Hazards, ATrapThatGoesOutTakesBackTheMarksOfHazardsThatWillNotCome) {
+    warrior->transform().setPosition({0, 0, -10});
+    Trampa& t = trap("TrampaFuego", {0, 0, 0});
+    t.tipoObj = kHazard;
+    t.delaySpawn = true;
+    t.timeDelay = 1;
+    t.posicionPlayer = true;
+    t.segundoObj = true;
+    t.tipoObj2 = kHazard2;
+    t.posicionPlayer2 = true;
+    auto& off = t.gameObject().addComponent<gatefall::AutoDesactivar>();
+    off.automatico = false;
+    t.autoDesactivar = &off;
+    t.gameObject().setActive(false);  // ends the timer its switch-off began with when added
+    t.gameObject().setActive(true);
+    world.step(kFrame);
+
+    warrior->transform().setPosition({0, 0, 0});
+    world.step(kFrame);
+    warrior->transform().setPosition({0, 0, -10});
+    stepFor(0.3);
+    warrior->transform().setPosition({0.5f, 0, 0});  // back in during the delay
+    world.step(kFrame);
+    ASSERT_EQ(2u, out(kHazard2));
+    EXPECT_EQ(2u, t.avisos().size());
+
+    stepFor(0.8);
+    ASSERT_EQ(1u, out(kHazard)) << "the first hazard comes and the trap goes out";
+    EXPECT_FALSE(t.gameObject().activeSelf());
+    EXPECT_EQ(1u, out(kHazard2)) << "the second entry's mark is taken back";
+    expectNear({0, 0, 0}, outObjects("Marca").front()->transform().position());
+    EXPECT_TRUE(t.avisos().empty());
 }
 
 TEST_F(Hazards, EntriesDuringTheDelayEachDropTheirOwnHazardAtTheirOwnSpot) {

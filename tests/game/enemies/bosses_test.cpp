@@ -18,6 +18,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/embestida.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
 #include "game/enemies/logica_enemigo.hpp"
@@ -180,6 +181,45 @@ TEST_P(EveryBoss, ItsHealthPhasesUnlockItsLastTwoAbilitiesAndOnlyABossUnlocksThe
     ASSERT_TRUE(a.jefe->dead);
     EXPECT_EQ(u.jefe ? 2 : 1, gatefall::GuardarYCargar::Instance->mapas);
     EXPECT_EQ(u.jefe, a.said("map 2 unlocked"));
+}
+
+// After both health phases a boss attacks often; a charge must still run to its end
+// before the next ability starts, and leave no hit volume behind it.
+TEST_P(EveryBoss, AfterBothPhasesAChargeRunsToItsEndAndLeavesItsHitVolumeOff) {
+    const Unit& u = GetParam();
+    const std::string n = u.nombre;
+    int carga = -1;
+    for (std::size_t h = 0; h < u.golpes.size(); ++h)
+        if (u.golpes[h].rfind("Embestida", 0) == 0) carga = static_cast<int>(h);
+    ASSERT_GE(carga, 0) << "every boss charges";
+    Arena a(u.plantilla);
+    a.habilidades->jugabilidadPorVida->PowerUp1();
+    a.habilidades->jugabilidadPorVida->PowerUp2();
+    a.habilidades->jugabilidadPorVida = nullptr;  // the ability is the test's to choose
+    a.habilidades->habilidad = carga;
+    a.warrior->transform().setPosition({0, 0, 0});
+    a.jefe->transform().setPosition({0, 0, 3.5f});
+    GameObject* volumen = a.world.find(n + "/Ataques/Embestida" + n);
+    ASSERT_NE(nullptr, volumen);
+    auto* embestida = a.jefe->getComponent<gatefall::Embestida>();
+    ASSERT_NE(nullptr, embestida);
+
+    for (int i = 0; i < 60 * 4 && !embestida->embestir; ++i) a.world.step(kFrame);
+    ASSERT_TRUE(embestida->embestir) << "it never charged";
+    a.habilidades->habilidad = 0;  // its next attack is its plain blow
+    const int ataques = a.count(n + " attacks");
+    while (embestida->embestir) {
+        a.world.step(kFrame);
+        EXPECT_EQ(ataques, a.count(n + " attacks")) << "no new attack mid-charge";
+        if (a.count(n + " attacks") != ataques) break;
+    }
+    // From the charge's end on, its volume is never left on by itself: the next attacks
+    // are plain blows.
+    for (int i = 0; i < 60 * 6; ++i) {
+        a.world.step(kFrame);
+        ASSERT_FALSE(volumen->activeSelf()) << "the charge's hit volume is on " << i << " frames after it ended";
+    }
+    EXPECT_GT(a.count(n + " attacks"), ataques) << "and it attacks again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EveryBoss, ::testing::ValuesIn(kUnits),

@@ -326,6 +326,23 @@ TEST_F(Enemies, AMeleeSwingEndsAfterNineTenthsAndDuringTheCooldownTheUnitStandsF
     EXPECT_EQ(2, count("Goblin attacks")) << "the next swing once cooldownAtack has run out";
 }
 
+// A unit made in code with `habilidades` and no abilities to cast (no loader to refuse it)
+// swings as a melee unit instead of standing frozen in an attack that never ends.
+TEST_F(Enemies, AUnitWithAbilitiesButNoneToCastSwingsInsteadOfFreezing) {
+    plantilla->cooldownAtack = 1;
+    plantilla->habilidades = true;
+    LogicaEnemigo* e = spawn({0, 0, 0});
+    ASSERT_EQ(nullptr, e->habilidadesEnemy.get());
+    warriorAt({0, 0, 0.8f});
+    ready(e);
+    world.step(kFrame);
+    ASSERT_EQ(1, count("Goblin attacks"));
+    stepFor(1);
+    EXPECT_FALSE(e->atacando);
+    stepFor(1.1);
+    EXPECT_GE(count("Goblin attacks"), 2);
+}
+
 // A target that steps in and out of reach while the cooldown runs (a dog bouncing about)
 // makes the unit run and stop every few steps; the narration tells that chase once, and
 // again only after something else happened to the unit.
@@ -574,6 +591,27 @@ TEST_F(Enemies, TheDogsBitePushesAlongTheBiteAndIsChasedForThreeSeconds) {
     EXPECT_EQ(1, count("Goblin turns back to the warrior"));
 }
 
+// The narration names the unit a bite belongs to: the dog, the body its bite moves with,
+// not the block the dog was placed in.
+TEST_F(Enemies, TheNarrationNamesTheDogABiteBelongsToNotWhatTheDogSitsIn) {
+    plantilla->hp = 100;
+    LogicaEnemigo* e = spawn({0, 0, 0});
+    warriorAt({0, 0, 6});
+    ready(e);
+    GameObject& bloque = world.createObject("BloqueInicio");
+    GameObject& perro = bloque.createChild("Perro");
+    perro.addComponent<engine::Rigidbody>().isKinematic = true;
+    GameObject& bite = perro.createChild("AtackPerro");
+    bite.setTag("armaPlayer");
+    bite.addComponent<engine::SphereCollider>().isTrigger = true;
+    bite.setActive(false);
+    perro.transform().setPosition({0, 0, 3});
+    stepFor(0.1);
+    hit(bite, e);
+    EXPECT_EQ(1, count("Goblin turns on Perro"));
+    EXPECT_EQ(0, count("Goblin turns on BloqueInicio"));
+}
+
 TEST_F(Enemies, ACorpseIgnoresEveryFurtherHitEvenInTheSameStep) {
     LogicaEnemigo* e = spawn({0, 0, 0});
     GameObject& a = arma("Atack1");
@@ -799,3 +837,52 @@ TEST_F(Enemies, ATargetStraightAboveLeavesTheFacingAlone) {
 }
 
 }  // namespace enemytest
+
+namespace logicaenemigotest_carga {
+
+// An enemy told to attack through abilities it has not got would start an attack that
+// never ends; the file that sets it up so is refused as it loads, by its name.
+struct CargaCase {
+    const char* name;
+    const char* fields;
+    bool refused;
+};
+
+void PrintTo(const CargaCase& c, std::ostream* os) { *os << c.name; }
+
+class AbilitiesAtLoad : public ::testing::TestWithParam<CargaCase> {};
+
+TEST_P(AbilitiesAtLoad, AnEnemyWithAbilitiesAndNoAbilitiesComponentIsRefusedNamingTheFile) {
+    const CargaCase& c = GetParam();
+    engine::World world;
+    const std::string text = std::string(R"({"objects": [{"name": "Jefe", "components": [
+        {"type": "HabilidadesEnemy"},
+        {"type": "LogicaEnemigo", "fields": )") + c.fields + "}]}]}";
+    const engine::json::Value doc = engine::json::parse(text);
+    world.setSceneBuilder([doc](engine::World& w, engine::Scene& s) {
+        engine::loadSceneJson(w, s, doc, "scenes/jefe_roto.json");
+    });
+    if (!c.refused) {
+        EXPECT_NO_THROW(world.loadScene("jefe_roto"));
+        return;
+    }
+    try {
+        world.loadScene("jefe_roto");
+        ADD_FAILURE() << "the scene loaded";
+    } catch (const engine::LoadError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(std::string::npos, m.find("scenes/jefe_roto.json")) << m;
+        EXPECT_NE(std::string::npos, m.find("Jefe")) << m;
+        EXPECT_NE(std::string::npos, m.find("habilidadesEnemy")) << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enemies, AbilitiesAtLoad,
+    ::testing::Values(CargaCase{"AbilitiesWithoutTheComponent", R"({"habilidades": true})", true},
+                      CargaCase{"AbilitiesNamingTheComponent", R"({"habilidades": true, "habilidadesEnemy": "Jefe"})",
+                                false},
+                      CargaCase{"PlainMelee", R"({"habilidades": false})", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace logicaenemigotest_carga

@@ -545,11 +545,12 @@ TEST_F(Nivel, FightMusicGoesUpATenthAtTheStartAndSilentAtTheEnd) {
     ganar(mudo);
     EXPECT_FLOAT_EQ(0.2f, musica->volume());
 
-    // After a fight won, the next fight's music starts a tenth above what it stands at.
+    // After a fight won, the next fight's music comes back as loud as the won one's was,
+    // not a tenth above the silence.
     musica->setVolume(0);
     salir();
     entrar({60, 0, 0});
-    EXPECT_FLOAT_EQ(0.1f, musica->volume());
+    EXPECT_FLOAT_EQ(0.5f, musica->volume());
     ganar(segundo);
     EXPECT_EQ(0, musica->volume());
 }

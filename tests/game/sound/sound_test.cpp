@@ -16,6 +16,8 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/storage/kv_store.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/sound/controlador_sonido.hpp"
 #include "game/sound/ejecutar_sonidos.hpp"
 #include "tests/support/scenes.hpp"
@@ -165,11 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicCase{"NearTheTopStopsAt1", 0.95f, {"fight"}, 1},
                       MusicCase{"AtTheTopStaysAt1", 1, {"fight", "fight"}, 1},
                       MusicCase{"MutedStaysSilentButRuns", 0.4f, {"fight", "won"}, 0},
-                      MusicCase{"AfterAWonFightTheNextStartsAtATenth", 0.4f, {"fight", "won", "fight"}, 0.1f},
+                      MusicCase{"AfterAWonFightTheNextComesBackAsLoud", 0.4f, {"fight", "won", "fight"}, 0.5f},
+                      MusicCase{"EveryWonFightComesBack", 0.4f, {"fight", "won", "fight", "won", "fight"}, 0.5f},
                       MusicCase{"TwoFightsWithoutAWinAddUp", 0.4f, {"fight", "fight"}, 0.6f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Sound, MuteThenANewFightPlaysTheNewTrackFromItsStartAtATenth) {
+TEST_F(Sound, MuteThenANewFightPlaysTheNewTrackFromItsStartAsLoudAsBefore) {
     load(0.3f);
     service->CambiarAmbiente(clip("pelea"));
     until(2);
@@ -177,13 +180,13 @@ TEST_F(Sound, MuteThenANewFightPlaysTheNewTrackFromItsStartAtATenth) {
     until(3);
     EXPECT_FLOAT_EQ(musica->time(), 3) << "the track ran on while muted";
     service->CambiarAmbiente(clip("jefe"));
-    EXPECT_FLOAT_EQ(musica->volume(), 0.1f);
+    EXPECT_FLOAT_EQ(musica->volume(), 0.4f) << "a won fight's silence is no fight's volume";
     EXPECT_EQ(musica->clip(), clip("jefe"));
     EXPECT_FLOAT_EQ(musica->time(), 0);
     EXPECT_EQ(world.system<engine::AudioMixer>().voiceCount(), 1u) << "one track at a time";
     EXPECT_EQ(sounds(), (std::vector<std::string>{"Musica volume 0.3 -> 0.4", "Musica plays pelea (volume 0.4, pitch 1, looping)",
-                                                  "Musica volume 0.4 -> 0", "Musica volume 0 -> 0.1",
-                                                  "Musica stops pelea", "Musica plays jefe (volume 0.1, pitch 1, looping)"}));
+                                                  "Musica volume 0.4 -> 0", "Musica volume 0 -> 0.4",
+                                                  "Musica stops pelea", "Musica plays jefe (volume 0.4, pitch 1, looping)"}));
 }
 
 TEST_F(Sound, TheSameTrackAgainStartsOverFromItsBeginning) {
@@ -281,6 +284,30 @@ TEST_F(Sound, AUnitInASceneWithoutAServiceIsSilent) {
 }
 
 // ---- the game's content ----
+
+// The fight music plays on under other pauses (it ignores the time scale), but not under
+// the pause panel.
+TEST(SoundContent, ThePausePanelPausesTheMusicAndResumingPlaysItOn) {
+    World world;
+    world.setStore(std::make_unique<engine::MemoryStore>());
+    world.setContentDir(std::filesystem::path(GATEFALL_TEST_DIR) / ".." / "content");
+    world.loadScene("arena");
+    world.step(1.0f / 60);
+    auto* musica = world.find("Sonido/Musica")->getComponent<AudioSource>();
+    ASSERT_TRUE(musica->ignorePause());
+    ControladorSonido::Instance->CambiarAmbiente(world.assets().get<AudioClip>("musica_pelea"));
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/BtnPausa"));
+    world.step(1.0f / 60);
+    const float t = musica->time();
+    for (int i = 0; i < 120; ++i) world.step(1.0f / 60);
+    EXPECT_TRUE(musica->isPaused());
+    EXPECT_FLOAT_EQ(t, musica->time()) << "held where the pause found it";
+    ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Canvas/Pausa/BtnReanudar"));
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+    EXPECT_TRUE(musica->isPlaying());
+    EXPECT_GT(musica->time(), t + 0.9f);
+}
 
 TEST(SoundContent, EveryClipOfTheGameLoadsAndTheArenaHasTheService) {
     World world;

@@ -155,7 +155,7 @@ TEST_F(RealBackend, TheFightMusicKeepsItsVolumeRulesInTheLibrary) {
 
     service->CambiarAmbiente(clip("jefe"));
     m = music();
-    EXPECT_FLOAT_EQ(m.gain, 0.1f);
+    EXPECT_FLOAT_EQ(m.gain, 0.5f) << "as loud as before the win";
     EXPECT_NEAR(m.soundSeconds, 90, kOneSample);
     EXPECT_LT(m.offset, 0.1f) << "the new track from its start";
     EXPECT_EQ(device->voiceCount(), 1u) << "one track at a time, the effect long over";
@@ -166,7 +166,7 @@ TEST_F(RealBackend, TheFightMusicKeepsItsVolumeRulesInTheLibrary) {
     EXPECT_TRUE(music().playing);
 
     mixer().setMasterVolume(0.5f);
-    EXPECT_FLOAT_EQ(music().gain, 0.05f) << "the player's volume over the game's";
+    EXPECT_FLOAT_EQ(music().gain, 0.25f) << "the player's volume over the game's";
 }
 
 TEST_F(RealBackend, TheGamesPauseAndSlowMotionReachTheLibrary) {

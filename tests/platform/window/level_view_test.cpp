@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/json.hpp"
 #include "engine/core/random.hpp"
+#include "engine/scene/scene_file.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -15,6 +18,7 @@
 #include "game/player/control_personaje.hpp"
 #include "platform/view/looks.hpp"
 #include "platform/view/scene_view.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace levelviewtest {
 
@@ -22,7 +26,8 @@ constexpr float kFrame = 1.0f / 60;
 
 TEST(LevelLooks, TheLandsPiecesAndPropsHaveLooksOfTheirOwnNotTheUnknownFightersBody) {
     const platform::Model unknown = platform::buildModel("meshes/nothing_known");
-    ASSERT_FALSE(unknown.fromCollider);
+    ASSERT_TRUE(unknown.fromCollider) << "a name with no look is drawn as its collider";
+    ASSERT_TRUE(unknown.parts.empty());
     for (const char* piece : {"meshes/suelo_ruta", "meshes/suelo_final", "meshes/muro_bloque", "meshes/pilar",
                               "meshes/reja", "meshes/barrera"}) {
         const platform::Model m = platform::buildModel(piece);
@@ -32,12 +37,43 @@ TEST(LevelLooks, TheLandsPiecesAndPropsHaveLooksOfTheirOwnNotTheUnknownFightersB
                              "meshes/subjefe_ocelotl", "meshes/proyectil_pluma", "meshes/proyectil_granizo"}) {
         const platform::Model m = platform::buildModel(prop);
         EXPECT_FALSE(m.fromCollider) << prop;
-        EXPECT_NE(unknown.parts.size(), m.parts.size()) << prop << " has a model of its own";
+        EXPECT_FALSE(m.parts.empty()) << prop << " has a model of its own";
     }
     // Each land's floor and walls in colours of their own, not the name's hash.
     EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::colorFromName("selva_suelo"));
     EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/volcan_suelo").color);
     EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/selva_muro").color);
+}
+
+// Every pickup the content drops draws as itself: a small thing lying on the ground (a
+// potion, a heart, coins, the item), never a life-size fighter.
+TEST(LevelLooks, EveryPickupDrawsAsItselfNotAsAFighter) {
+    int pickups = 0;
+    for (const auto& e : std::filesystem::directory_iterator(testsupport::gameContentDir() / "templates")) {
+        const std::string file = e.path().filename().string();
+        if (file.rfind("botin_", 0) != 0) continue;
+        SCOPED_TRACE(file);
+        engine::json::Value doc = engine::readJsonFile(e.path(), file);
+        std::string mesh;
+        for (engine::json::Value& c : doc["components"].asArray())
+            if (c["type"].asString() == "MeshFilter") mesh = c["fields"]["mesh"].asString();
+        ASSERT_FALSE(mesh.empty()) << "a pickup names its mesh";
+        const platform::Model m = platform::buildModel(mesh);
+        EXPECT_FALSE(m.fromCollider) << mesh << " has a look of its own";
+        EXPECT_FALSE(m.parts.empty());
+        const bool prenda = file != "botin_pocion.json" && file != "botin_vida.json" && file != "botin_oro.json";
+        float alto = 0;
+        for (const platform::Part& p : m.parts) alto = std::max(alto, p.position.y + p.size.y / 2);
+        if (!prenda) {
+            EXPECT_LT(alto, 1.2f) << mesh << " is a small thing, not a life-size body";
+        }
+        EXPECT_EQ(platform::Skeleton::Humanoid, m.skeleton);
+        ++pickups;
+    }
+    EXPECT_GE(pickups, 3);
+    for (const char* kind : {"meshes/pocion", "meshes/corazon", "meshes/monedas"})
+        EXPECT_NE(platform::buildModel(kind).parts.size(), platform::buildModel("meshes/guerrero_jaguar").parts.size())
+            << kind;
 }
 
 class Level : public ::testing::Test {

@@ -2,6 +2,7 @@
 // and the game screen laid out on windows of other shapes, with where a touch lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -71,6 +72,23 @@ TEST(Looks, EquipmentTiersHaveTenDistinctColoursAndUnknownNamesAColourOfTheirOwn
     EXPECT_TRUE(platform::materialLook("materials/golpe_blanco").flash) << "the enemies' hit blink";
     EXPECT_TRUE(platform::buildModel("").fromCollider) << "a renderer with no mesh shows its collider";
     EXPECT_EQ(platform::Skeleton::Quadruped, platform::buildModel("meshes/xoloitzcuintle").skeleton);
+}
+
+// The warrior's gear takes its tier's colour; every tier stays in the warrior's own
+// earthy palette (cotton, ochre, jade, turquoise, red, gold), so a late-game warrior is
+// never violet or magenta.
+TEST(Looks, EveryEquipmentTierKeepsToTheWarriorsPalette) {
+    for (int tier = 1; tier <= 10; ++tier) {
+        const engine::Color c = platform::materialLook("materials/nivel_" + std::to_string(tier)).color;
+        const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        if (hi - lo < 0.2f) continue;  // near grey: no hue to speak of
+        float hue = 0;
+        if (hi == c.r) hue = 60 * std::fmod((c.g - c.b) / (hi - lo), 6.0f);
+        else if (hi == c.g) hue = 60 * ((c.b - c.r) / (hi - lo) + 2);
+        else hue = 60 * ((c.r - c.g) / (hi - lo) + 4);
+        if (hue < 0) hue += 360;
+        EXPECT_FALSE(hue > 250 && hue < 345) << "tier " << tier << " has hue " << hue;
+    }
 }
 
 // The content's state names, and what a player should see in each.
