@@ -76,15 +76,14 @@ def hashed_name(name, data):
 
 def point_at_game(html, names):
     """The page told where the build's files are: the game's script under its hashed name,
-    the wasm and the data asked for at once beside it (a link preload, so they come down
-    while the script is still arriving), and the map of names the game's loader reads."""
+    and the map of names the game's loader reads. No preload of the wasm and the data: on a
+    slow link it saves a third of a second and puts their download in front of the page's
+    first paint, as Lighthouse then counts it."""
     tag = '<script async src="gatefall.js"></script>'
     if tag not in html:
         sys.exit(f"build-site.py: web/index.html has no {tag}")
-    preloads = "".join(
-        f'<link rel="preload" href="{names[n]}" as="fetch" crossorigin>\n' for n in ("gatefall.wasm", "gatefall.data"))
     table = f"<script>var gatefallFiles = {json.dumps(names, sort_keys=True)};</script>\n"
-    html = html.replace("</head>", preloads + table + "</head>", 1)
+    html = html.replace("</head>", table + "</head>", 1)
     return html.replace(tag, f'<script async src="{names["gatefall.js"]}"></script>', 1)
 
 
