@@ -168,6 +168,10 @@ public:
         out[3] = node->rect.h / ratio;
         return true;
     }
+    double sceneRatio() const { return frontend_.page() ? frontend_.page()->sceneRatio() : 0; }
+    void pinSceneRatio(double ratio) {
+        if (frontend_.page()) frontend_.page()->pinSceneRatio(ratio);
+    }
     const double* frameTimes() const { return frameTimes_.data(); }
     int frameTimeCount() const { return static_cast<int>(frameTimes_.size()); }
 
@@ -289,6 +293,8 @@ EMSCRIPTEN_KEEPALIVE int gf_flush_store(WebApp* app) { return app->flushStore() 
 EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) { return app->uiRect(path, out) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
+EMSCRIPTEN_KEEPALIVE double gf_scene_ratio(WebApp* app) { return app->sceneRatio(); }
+EMSCRIPTEN_KEEPALIVE void gf_pin_scene_ratio(WebApp* app, double ratio) { app->pinSceneRatio(ratio); }
 
 }  // extern "C"
 

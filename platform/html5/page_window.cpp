@@ -11,6 +11,7 @@
 #include "platform/gl/renderer.hpp"
 #include "platform/view/frame_clock.hpp"
 #include "platform/view/key_actions.hpp"
+#include "platform/view/resolution_governor.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
 
@@ -77,6 +78,8 @@ struct PageWindow::Impl {
     bool debug = false;
     float sentH = 0, sentV = 0;
     FrameClock clock;
+    double deviceRatio = 1;
+    ResolutionGovernor governor{1};
 
     // What came from the page since the last frame, in order.
     struct Event {
@@ -92,6 +95,8 @@ struct PageWindow::Impl {
         double w = 0, h = 0;
         emscripten_get_element_css_size(canvas.c_str(), &w, &h);
         const double ratio = emscripten_get_device_pixel_ratio();
+        deviceRatio = ratio > 0 ? ratio : 1;
+        governor.setDeviceRatio(deviceRatio);
         const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
         const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
         cssWidth = w;
@@ -152,8 +157,12 @@ struct PageWindow::Impl {
 
     void draw(const engine::World& world) {
         clock.drawn(emscripten_get_now());
+        const int rate = world.time().targetFrameRate;
+        governor.setBudget(1000.0 / (rate > 0 ? rate : 60));
+        governor.drawn(clock.frameMs());
         relayout(world);
         RenderOptions options;
+        options.sceneScale = static_cast<float>(std::min(1.0, governor.ratio() / deviceRatio));
         options.debug = debug;
         options.frameMs = clock.frameMs();
         if (showFps && clock.fps() > 0) options.fps = clock.fps();
@@ -307,6 +316,8 @@ std::vector<std::uint8_t> PageWindow::capture(const engine::World& world) {
 
 int PageWindow::width() const { return impl_->width; }
 int PageWindow::height() const { return impl_->height; }
+double PageWindow::sceneRatio() const { return std::min(impl_->governor.ratio(), impl_->deviceRatio); }
+void PageWindow::pinSceneRatio(double ratio) { impl_->governor.pin(ratio); }
 double PageWindow::pixelRatio() const { return impl_->cssWidth > 0 ? impl_->width / impl_->cssWidth : 1; }
 const ScreenLayout& PageWindow::layout() const { return impl_->layout; }
 const RenderStats& PageWindow::stats() const { return impl_->renderer->stats(); }
