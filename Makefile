@@ -84,6 +84,7 @@ $(BENCH_WEB_STAMP): bench/web/package-lock.json
 
 bench-web: $(WEB_STAMP) $(BENCH_WEB_STAMP) web
 	node bench/web/frame_time.mjs
+	node bench/web/resolution.mjs
 	node bench/web/download_size.mjs
 	node bench/web/first_visit.mjs
 	node bench/web/lighthouse.mjs

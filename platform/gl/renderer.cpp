@@ -669,9 +669,15 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     d.drawShapes(d.frame.blended, first);
     glDepthMask(GL_TRUE);
     if (smaller) {
+        // Nearest, not linear: a software renderer (Mesa's, or a browser's own where the
+        // GPU is refused) takes longer to filter the stretch than to draw the whole scene
+        // at full size, which would make each step down slower; at two or three device
+        // pixels to the CSS pixel the doubled rows are not seen.
+        const GLenum depth = GL_DEPTH_ATTACHMENT;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);  // a tiled GPU need not write it out
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         ++d.stats.drawCalls;

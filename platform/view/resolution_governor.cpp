@@ -24,6 +24,8 @@ void ResolutionGovernor::startAt(double deviceRatio) {
     for (double s : kLowerSteps)
         if (s < top - 0.01) steps_.push_back(s);
     step_ = 0;
+    lowest_ = steps_.size() - 1;
+    droppedAtMs_ = 0;
     spentMs_ = 0;
     drawings_ = late_ = 0;
     cleanSeconds_ = 0;
@@ -59,11 +61,23 @@ bool ResolutionGovernor::drawn(double intervalMs) {
 
 void ResolutionGovernor::judgeSecond() {
     const double lateShare = static_cast<double>(late_) / drawings_;
+    const double meanMs = spentMs_ / drawings_;
+    if (droppedAtMs_ > 0) {
+        const bool helped = meanMs < droppedAtMs_ * kHelped;
+        droppedAtMs_ = 0;
+        if (!helped) {
+            --step_;
+            lowest_ = step_;
+            cleanSeconds_ = 0;
+            return;
+        }
+    }
     if (sinceUp_ >= 0) ++sinceUp_;
     if (lateShare >= kBehind) {
         cleanSeconds_ = 0;
-        if (step_ + 1 < steps_.size()) {
+        if (step_ < lowest_) {
             ++step_;
+            droppedAtMs_ = meanMs;
             // The step up just taken was one too many: wait longer before the next.
             if (sinceUp_ >= 0 && sinceUp_ <= kTrialSeconds) wait_ = std::min(wait_ * 2, kLongestWait);
         }

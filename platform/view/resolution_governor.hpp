@@ -4,7 +4,9 @@
 // phone and cost half again the drawing), drops a step when the drawings fall behind
 // their budget for about a second, and steps back up after a run of clean seconds.
 // A step that falls behind again soon after it was taken waits twice as long before the
-// next try, so a phone on the edge settles instead of going up and down.
+// next try, so a phone on the edge settles instead of going up and down. A step down that
+// does not make the drawings faster (where the cost is not the scene's pixels, as on a
+// software renderer) is taken back, and no lower one is tried.
 //
 // Only the scene follows it: the text and the screens stay at the screen's full ratio.
 // Fed the time between drawings, by the window that draws.
@@ -41,6 +43,8 @@ public:
     static constexpr int kLongestWait = 48;
     // A gap this long is a stall or a hidden page, not the drawing's cost: not counted.
     static constexpr double kGapMs = 250;
+    // A step down must make the mean interval at least this much shorter to be kept.
+    static constexpr double kHelped = 0.95;
 
 private:
     void startAt(double deviceRatio);
@@ -58,6 +62,10 @@ private:
     int wait_ = kFirstWait;
     // Seconds since the last step up (-1: none on trial).
     int sinceUp_ = -1;
+    // The mean interval of the second that dropped a step (0: no drop to judge).
+    double droppedAtMs_ = 0;
+    // The lowest step that may be taken.
+    std::size_t lowest_ = 0;
 };
 
 }  // namespace platform

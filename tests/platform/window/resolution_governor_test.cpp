@@ -48,10 +48,15 @@ TEST(ResolutionGovernor, HoldsWhileTheDrawingsKeepTime) {
 
 TEST(ResolutionGovernor, DropsAStepForEachSecondBehindDownToTheLowest) {
     ResolutionGovernor g(3);
-    const std::vector<double> ratios = play(g, 6, halfRate);
-    ASSERT_GE(ratios.size(), 6u);
-    const std::vector<double> expected{1.5, 1.25, 1.0, 0.75, 0.75, 0.75};
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(expected[i], ratios[i]) << "second " << i + 1;
+    // Each step down is faster, none fast enough.
+    std::vector<double> visited{g.ratio()};
+    const auto ratios = play(g, 7, [&](double r) {
+        if (r != visited.back()) visited.push_back(r);
+        return 25 * r + 10;
+    });
+    EXPECT_EQ((std::vector<double>{2, 1.5, 1.25, 1.0, 0.75}), visited) << "one step at a time, to the lowest";
+    EXPECT_GT(ratios[2], 0.75) << "a second or so for each";
+    EXPECT_DOUBLE_EQ(0.75, ratios.back());
 }
 
 TEST(ResolutionGovernor, ALoneHitchOrAStallIsNotFallingBehind) {
@@ -80,12 +85,20 @@ TEST(ResolutionGovernor, ALoneHitchOrAStallIsNotFallingBehind) {
     }
 }
 
+// Where the drawing costs the same at any resolution, a step down only blurs the scene.
+TEST(ResolutionGovernor, TakesBackAStepDownThatDoesNotMakeTheDrawingsFaster) {
+    ResolutionGovernor g(3);
+    const auto ratios = play(g, 20, halfRate);
+    EXPECT_DOUBLE_EQ(1.5, ratios[0]) << "it tries one step";
+    for (std::size_t i = 1; i < ratios.size(); ++i) EXPECT_DOUBLE_EQ(2, ratios[i]) << "second " << i + 1;
+}
+
 TEST(ResolutionGovernor, StepsBackUpAfterCleanSeconds) {
     ResolutionGovernor g(2);
-    play(g, 2, halfRate);
-    EXPECT_DOUBLE_EQ(1.25, g.ratio());
+    play(g, 2, [](double r) { return r > 1.75 ? 2 * kVsync : kVsync; });
+    EXPECT_DOUBLE_EQ(1.5, g.ratio());
     const auto ratios = play(g, 10, steady);
-    EXPECT_DOUBLE_EQ(1.25, ratios[1]) << "not at once";
+    EXPECT_DOUBLE_EQ(1.5, ratios[1]) << "not at once";
     EXPECT_DOUBLE_EQ(2, ratios.back());
 }
 
@@ -105,7 +118,7 @@ TEST(ResolutionGovernor, APhoneOnTheEdgeSettles) {
 
 TEST(ResolutionGovernor, ANewScreenStartsAfreshAndAPinnedRatioHolds) {
     ResolutionGovernor g(3);
-    play(g, 3, halfRate);
+    play(g, 3, [](double r) { return r > 1.75 ? 2 * kVsync : kVsync; });
     EXPECT_LT(g.ratio(), 2);
     g.setDeviceRatio(1);
     EXPECT_DOUBLE_EQ(1, g.ratio());
