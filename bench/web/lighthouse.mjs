@@ -73,6 +73,9 @@ for (const c of ['accessibility', 'best-practices', 'seo']) {
 for (const item of now.audits['errors-in-console'].details?.items ?? []) console.log(`  console: ${String(item.description).slice(0, 200)}`);
 const lcp = now.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node;
 if (lcp) console.log(`  largest contentful paint: ${lcp.snippet} (${lcp.nodeLabel})`);
+const longTasks = (now.audits['long-tasks']?.details?.items ?? []).slice(0, 5)
+  .map((t) => `${String(t.url).split('/').pop() || t.url} ${t.duration.toFixed(0)} ms at ${t.startTime.toFixed(0)} ms`);
+if (longTasks.length) console.log(`  longest main-thread tasks (as simulated): ${longTasks.join('; ')}`);
 const perf = now.categories.performance.score, a11y = now.categories.accessibility.score;
 console.log(`goal: performance at least 0.9 (${show(perf)}) and accessibility at least 0.95 (${show(a11y)}): ` +
   `${perf >= 0.9 && a11y >= 0.95 ? 'met' : 'NOT met'}`);
