@@ -122,13 +122,15 @@ function openBest(root, file, accepted) {
     .map((e) => ({ path: file + e.suffix, encoding: e.name }))
     .concat([{ path: file, encoding: 'identity' }]);
   for (const c of candidates) {
+    let real = c.path;
     if (c.encoding !== 'identity') {
       const found = realFile(root, c.path);
       if (found.status !== 200 || !found.stat.isFile()) continue;
+      real = found.file;  // the checked path itself, not a name that could be relinked since
     }
     let fd;
     try {
-      fd = fs.openSync(c.path, 'r');
+      fd = fs.openSync(real, 'r');
     } catch (e) {
       if (e.code === 'ENOENT') continue;
       throw e;
