@@ -6,7 +6,8 @@
 // frame, so a turn of the phone or a resized window lays the screens out afresh). The
 // scene under the screens gets fewer pixels where that costs too much: at most 2 per
 // CSS pixel, fewer while the drawings fall behind (platform/view/resolution_governor.hpp);
-// the text and the screens keep them all.
+// the text and the screens keep them all. Under a software renderer, where stretching the
+// scene costs more than it saves, the scene keeps every pixel too.
 // Input, handed to the world by pumpEvents() in the order it came:
 //   touch      each finger through the touch router, as on the desktop (the joystick
 //              follows the finger that started on it, other fingers press buttons); a
