@@ -83,11 +83,21 @@ test-browser-engines: $(WEB_STAMP) web
 	cd tests/web && GATEFALL_ENGINES=$(ENGINES) xvfb-run -a -s "-screen 0 1280x800x24" \
 	  node --test --test-concurrency=$(BROWSER_JOBS) core/*.test.mjs
 
-# The browser build's figures: frame time in a fight, download size and load time.
-bench-web: $(WEB_STAMP) web
+# The browser build's figures: frame time in a fight, the drawing's cost by resolution,
+# download size and load time, what a saving frame costs, the first visit on a slow link, and Lighthouse (pinned in
+# bench/web's own lock file, installed there when the lock changes).
+BENCH_WEB_STAMP := bench/web/node_modules/.gatefall-lock
+$(BENCH_WEB_STAMP): bench/web/package-lock.json
+	cd bench/web && npm ci --no-audit --no-fund --loglevel=error
+	cp bench/web/package-lock.json $@
+
+bench-web: $(WEB_STAMP) $(BENCH_WEB_STAMP) web
 	node bench/web/frame_time.mjs
 	node bench/web/save_cost.mjs
+	node bench/web/resolution.mjs
 	node bench/web/download_size.mjs
+	node bench/web/first_visit.mjs
+	node bench/web/lighthouse.mjs
 
 bench: build
 	./build/release/gatefall_bench

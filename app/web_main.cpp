@@ -177,6 +177,10 @@ public:
         out[3] = node->rect.h / ratio;
         return true;
     }
+    double sceneRatio() const { return frontend_.page() ? frontend_.page()->sceneRatio() : 0; }
+    void pinSceneRatio(double ratio) {
+        if (frontend_.page()) frontend_.page()->pinSceneRatio(ratio);
+    }
     const double* frameTimes() const { return frameTimes_.data(); }
     // Beside each frame time: 1 where that frame saved (made a write), else 0.
     const double* frameSaves() const { return frameSaves_.data(); }
@@ -310,6 +314,8 @@ EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) 
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_saves(WebApp* app) { return app->frameSaves(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
+EMSCRIPTEN_KEEPALIVE double gf_scene_ratio(WebApp* app) { return app->sceneRatio(); }
+EMSCRIPTEN_KEEPALIVE void gf_pin_scene_ratio(WebApp* app, double ratio) { app->pinSceneRatio(ratio); }
 
 }  // extern "C"
 

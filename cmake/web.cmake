@@ -75,8 +75,9 @@ endfunction()
 # The game for a browser page: gatefall.js, gatefall.wasm and gatefall.data (the content
 # and the font, preloaded into the page's file system before main runs), in the build's
 # game/ folder; then the site around it in site/ (scripts/build-site.py: the page with its
-# script and stylesheet inlined, the web app manifest, the service worker named after
-# this build, the icons), which `make web` copies to build/web.
+# script and stylesheet inlined, the game's files under hashed names, the web app
+# manifest, the service worker named after this build, the icons, and a brotli and a gzip
+# copy beside each), which `make web` copies to build/web.
 #
 # Optimised for size at link time, without debug information: the download is the size
 # that matters. Our own page, not emscripten's shell (whose HTML minifier fails at -O2).
@@ -105,11 +106,12 @@ function(gf_web_game)
 
   file(GLOB site_sources CONFIGURE_DEPENDS ${src}/web/*)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(GF_NODE NAMES node nodejs REQUIRED)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
     COMMAND ${Python3_EXECUTABLE} ${src}/scripts/build-site.py
-            --page ${src}/web --game ${CMAKE_BINARY_DIR}/game --out ${CMAKE_BINARY_DIR}/site
-    DEPENDS gatefall_web ${src}/scripts/build-site.py ${site_sources}
+            --page ${src}/web --game ${CMAKE_BINARY_DIR}/game --out ${CMAKE_BINARY_DIR}/site --node ${GF_NODE}
+    DEPENDS gatefall_web ${src}/scripts/build-site.py ${src}/scripts/compress-site.mjs ${site_sources}
     COMMENT "The site: build/wasm/site"
     VERBATIM)
   add_custom_target(gatefall_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)

@@ -1,7 +1,8 @@
 // The page around the game: the hooks' first values, the address's parameters handed to
 // the game as arguments, the loading bar, the "turn your phone" notice (the game waits
 // while the phone is upright), full screen and sound on the first touch, and the service
-// worker that lets the game start offline.
+// worker that lets the game start offline (registered once the game draws, so its copy
+// comes from what the page has already downloaded).
 (function () {
   'use strict';
 
@@ -25,8 +26,10 @@
   var spanish = /^es\b/i.test(navigator.language || '');
   var texts = spanish
     ? {rotate: 'Pon el teléfono de lado', loading: 'Cargando…', starting: 'Empezando…', stopped: 'El juego se ha detenido',
+       progress: 'Cargando Gatefall', reload: 'Volver a cargar',
        elsewhere: 'Gatefall ya está abierto en otra pestaña o ventana: juega allí, o ciérrala y vuelve a cargar esta página.'}
     : {rotate: 'Turn your phone sideways', loading: 'Loading…', starting: 'Starting…', stopped: 'The game has stopped',
+       progress: 'Loading Gatefall', reload: 'Reload',
        elsewhere: 'Gatefall is already open in another tab or window: play there, or close it and reload this page.'};
   if (spanish) document.documentElement.lang = 'es';
   document.querySelector('#rotate .text').textContent = texts.rotate;
@@ -35,6 +38,10 @@
   var status = progress.querySelector('.status');
   var message = document.getElementById('message');
   status.textContent = texts.loading;
+  progress.setAttribute('aria-label', texts.progress);
+  var reloadButton = document.getElementById('reload');
+  reloadButton.textContent = texts.reload;
+  reloadButton.addEventListener('click', function () { window.location.reload(); });
 
   function setProgress(fraction) {
     var percent = Math.max(0, Math.min(100, Math.round(fraction * 100)));
@@ -78,7 +85,10 @@
       message.classList.add('shown');
       document.body.classList.add('started');
     },
-    started: function () { document.body.classList.add('started'); }
+    started: function () {
+      document.body.classList.add('started');
+      registerWorker();
+    }
   };
 
   // Sound may only start from a player's gesture: every audio context the game makes is
@@ -127,8 +137,14 @@
   });
 
   var totalDependencies = 0;
+  // The build's files go by names with their hash in them (the site build writes the
+  // table into the page); the game's loader asks for them by their plain names.
+  var builtFiles = window.gatefallFiles || {};
   window.Module = {
     arguments: params,
+    locateFile: function (name, prefix) {
+      return (prefix || '') + (Object.prototype.hasOwnProperty.call(builtFiles, name) ? builtFiles[name] : name);
+    },
     canvas: document.getElementById('canvas'),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -162,11 +178,14 @@
     }
   });
 
-  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('gatefall: no offline copy: ' + e);
-      });
+  // Not before the game draws: the worker's copy of the build is then taken from the
+  // browser's cache instead of a second download on the same slow link.
+  var workerAsked = false;
+  function registerWorker() {
+    if (workerAsked || !('serviceWorker' in navigator) || window.location.protocol === 'file:') return;
+    workerAsked = true;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('gatefall: no offline copy: ' + e);
     });
   }
 })();

@@ -264,6 +264,10 @@ function gatefallAttach(app) {
       return Array.prototype.slice.call(HEAPF64.subarray(p, p + n));
     }
   });
+  // The scene's drawing pixels per CSS pixel; pinning one (0: adapting again) is for
+  // measuring one resolution against another.
+  g.sceneRatio = function () { return Module['_gf_scene_ratio'](gatefallApp); };
+  g.pinSceneRatio = function (ratio) { Module['_gf_pin_scene_ratio'](gatefallApp, Number(ratio) || 0); };
   Object.defineProperty(g, 'frameTimes', {
     configurable: true,
     enumerable: true,

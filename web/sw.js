@@ -1,13 +1,19 @@
-// The site's files kept for offline play. The cache is named after the build (the site
-// script writes the name in), so a new build installs a fresh copy and drops the old one.
+// The site's files kept for offline play. The cache is named after the build and the
+// game's files by their hashed names (the site script writes both in), so a new build
+// installs a fresh copy and drops the old one. The page registers this worker once the
+// game draws, so the copy comes from the browser's cache, not down the network again.
 'use strict';
 var CACHE = 'gatefall-@BUILD@';
-var FILES = ['./', 'index.html', 'gatefall.js', 'gatefall.wasm', 'gatefall.data', 'manifest.webmanifest',
-             'icon-192.png', 'icon-512.png'];
+var FILES = ['./', @GAME_FILES@, 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    // The page under its own name too, from the copy of './' (one download, not two).
+    return cache.addAll(FILES).then(function () {
+      return cache.match('./');
+    }).then(function (page) {
+      return cache.put('index.html', page);
+    });
   }).then(function () {
     return self.skipWaiting();
   }));

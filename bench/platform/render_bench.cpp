@@ -190,3 +190,31 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Map 1's level at rest on a phone held sideways at three device pixels to the CSS pixel
+// (2532x1170), its scene drawn at `scale` percent of the pixels along each side and
+// stretched over the frame under the screens drawn at full size, as a browser page draws
+// it when the drawing falls behind; 100 is the baseline, every pixel drawn.
+void BM_PhoneFrameAtSceneScale(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<platform::GameWindow> window;
+    try {
+        platform::WindowConfig config;
+        config.width = 2532;
+        config.height = 1170;
+        window = std::make_unique<platform::GameWindow>(config);
+    } catch (const platform::WindowError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    engine::World world;
+    levelFight(world, 0);
+    window->setSceneScale(static_cast<float>(state.range(0)) / 100.0f);
+    timeDrawnFrames(state, world, *window, false);
+    state.counters["scene_percent"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PhoneFrameAtSceneScale)->Arg(100)->Arg(67)->Arg(50)->Arg(25)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+}  // namespace

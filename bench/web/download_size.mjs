@@ -21,13 +21,14 @@ const GOAL = 3 * 1024 * 1024;
 function files(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
     const p = path.join(dir, e.name);
-    return e.isDirectory() ? files(p) : [p];
+    // The compressed copies the site build wrote are what is measured, not more files.
+    return e.isDirectory() ? files(p) : /\.(br|gz)$/.test(e.name) ? [] : [p];
   });
 }
 const kb = (n) => (n / 1024).toFixed(1).padStart(10);
 
 console.log(`Download size of ${path.relative(process.cwd(), SITE_DIR) || SITE_DIR}; ${os.availableParallelism()} cores (nproc)`);
-console.log(`${'file'.padEnd(28)} ${'raw KiB'.padStart(10)} ${'gzip -9'.padStart(10)} ${'brotli'.padStart(10)}`);
+console.log(`${'file'.padEnd(34)} ${'raw KiB'.padStart(10)} ${'gzip -9'.padStart(10)} ${'brotli'.padStart(10)}`);
 const total = { raw: 0, gz: 0, br: 0 };
 for (const f of files(SITE_DIR).sort()) {
   const data = fs.readFileSync(f);
@@ -38,9 +39,9 @@ for (const f of files(SITE_DIR).sort()) {
   total.raw += data.length;
   total.gz += gz;
   total.br += br;
-  console.log(`${path.relative(SITE_DIR, f).padEnd(28)} ${kb(data.length)} ${kb(gz)} ${kb(br)}`);
+  console.log(`${path.relative(SITE_DIR, f).padEnd(34)} ${kb(data.length)} ${kb(gz)} ${kb(br)}`);
 }
-console.log(`${'total'.padEnd(28)} ${kb(total.raw)} ${kb(total.gz)} ${kb(total.br)}`);
+console.log(`${'total'.padEnd(34)} ${kb(total.raw)} ${kb(total.gz)} ${kb(total.br)}`);
 console.log(`goal: under 3 MB compressed: gzip ${(total.gz / 1048576).toFixed(2)} MiB ${total.gz < GOAL ? 'met' : 'NOT met'}, ` +
   `brotli ${(total.br / 1048576).toFixed(2)} MiB ${total.br < GOAL ? 'met' : 'NOT met'}`);
 

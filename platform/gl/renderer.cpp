@@ -414,6 +414,34 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return true;
     }
+    // The scene drawn smaller than the frame, then stretched over it.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLsizei sceneW = 0, sceneH = 0;
+    void sceneBuffer(GLsizei w, GLsizei h) {
+        if (sceneFbo && w == sceneW && h == sceneH) return;
+        releaseScene();
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneW = w;
+        sceneH = h;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void releaseScene() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+
     void releaseMinimap() {
         if (mapFbo) glDeleteFramebuffers(1, &mapFbo);
         if (mapColor) glDeleteRenderbuffers(1, &mapColor);
@@ -511,6 +539,7 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &uiVbo);
         glDeleteTextures(1, &atlas);
         releaseMinimap();
+        releaseScene();
         glDeleteProgram(sceneProgram);
         glDeleteProgram(lineProgram);
         glDeleteProgram(uiProgram);
@@ -600,7 +629,15 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     d.sceneView.build(world, aspect, options.debug, d.frame);
     const Mat4 viewProj = d.frame.camera.projection * d.frame.camera.view;
 
-    glViewport(0, 0, width, height);
+    const float scale = std::clamp(options.sceneScale, 0.25f, 1.0f);
+    const GLsizei sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const GLsizei sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool smaller = sceneW < width || sceneH < height;
+    if (smaller) {
+        d.sceneBuffer(sceneW, sceneH);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    }
+    glViewport(0, 0, sceneW, sceneH);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -646,6 +683,20 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     glDisable(GL_CULL_FACE);
     d.drawShapes(d.frame.blended, first);
     glDepthMask(GL_TRUE);
+    if (smaller) {
+        // Nearest, not linear: a software renderer (Mesa's, or a browser's own where the
+        // GPU is refused) takes longer to filter the stretch than to draw the whole scene
+        // at full size, which would make each step down slower; at two or three device
+        // pixels to the CSS pixel the doubled rows are not seen.
+        const GLenum depth = GL_DEPTH_ATTACHMENT;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);  // a tiled GPU need not write it out
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ++d.stats.drawCalls;
+    }
 
     // ---- the minimap: the solid scene again, from the camera above the warrior, on a
     // square at the top right, under the pause button and above the skill buttons ----

@@ -21,6 +21,10 @@ struct RenderOptions {
     bool debug = false;      // the overlay and the collider lines
     float frameMs = 0;       // shown by the overlay
     float fps = 0;           // above 0: the frame-rate display shows it
+    // The scene's share of the drawing pixels along each side, 0.25 to 1: below 1 it is
+    // drawn into a smaller buffer and stretched over the frame, while the minimap, the
+    // labels and the screens are drawn at full size over it.
+    float sceneScale = 1;
 };
 
 struct RenderStats {

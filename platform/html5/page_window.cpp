@@ -11,6 +11,7 @@
 #include "platform/gl/renderer.hpp"
 #include "platform/view/frame_clock.hpp"
 #include "platform/view/key_actions.hpp"
+#include "platform/view/resolution_governor.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
 
@@ -23,6 +24,16 @@ namespace platform {
 namespace {
 
 constexpr long kMouseFinger = -1;
+
+// Whether the page's WebGL is drawn by a software renderer (Mesa's llvmpipe, or the
+// browser's own SwiftShader where the GPU is refused), by the unmasked renderer's name.
+EM_JS(int, gf_js_software_webgl, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    var gl = canvas && canvas.getContext('webgl2');
+    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    return /llvmpipe|softpipe|swiftshader|software/i.test(name) ? 1 : 0;
+});
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -77,6 +88,17 @@ struct PageWindow::Impl {
     bool debug = false;
     float sentH = 0, sentV = 0;
     FrameClock clock;
+    double deviceRatio = 1;
+    ResolutionGovernor governor{1};
+    // A software renderer fills the screens' shapes and the stretch itself slower than the
+    // scene (measured: the scene at two thirds costs a third more at x3 than the scene at
+    // every pixel), so there the scene keeps every device pixel unless pinned.
+    bool software = false;
+    double pinned = 0;
+    double sceneRatio() const {
+        if (pinned > 0) return std::min(pinned, deviceRatio);
+        return software ? deviceRatio : std::min(governor.ratio(), deviceRatio);
+    }
 
     // What came from the page since the last frame, in order.
     struct Event {
@@ -92,6 +114,8 @@ struct PageWindow::Impl {
         double w = 0, h = 0;
         emscripten_get_element_css_size(canvas.c_str(), &w, &h);
         const double ratio = emscripten_get_device_pixel_ratio();
+        deviceRatio = ratio > 0 ? ratio : 1;
+        governor.setDeviceRatio(deviceRatio);
         const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
         const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
         cssWidth = w;
@@ -152,8 +176,12 @@ struct PageWindow::Impl {
 
     void draw(const engine::World& world) {
         clock.drawn(emscripten_get_now());
+        const int rate = world.time().targetFrameRate;
+        governor.setBudget(1000.0 / (rate > 0 ? rate : 60));
+        governor.drawn(clock.frameMs());
         relayout(world);
         RenderOptions options;
+        options.sceneScale = static_cast<float>(sceneRatio() / deviceRatio);
         options.debug = debug;
         options.frameMs = clock.frameMs();
         if (showFps && clock.fps() > 0) options.fps = clock.fps();
@@ -250,6 +278,7 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     d.context = emscripten_webgl_create_context(d.canvas.c_str(), &attrs);
     if (d.context <= 0) throw PageError("this browser cannot draw the game: it offers no WebGL2 on " + d.canvas);
     emscripten_webgl_make_context_current(d.context);
+    d.software = gf_js_software_webgl(d.canvas.c_str()) != 0;
     d.fitCanvas();
     try {
         d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_PAGE_FONT) : config.fontPath);
@@ -307,6 +336,8 @@ std::vector<std::uint8_t> PageWindow::capture(const engine::World& world) {
 
 int PageWindow::width() const { return impl_->width; }
 int PageWindow::height() const { return impl_->height; }
+double PageWindow::sceneRatio() const { return impl_->sceneRatio(); }
+void PageWindow::pinSceneRatio(double ratio) { impl_->pinned = std::max(0.0, ratio); }
 double PageWindow::pixelRatio() const { return impl_->cssWidth > 0 ? impl_->width / impl_->cssWidth : 1; }
 const ScreenLayout& PageWindow::layout() const { return impl_->layout; }
 const RenderStats& PageWindow::stats() const { return impl_->renderer->stats(); }

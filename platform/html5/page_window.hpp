@@ -3,7 +3,11 @@
 // and the player's input turned into what the game reads, as the desktop window does.
 //
 // The canvas is drawn at its CSS size times the device's pixel ratio (checked every
-// frame, so a turn of the phone or a resized window lays the screens out afresh).
+// frame, so a turn of the phone or a resized window lays the screens out afresh). The
+// scene under the screens gets fewer pixels where that costs too much: at most 2 per
+// CSS pixel, fewer while the drawings fall behind (platform/view/resolution_governor.hpp);
+// the text and the screens keep them all. Under a software renderer, where stretching the
+// scene costs more than it saves, the scene keeps every pixel too.
 // Input, handed to the world by pumpEvents() in the order it came:
 //   touch      each finger through the touch router, as on the desktop (the joystick
 //              follows the finger that started on it, other fingers press buttons); a
@@ -58,6 +62,10 @@ public:
     int height() const;
     // Drawing pixels per CSS pixel of the page.
     double pixelRatio() const;
+    // The scene's drawing pixels per CSS pixel, at most pixelRatio().
+    double sceneRatio() const;
+    // Holds the scene at `ratio` (0: it adapts again), for measuring one against another.
+    void pinSceneRatio(double ratio);
     const ScreenLayout& layout() const;
     const RenderStats& stats() const;
     std::string rendererDescription() const;

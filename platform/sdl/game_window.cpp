@@ -79,6 +79,7 @@ struct GameWindow::Impl {
     bool visible = true;
     bool shown = false;  // a frame has been shown (before that it may be hidden)
     bool debug = false;
+    float sceneScale = 1;
     PlayerControls controls;
     Uint32 windowFlags = 0;
     std::string title;
@@ -301,6 +302,7 @@ struct GameWindow::Impl {
         RenderOptions options;
         options.debug = debug;
         options.frameMs = clock.frameMs();
+        options.sceneScale = sceneScale;
         if (controls.showFps && clock.fps() > 0) options.fps = clock.fps();
         renderer->render(world, layout.width(), layout.height(), layout, &touches, options);
     }
@@ -441,5 +443,6 @@ const RenderStats& GameWindow::stats() const { return impl_->renderer->stats(); 
 const ScreenLayout& GameWindow::layout() const { return impl_->layout; }
 bool GameWindow::debugOverlay() const { return impl_->debug; }
 void GameWindow::setDebugOverlay(bool on) { impl_->debug = on; }
+void GameWindow::setSceneScale(float scale) { impl_->sceneScale = scale; }
 
 }  // namespace platform

@@ -107,6 +107,9 @@ public:
     void setControls(const PlayerControls& controls);
     bool debugOverlay() const;
     void setDebugOverlay(bool on);
+    // The scene's share of the drawing pixels along each side (1: all of them); the
+    // screens are drawn at full size whatever it is.
+    void setSceneScale(float scale);
 
 private:
     struct Impl;

@@ -242,6 +242,35 @@ TEST_F(Window, ThePausePanelCoversTheWholeScreen) {
     EXPECT_EQ(0, paused.count(corner, [](Picture::Px p) { return p.r > 120; })) << "even the corners";
 }
 
+// As a browser page draws on a phone that falls behind: the scene in a buffer half the
+// size each way, stretched over the frame, and the screens over it at full size.
+TEST_F(Window, ASmallerSceneFillsTheFrameUnderScreensDrawnAtFullSize) {
+    const platform::UiRect middle{kWidth / 2.0f - 80, kHeight / 2.0f - 90, 160, 180};
+    const platform::UiRect attack = rectOf("Canvas/BtnAtaque");
+    const Picture full = shot();
+    struct Restore {
+        ~Restore() { window_->setSceneScale(1); }
+    } restore;
+    window_->setSceneScale(0.5f);
+    const Picture half = shot();
+
+    EXPECT_GT(half.count(middle, whitish), 100) << "the warrior still in the middle: the scene spans the frame";
+    int changed = 0, orangeFull = 0, orangeSame = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Picture::Px a = full.at(x, y), b = half.at(x, y);
+            const bool same = std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+            if (middle.contains(static_cast<float>(x), static_cast<float>(y)) && !same) ++changed;
+            if (attack.contains(static_cast<float>(x), static_cast<float>(y)) && orange(a)) {
+                ++orangeFull;
+                orangeSame += same;
+            }
+        }
+    EXPECT_GT(changed, 50) << "the scene is drawn with fewer pixels";
+    ASSERT_GT(orangeFull, 30);
+    EXPECT_GT(orangeSame, orangeFull * 9 / 10) << "the attack button's ring is as sharp as at full size";
+}
+
 // ---- input ----
 
 TEST_F(Window, TwoFingersOnTheJoystickAndTheAttackButtonReachTheGameInTheSameFrame) {
