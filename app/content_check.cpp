@@ -188,6 +188,9 @@ constexpr int kFixedKinds[] = {6, 7, 8};
 
 struct ContentCheck::Impl {
     fs::path dir;
+    // The table is a designer's document: a site ships content without its documents, so
+    // a played scene checks the pool's kinds only where the table came with the content.
+    bool poolTableRequired = true;
     std::map<std::string, std::unique_ptr<json::Value>> docs;  // by file as messages name it
     std::set<std::string> unreadable;
 
@@ -401,6 +404,7 @@ struct ContentCheck::Impl {
         if (kinds) return *kinds;
         kinds.emplace();
         std::ifstream in(dir / kPoolTable);
+        if (!in && !poolTableRequired) return *kinds;
         if (!in) {
             report({kPoolTable, "", "", "", "", "cannot be read: it holds the table of the effect pool's kinds", ""});
             return *kinds;
@@ -808,6 +812,7 @@ ContentCheck::~ContentCheck() = default;
 std::vector<ContentProblem> ContentCheck::checkScene(const std::string& scene) {
     impl_->problems.clear();
     impl_->said.clear();
+    impl_->poolTableRequired = false;
     impl_->scene(scene);
     scenes_ = 1;
     templates_ = static_cast<int>(impl_->templates.size());
@@ -818,6 +823,8 @@ std::vector<ContentProblem> ContentCheck::checkAll() {
     Impl& m = *impl_;
     m.problems.clear();
     m.said.clear();
+    m.poolTableRequired = true;
+    m.kinds.reset();
     scenes_ = 0;
     if (const json::Value* list = m.doc("scenes.json")) {
         const json::Value* names = list->isObject() ? list->find("scenes") : nullptr;

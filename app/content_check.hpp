@@ -39,7 +39,8 @@ public:
 
     // Every scene of the scene list and every template of templates/.
     std::vector<ContentProblem> checkAll();
-    // One scene and every template it reaches.
+    // One scene and every template it reaches, as a play loads it: where the content came
+    // without its README (as a site ships it), the effect kinds go unchecked against its table.
     std::vector<ContentProblem> checkScene(const std::string& scene);
 
     // How many files the last check looked at.

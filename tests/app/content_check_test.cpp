@@ -167,6 +167,15 @@ TEST_F(SpoiltContent, APlayChecksOnlyTheSceneItLoads) {
     EXPECT_EQ(texts(check.checkScene("menu")), "");
 }
 
+// A site packs the content without its documents, the pool's table among them: a level
+// must still load there, while the designer's check still asks for the table.
+TEST_F(SpoiltContent, APlayedSceneNeedsNoREADMEButTheWholeCheckDoes) {
+    std::filesystem::remove(content() / "README.md");
+    ContentCheck check(content());
+    EXPECT_EQ(texts(check.checkScene("selva")), "");
+    EXPECT_NE(texts(check.checkAll()).find("README.md: cannot be read"), std::string::npos);
+}
+
 TEST(ContentCheck, BadArgumentsAreRefusedWithStatusTwo) {
     TempDir scratch;
     for (const char* args : {"check --content", "check --content ''", "check --contents x",
