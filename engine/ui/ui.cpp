@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/world.hpp"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ bool Button::click() {
     if (!interactable_ || !isActiveAndEnabled()) return false;
     // A handler may change this list, destroy the button or load another scene (outside
     // a frame that happens at once): run over a copy, whose references go empty safely.
+    // Told before the bindings run: one may load another scene and take this object along.
+    if (InputListener* l = world().input().listener()) l->heardClick(gameObject().path());
     std::vector<Binding> bindings = onClick_;
     for (const Binding& b : bindings) b.invoke();
     return true;
@@ -103,11 +106,18 @@ void runAll(const std::vector<Binding>& list) {
 }  // namespace
 
 void Draggable::grab() {
-    if (isActiveAndEnabled()) runAll(onGrab_);
+    if (!isActiveAndEnabled()) return;
+    if (const LayoutRect* r = getComponent<LayoutRect>()) grabbedX_ = r->x(), grabbedY_ = r->y();
+    runAll(onGrab_);
 }
 
 void Draggable::drop() {
-    if (isActiveAndEnabled()) runAll(onDrop_);
+    if (!isActiveAndEnabled()) return;
+    // The whole way from where it was picked up, as a script's drag goes: y down the screen.
+    if (InputListener* l = world().input().listener())
+        if (const LayoutRect* r = getComponent<LayoutRect>())
+            l->heardDrag(gameObject().path(), r->x() - grabbedX_, -(r->y() - grabbedY_));
+    runAll(onDrop_);
 }
 
 // ---- Joystick ----
@@ -119,8 +129,11 @@ void Joystick::setInput(float x, float y) {
         x /= length;
         y /= length;
     }
+    const bool moved = x != x_ || y != y_;
     x_ = x;
     y_ = y;
+    if (moved)
+        if (InputListener* l = world().input().listener()) l->heardJoystick(x_, y_);
 }
 
 bool Joystick::inDeadZone() const { return std::hypot(x_, y_) < deadZone_; }
