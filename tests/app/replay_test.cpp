@@ -44,6 +44,7 @@ const Replay kReplays[] = {
     {"menu", "chest-shop.txt", 1, "chest-shop.expected"},
     {"menu", "menu-errands.txt", 2, "menu-errands.expected", "inventory.save"},
     {"menu", "touch-layout.txt", 1, "touch-layout.expected"},
+    {"arena-horde", "bot-horde.txt", 5, "bot-horde.expected"},
 };
 
 std::string readFile(const fs::path& p) {
