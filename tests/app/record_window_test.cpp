@@ -98,6 +98,7 @@ TEST(RecordWindow, APersonsKeysClicksAndFingerReplayHeadlessToTheSameNarration) 
                                      "--data-dir", (dir / "replay").string(), "--input", script},
                                     replay, replayErr, nullptr))
         << replayErr.str();
+    EXPECT_NE(std::string::npos, out.str().find("] warrior dashes\n")) << out.str();
     EXPECT_EQ(out.str(), replay.str());
 }
 
