@@ -247,10 +247,12 @@ private:
     int fd_ = -1;
 };
 
-// The options that decide what a recording plays, as its first line tells them, so the
-// run can be recorded again: `gatefall play --headless --bot --map 1 --seed 7 --seconds 40`.
+// The options that decide what a recording plays, as its first line tells them, so a run
+// of the bot or of a script can be recorded again:
+// `gatefall play --headless --bot --map 1 --seed 7 --seconds 40`.
 std::string recordedBy(const PlayOptions& o) {
-    std::string s = "gatefall play --headless";
+    std::string s = "gatefall play";
+    if (o.headless) s += " --headless";
     if (o.bot) s += " --bot";
     if (o.inputFile) s += " --input " + *o.inputFile;
     if (o.scene) s += " --scene " + *o.scene;

@@ -23,6 +23,10 @@ for script in tests/scripts/*.txt; do
         *" --bot "* | *" --input "*) ;;
         *) echo "$script: a recording of a person's play, kept as it is"; continue ;;
     esac
+    case " ${words[*]} " in
+        *" --headless "*) ;;
+        *) words+=(--headless) ;;
+    esac
     data=$(mktemp -d)
     fresh="$script.new"
     if ./build/dev/gatefall "${words[@]}" --data-dir "$data" --record "$fresh" >/dev/null; then
