@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/world.hpp"
@@ -122,13 +124,29 @@ void Draggable::drop() {
 
 // ---- Joystick ----
 
-void Joystick::setInput(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
-    float length = std::hypot(x, y);
-    if (length > 1) {
-        x /= length;
-        y /= length;
+namespace {
+
+// What setInput keeps of an offset: no longer than 1. A shortened offset can come out a
+// hair longer than 1, which a second setInput would shorten again; it is brought inside
+// by the last bits, so the offset kept is one setInput keeps as it is, and a recording
+// of it replays exactly.
+std::pair<float, float> shortened(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0.0f, 0.0f};
+    const float length = std::hypot(x, y);
+    if (length <= 1) return {x, y};
+    x /= length;
+    y /= length;
+    for (int k = 0; k < 8 && std::hypot(x, y) > 1; ++k) {
+        if (std::fabs(x) >= std::fabs(y)) x = std::nextafter(x, 0.0f);
+        else y = std::nextafter(y, 0.0f);
     }
+    return {x, y};
+}
+
+}  // namespace
+
+void Joystick::setInput(float x, float y) {
+    std::tie(x, y) = shortened(x, y);
     const bool moved = x != x_ || y != y_;
     x_ = x;
     y_ = y;

@@ -71,6 +71,8 @@ void person(engine::World& w, int frame) {
         case 80: in.pressKey("j"), button("Canvas/BtnCuadrado"); break;
         case 90: in.setAxis("Horizontal", 0), stick(1.7f, 0.4f); break;
         case 100: stick(0.25f, -0.5f); break;
+        // Shortened to the rim, this offset comes out a hair longer than 1.
+        case 115: stick(1.98640001f, 0.351119995f); break;
         case 130: stick(0, 0); break;
         case 140: in.pressKey("f5"), in.pressKey("space"); break;
         default: break;

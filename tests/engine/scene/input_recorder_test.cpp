@@ -4,6 +4,7 @@
 
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace {
 
@@ -45,6 +46,34 @@ TEST(InputRecorder, WritesWhatTheHostDoesAndLeavesOutWhatAScriptCannotSay) {
         EXPECT_EQ(&r, w.input().listener());
     }
     EXPECT_EQ(nullptr, w.input().listener()) << "a recorder gone stops listening";
+}
+
+// A finger past the stick's rim: the offset kept is shortened to length 1, and the line
+// written must bring back that very offset, though some shortened offsets come out a
+// hair longer than 1 and would be shortened again.
+TEST(InputRecorder, AJoystickPushedPastItsRimReplaysToTheSameOffset) {
+    struct Push {
+        float x, y;
+    };
+    const Push pushes[] = {{1.98640001f, 0.351119995f}, {2.61660004f, 0.383780003f}, {4.42500019f, 0.477500021f},
+                           {5.43879986f, 0.530040026f}, {-3, 4},  {0.5f, -0.25f}};
+    for (const Push& p : pushes) {
+        SCOPED_TRACE(testing::Message() << "pushed to " << p.x << ", " << p.y);
+        engine::World w;
+        auto& live = w.createObject("Stick").addComponent<engine::Joystick>();
+        auto& replayed = w.createObject("Again").addComponent<engine::Joystick>();
+        std::string text;
+        {
+            InputRecorder r(w);
+            live.setInput(p.x, p.y);
+            text = r.text();
+        }
+        const InputScript s = InputScript::parse(text, "r.txt");
+        ASSERT_EQ(1u, s.events().size()) << text;
+        replayed.setInput(s.events()[0].x, s.events()[0].y);
+        EXPECT_EQ(live.horizontal(), replayed.horizontal()) << text;
+        EXPECT_EQ(live.vertical(), replayed.vertical()) << text;
+    }
 }
 
 }  // namespace
