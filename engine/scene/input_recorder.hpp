@@ -7,8 +7,10 @@
 // earlier one. What the game's own components do with the controls during a frame is not
 // written: it happens again by itself.
 //
-// What a script cannot say is left out and counted: a key other than "space" (the only one
-// the game reads), an axis value other than -1, 0 or 1 (a gamepad's stick part-way).
+// A key other than "space" is left out: the window presses every key under its own name as
+// well, and the game reads only that one. What a script cannot say is left out and
+// counted: an axis value other than -1, 0 or 1 (a gamepad's stick part-way), a button
+// other than "Jump" and "Fire1".
 #include <string>
 #include <string_view>
 
