@@ -29,7 +29,7 @@ constexpr const char* kUsage = R"(usage: gatefall <command> [options]
 
 commands:
   play [--headless] [--seed N] [--data-dir DIR] [--frames N | --seconds S]
-       [--input FILE] [--scene NAME] [--dump-ui] [--show-save]
+       [--input FILE] [--record FILE] [--scene NAME] [--dump-ui] [--show-save]
        [--narrate CATEGORY[,CATEGORY]] [--map N] [--bot]
        [--window WxH] [--fullscreen] [--screenshots T[,T...]] [--screenshot-dir DIR]
                           play the game from the first scene (or NAME), for at
@@ -38,7 +38,9 @@ commands:
                           writing DIR/screenshot-T.png at each play time T;
                           --map N starts map N as the map selection would (it
                           must be unlocked), --bot lets the autopilot play (until
-                          it can do no more, 900 s of game time at most)
+                          it can do no more, 900 s of game time at most),
+                          --record FILE writes what drove the play as an input
+                          script that replays it
   bot-report --maps A[-B] --seeds N [--save FILE] [--limit S] [--campaign]
                           the autopilot plays each map A..B with seeds 1..N, each
                           run from FILE (a new game without it) in a folder of its
@@ -163,6 +165,10 @@ PlayOptions playOptions(const std::vector<std::string>& args) {
         else if (a == "--seed") o.seed = parseNumber<std::uint64_t>(a, value());
         else if (a == "--data-dir") o.dataDir = dataDirValue(value());
         else if (a == "--input") o.inputFile = value();
+        else if (a == "--record") {
+            o.recordFile = value();
+            if (o.recordFile->empty()) throw UsageError{"--record needs a file name, not an empty one"};
+        }
         else if (a == "--scene") {
             o.scene = value();
             if (o.scene->empty()) throw UsageError{"--scene needs a scene name, not an empty one"};

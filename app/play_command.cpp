@@ -1,12 +1,14 @@
 #include "app/play_command.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/content_check.hpp"
@@ -16,6 +18,7 @@
 #include "app/save_lock.hpp"
 #include "app/settings.hpp"
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/scene/input_recorder.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/core/random.hpp"
@@ -199,6 +202,96 @@ void reportBot(const gatefall::Autopilot& bot, const engine::World& world, std::
     run->clears = bot.clears();
 }
 
+// Where a recording goes: a file of its own beside FILE, made before play (so a path that
+// cannot be written is refused at once) and renamed over FILE at the end, so FILE is the
+// old file or the whole recording, never a part. A symbolic link or anything but a
+// regular file at FILE is refused rather than followed; one planted there during the run
+// is replaced by the rename, never written through.
+class RecordingFile {
+public:
+    RecordingFile() = default;
+    RecordingFile(const RecordingFile&) = delete;
+    RecordingFile& operator=(const RecordingFile&) = delete;
+    ~RecordingFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(tmp_.c_str());
+        }
+    }
+
+    // Empty when it could be made, else why not.
+    std::string open(const std::filesystem::path& file) {
+        file_ = file;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) return "'" + file.string() + "' is a symbolic link; a recording replaces only a regular file";
+            if (!S_ISREG(st.st_mode)) return "'" + file.string() + "' is not a regular file";
+        } else if (errno != ENOENT) {
+            return "cannot write '" + file.string() + "': " + std::strerror(errno);
+        }
+        std::string base = file.filename().string();
+        base.insert(0, 1, '.');
+        base += ".recording";
+        for (int n = 0; n < 100 && fd_ < 0; ++n) {
+            tmp_ = file.parent_path() / (base + std::to_string(n));
+            fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0) return "cannot write '" + file.string() + "': " + std::strerror(errno);
+        return {};
+    }
+
+    // Empty when the text is in place, else why not (the recording is then kept beside).
+    std::string commit(std::string_view text) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return fail(n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+        if (::fsync(fd_) != 0) return fail(errno);
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0 || ::rename(tmp_.c_str(), file_.c_str()) != 0) {
+            const std::string why = std::strerror(errno);
+            return "cannot write '" + file_.string() + "': " + why + "; the recording is kept in '" + tmp_.string() + "'";
+        }
+        return {};
+    }
+
+private:
+    std::string fail(int code) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(tmp_.c_str());
+        return "cannot write '" + file_.string() + "': " + std::strerror(code);
+    }
+
+    std::filesystem::path file_, tmp_;
+    int fd_ = -1;
+};
+
+// The options that decide what a recording plays, as its first line tells them, so a run
+// of the bot or of a script can be recorded again:
+// `gatefall play --headless --bot --map 1 --seed 7 --seconds 40`.
+std::string recordedBy(const PlayOptions& o) {
+    std::string s = "gatefall play";
+    if (o.headless) s += " --headless";
+    if (o.bot) s += " --bot";
+    if (o.inputFile) s += " --input " + *o.inputFile;
+    if (o.scene) s += " --scene " + *o.scene;
+    if (o.map) s += " --map " + std::to_string(*o.map);
+    if (o.seed) s += " --seed " + std::to_string(*o.seed);
+    if (o.frames) s += " --frames " + std::to_string(*o.frames);
+    if (o.seconds) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", *o.seconds);
+        s += std::string(" --seconds ") + buf;
+    }
+    return s;
+}
+
 }  // namespace
 
 // The play's parts, in the order they are made; they go in the reverse order, so the
@@ -214,6 +307,8 @@ struct PlaySession::Impl {
     Frontend* frontend;
     std::vector<std::string> shown{std::string(engine::kNarration)};
     std::optional<engine::InputScript> script;
+    std::optional<RecordingFile> recording;
+    std::unique_ptr<engine::InputRecorder> recorder;
     std::unique_ptr<GameView> view;
     std::optional<SaveLock> lock;
     engine::KeyValueStore* store = nullptr;
@@ -234,6 +329,7 @@ struct PlaySession::Impl {
 
     int start();
     bool botDone();
+    int saveRecording();
     Frame frame(int steps);
 };
 
@@ -258,6 +354,14 @@ int PlaySession::Impl::start() {
     if (!o.screenshots.empty()) {
         if (std::optional<std::string> why = screenshotFolderProblem(o.screenshotDir)) {
             err << "gatefall: --screenshot-dir " << engine::quoted(o.screenshotDir) << ": " << *why << "\n";
+            return 2;
+        }
+    }
+
+    if (o.recordFile) {
+        recording.emplace();
+        if (std::string problem = recording->open(*o.recordFile); !problem.empty()) {
+            err << "gatefall: --record: " << problem << "\n";
             return 2;
         }
     }
@@ -377,6 +481,7 @@ int PlaySession::Impl::start() {
         }
     }
 
+    if (recording) recorder = std::make_unique<engine::InputRecorder>(w);
     if (o.bot) {
         hands.emplace(w);
         bot = std::make_unique<gatefall::Autopilot>(w, *hands);
@@ -463,6 +568,30 @@ PlaySession::Frame PlaySession::Impl::frame(int steps) {
     return Frame::Going;
 }
 
+// The recording, with a first line telling how it was made, and, when the play went on
+// well past its last event, a line that changes nothing so that its replay (which plays
+// on two seconds after the last event) lasts as long.
+int PlaySession::Impl::saveRecording() {
+    engine::World& w = *world;
+    std::string text = "# recorded by: " + recordedBy(opts) + "\n";
+    text += recorder->text();
+    // By frames, as a replay counts its length: a map's start takes a frame before either.
+    const double end = static_cast<double>(frames) * kHeadlessFrame - kAfterScript;
+    const float held = w.input().axisRaw("Horizontal");
+    if (end > recorder->lastTime() && end > 0 && (held == -1 || held == 0 || held == 1))
+        text += engine::InputRecorder::timeText(end, kHeadlessFrame) + " axis Horizontal " +
+                std::to_string(static_cast<int>(held)) + "   # changes nothing: the play went on 2 s more\n";
+    if (recorder->leftOut() > 0)
+        err << "gatefall: --record: " << recorder->leftOut()
+            << " inputs an input script cannot say were left out (a gamepad stick part-way)\n";
+    recorder.reset();
+    if (std::string problem = recording->commit(text); !problem.empty()) {
+        err << "gatefall: --record: " << problem << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 PlaySession::PlaySession(const PlayOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend)
     : impl_(std::make_unique<Impl>(options, out, err, frontend)) {}
 
@@ -510,6 +639,7 @@ int PlaySession::finish() {
     d.store->flush();  // every save of the run is on disk (or the run fails) before we report
     if (d.opts.dumpUi) d.out << engine::dumpUi(w);
     if (d.opts.showSave) runSaveCommand({"show"}, *d.store, d.out, d.err);
+    if (d.recording) return d.saveRecording();
     return 0;
 }
 

@@ -59,6 +59,7 @@ struct PlayOptions {
     std::optional<long> frames;      // 0 .. kLongestPlayFrames
     std::optional<double> seconds;   // 0 .. kLongestPlaySeconds
     std::optional<std::string> inputFile;
+    std::optional<std::string> recordFile;  // the input script of this run is written here
     std::optional<std::string> scene;
     bool dumpUi = false;
     bool showSave = false;

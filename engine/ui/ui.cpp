@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
@@ -15,6 +17,8 @@ bool Button::click() {
     if (!interactable_ || !isActiveAndEnabled()) return false;
     // A handler may change this list, destroy the button or load another scene (outside
     // a frame that happens at once): run over a copy, whose references go empty safely.
+    // Told before the bindings run: one may load another scene and take this object along.
+    if (InputListener* l = world().input().listener()) l->heardClick(gameObject().path());
     std::vector<Binding> bindings = onClick_;
     for (const Binding& b : bindings) b.invoke();
     return true;
@@ -105,11 +109,18 @@ void runAll(const std::vector<Binding>& list) {
 }  // namespace
 
 void Draggable::grab() {
-    if (isActiveAndEnabled()) runAll(onGrab_);
+    if (!isActiveAndEnabled()) return;
+    if (const LayoutRect* r = getComponent<LayoutRect>()) grabbedX_ = r->x(), grabbedY_ = r->y();
+    runAll(onGrab_);
 }
 
 void Draggable::drop() {
-    if (isActiveAndEnabled()) runAll(onDrop_);
+    if (!isActiveAndEnabled()) return;
+    // The whole way from where it was picked up, as a script's drag goes: y down the screen.
+    if (InputListener* l = world().input().listener())
+        if (const LayoutRect* r = getComponent<LayoutRect>())
+            l->heardDrag(gameObject().path(), r->x() - grabbedX_, -(r->y() - grabbedY_));
+    runAll(onDrop_);
 }
 
 // ---- ScrollView ----
@@ -207,15 +218,34 @@ void ScrollView::onUpdate() {
 
 // ---- Joystick ----
 
-void Joystick::setInput(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
-    float length = std::hypot(x, y);
-    if (length > 1) {
-        x /= length;
-        y /= length;
+namespace {
+
+// What setInput keeps of an offset: no longer than 1. A shortened offset can come out a
+// hair longer than 1, which a second setInput would shorten again; it is brought inside
+// by the last bits, so the offset kept is one setInput keeps as it is, and a recording
+// of it replays exactly.
+std::pair<float, float> shortened(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0.0f, 0.0f};
+    const float length = std::hypot(x, y);
+    if (length <= 1) return {x, y};
+    x /= length;
+    y /= length;
+    for (int k = 0; k < 8 && std::hypot(x, y) > 1; ++k) {
+        if (std::fabs(x) >= std::fabs(y)) x = std::nextafter(x, 0.0f);
+        else y = std::nextafter(y, 0.0f);
     }
+    return {x, y};
+}
+
+}  // namespace
+
+void Joystick::setInput(float x, float y) {
+    std::tie(x, y) = shortened(x, y);
+    const bool moved = x != x_ || y != y_;
     x_ = x;
     y_ = y;
+    if (moved)
+        if (InputListener* l = world().input().listener()) l->heardJoystick(x_, y_);
 }
 
 bool Joystick::inDeadZone() const { return std::hypot(x_, y_) < deadZone_; }

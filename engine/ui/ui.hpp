@@ -243,6 +243,7 @@ private:
     GF_REFLECTED;
     std::vector<Binding> onGrab_;
     std::vector<Binding> onDrop_;
+    float grabbedX_ = 0, grabbedY_ = 0;  // where the last grab found it
 };
 
 // A window onto a list taller than itself: its own LayoutRect is the part shown, and

@@ -16,6 +16,7 @@
 #include "game/map/spawn_boos_por_nivel.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/spawn_enemy_ramdon.hpp"
+#include "game/map/spawn_horda_prueba.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {
@@ -56,6 +57,8 @@ constexpr double kGiveUpDead = 1.0;      // dead and no revive button for this l
 constexpr double kPressOnAfter = 1.0;    // a moment to take in the win before pressing on
 constexpr double kNextMapWait = 3.0;     // the next-map button may show a little after the end
 constexpr double kSettle = 1.0;          // a level with no fights at all is one after this long
+constexpr double kFirstEnemyWait = 60.0; // an arena's first enemy comes within this long
+constexpr double kArenaQuiet = 10.0;     // an arena with no enemy about for this long is over
 constexpr double kStartWait = 3.0;       // the menu's start button loads the map at once
 
 float Horizontal(engine::Vec3 a, engine::Vec3 b) {
@@ -113,6 +116,8 @@ void Autopilot::beginScene() {
     plannedFrom_.reset();
     waypoints_.clear();
     clearedAt_ = -1;
+    bringsEnemies_ = false;
+    enemyAboutAt_ = -1;
     deadSince_ = -1;
     inMenu_ = false;
     menuDoneAt_ = -1;
@@ -158,6 +163,9 @@ void Autopilot::scan() {
         add(*s, s->boxColliderSpawn.get(), kBoss, true);
     for (SpawnEnemy* s : world_.findObjectsOfType<SpawnEnemy>())
         if (!s->spawnAuto) add(*s, s->boxCollider.get(), kAreaWaves, false);
+    bringsEnemies_ = world_.findObjectOfType<SpawnHordaPrueba>() != nullptr;
+    for (SpawnEnemy* s : world_.findObjectsOfType<SpawnEnemy>()) bringsEnemies_ |= s->spawnAuto;
+    for (SpawnEnemyRamdon* s : world_.findObjectsOfType<SpawnEnemyRamdon>()) bringsEnemies_ |= s->spawnAuto;
 }
 
 void Autopilot::listEnemies() {
@@ -317,7 +325,9 @@ void Autopilot::frame() {
         if (d < nearest) nearest = d, target = e;
     }
 
-    if (target && (active || nearest < kEngage)) {
+    if (alive > 0) enemyAboutAt_ = now;
+    // With no fights to walk into, an enemy is fought wherever it is.
+    if (target && (active || nearest < kEngage || spots_.empty())) {
         activity_ = Activity::Fighting;
         activityFight_ = active ? static_cast<int>(active - spots_.data()) : -1;
         activityPos_ = pos_;
@@ -506,10 +516,17 @@ void Autopilot::levelDone(double now) {
     stand();
     if (clearedAt_ < 0) {
         if (spots_.empty()) {
-            activity_ = Activity::Starting;
-            if (now - levelStart_ > kSettle && scansThisScene_ >= kFirstScans)
-                finish("nothing to fight in scene '" + world_.activeScene().name() + "'");
-            return;
+            // An arena: its first enemy is waited for, and it is over once none has been about a while.
+            if (enemyAboutAt_ < 0) {
+                activity_ = bringsEnemies_ ? Activity::Arena : Activity::Starting;
+                if (now - levelStart_ > (bringsEnemies_ ? kFirstEnemyWait : kSettle) && scansThisScene_ >= kFirstScans)
+                    finish("nothing to fight in scene '" + world_.activeScene().name() + "'");
+                return;
+            }
+            if (now - enemyAboutAt_ < kArenaQuiet) {
+                activity_ = Activity::Arena;
+                return;
+            }
         }
         clearedAt_ = now;
         clears_.push_back({map_, now - levelStart_, now, tally_.deaths, tally_.advertLives});
@@ -576,6 +593,7 @@ std::string Autopilot::doing() const {
         case Activity::Done: return "cleared the level, looking for the next-map button";
         case Activity::Menu: return "in the menu: " + menu_.doing();
         case Activity::Stopped: return "stopped: " + outcome_;
+        case Activity::Arena: return "waiting for the arena's next enemy";
     }
     return {};
 }

@@ -93,7 +93,7 @@ private:
         std::string name;
         int record = -1;  // in fights_, once it started
     };
-    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Advert, Done, Menu, Stopped };
+    enum class Activity { Starting, NoWarrior, Walking, Fighting, Holding, Dead, Advert, Done, Menu, Stopped, Arena };
 
     void beginScene();
     void scan();
@@ -165,6 +165,10 @@ private:
     double deadSince_ = -1;
     double levelStart_ = 0;
     double clearedAt_ = -1;
+    // A scene with no fights to walk into (an arena) brings its enemies by itself: whether
+    // something there will, and when an enemy was last about (-1: none yet).
+    bool bringsEnemies_ = false;
+    double enemyAboutAt_ = -1;
 
     float heldX_ = 0, heldY_ = 0;
     bool holding_ = false;

@@ -46,6 +46,7 @@ const Replay kReplays[] = {
     {"menu", "touch-layout.txt", 1, "touch-layout.expected"},
     {"menu", "sell-only-item.txt", 1, "sell-only-item.expected"},
     {"menu", "menu-to-level.txt", 3, "menu-to-level.expected"},
+    {"arena-horde", "bot-horde.txt", 5, "bot-horde.expected"},
 };
 
 std::string readFile(const fs::path& p) {
