@@ -396,22 +396,26 @@ struct Renderer::Impl {
     GLsizei mapSize = 0;
     std::uint64_t frames = 0;
 
+    // An offscreen frame to draw into: a colour and a depth buffer of w x h.
+    static void colourAndDepthTarget(GLsizei w, GLsizei h, GLuint& fbo, GLuint& colour, GLuint& depth) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     // True when the buffer was (re)made, so it must be drawn now.
     bool minimapBuffer(GLsizei size) {
         if (mapFbo && size == mapSize) return false;
         releaseMinimap();
-        glGenFramebuffers(1, &mapFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, mapFbo);
-        glGenRenderbuffers(1, &mapColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, mapColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor);
-        glGenRenderbuffers(1, &mapDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, mapDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, size, size);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mapDepth);
+        colourAndDepthTarget(size, size, mapFbo, mapColor, mapDepth);
         mapSize = size;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return true;
     }
     // The scene drawn smaller than the frame, then stretched over it.
@@ -420,19 +424,9 @@ struct Renderer::Impl {
     void sceneBuffer(GLsizei w, GLsizei h) {
         if (sceneFbo && w == sceneW && h == sceneH) return;
         releaseScene();
-        glGenFramebuffers(1, &sceneFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        glGenRenderbuffers(1, &sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        colourAndDepthTarget(w, h, sceneFbo, sceneColor, sceneDepth);
         sceneW = w;
         sceneH = h;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     void releaseScene() {
         if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
