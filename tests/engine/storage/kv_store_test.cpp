@@ -726,6 +726,10 @@ TEST(SqliteStore, CheckpointLeavesEveryWriteInTheDatabaseFileAlone) {
     for (const auto writer : {engine::SqliteStore::Writer::Thread, engine::SqliteStore::Writer::Inline,
                               engine::SqliteStore::Writer::Deferred}) {
         SCOPED_TRACE(static_cast<int>(writer));
+        // A build without threads has no writer thread to start.
+        if (writer == engine::SqliteStore::Writer::Thread &&
+            engine::SqliteStore::kDefaultWriter == engine::SqliteStore::Writer::Inline)
+            continue;
         TempDir dir;
         const fs::path file = dir.path() / "save.db";
         const fs::path copy = dir.path() / "copy.db";
