@@ -32,6 +32,10 @@ private:
     float farClip_ = 1000;
 };
 
+// On a camera's object, says that camera draws the overhead map: it is never the one the
+// game is seen through. The game's component that steers such a camera is one.
+class MapCamera : public Component {};
+
 // Keeps its own object at target position + offset (world space), after every update
 // and routine of the frame, so it sees where the target ended up. It turns nothing and
 // does not smooth. With no target (or a destroyed one) it stays where it is.

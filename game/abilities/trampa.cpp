@@ -49,6 +49,20 @@ void Trampa::onDisable() {
     avisos_.clear();
 }
 
+void Trampa::groundWarnings(double now, std::vector<engine::GroundWarning>& out) const {
+    if (avisos_.empty()) return;
+    // A hazard at the warrior's feet is a unit's size; one at the trap covers the trap.
+    float radius = 1.0f;
+    if (auto* box = getComponent<engine::BoxCollider>())
+        if (!posicionPlayer) radius = std::max(0.6f, std::max(box->size.x, box->size.z) * 0.5f);
+    for (const Aviso& a : avisos_) {
+        const float left = static_cast<float>(std::max(0.0, a.llega - now));
+        const float u = timeDelay > 0 ? std::clamp(1 - left / timeDelay, 0.0f, 1.0f) : 1.0f;
+        // Under a hazard that falls from above, on the ground the trap stands on.
+        out.push_back({{a.posicion.x, transform().position().y + 0.06f, a.posicion.z}, radius, u});
+    }
+}
+
 engine::Routine Trampa::SpawnDelay(int tipo, engine::Vec3 posicion) {
     co_await engine::waitSeconds(timeDelay);
     if (!avisos_.empty()) avisos_.erase(avisos_.begin());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/render/ground_warning.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
 #include "game/abilities/entrada_por_cuerpo.hpp"
@@ -16,7 +17,7 @@ namespace gatefall {
 class AutoDesactivar;
 class AutodesTruccion;
 
-class Trampa : public engine::Component {
+class Trampa : public engine::Component, public engine::GroundWarningSource {
 public:
     std::shared_ptr<const engine::AudioClip> audioC;  // null for none
     int tipoObj = 0;
@@ -47,6 +48,8 @@ public:
         double llega = 0;
     };
     const std::vector<Aviso>& avisos() const { return avisos_; }
+    // Each aviso as a ring on the ground the trap stands on, filling as its hazard comes.
+    void groundWarnings(double now, std::vector<engine::GroundWarning>& out) const override;
 
 private:
     bool Ignorada(const engine::Collider& other) const;

@@ -7,11 +7,10 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/effects.hpp"
+#include "engine/render/ground_warning.hpp"
 #include "engine/render/render.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/abilities/trampa.hpp"
-#include "game/player/mini_map.hpp"
 
 namespace platform {
 
@@ -231,24 +230,16 @@ void pushEffect(SceneFrame& f, const engine::VisualEffect& e, double now) {
     }
 }
 
-// A delayed trap hazard on its way: a red ring where it will land, filling as it comes,
-// and a "!" over it, as an enemy's ability marks the ground before it strikes.
-void pushTrapWarnings(SceneFrame& f, const gatefall::Trampa& trap, double now) {
-    if (trap.avisos().empty()) return;
-    float radius = 1.0f;
-    if (auto* box = trap.getComponent<engine::BoxCollider>())
-        if (!trap.posicionPlayer) radius = std::max(0.6f, std::max(box->size.x, box->size.z) * 0.5f);
-    for (const gatefall::Trampa::Aviso& a : trap.avisos()) {
-        const float left = static_cast<float>(std::max(0.0, a.llega - now));
-        const float u = trap.timeDelay > 0 ? std::clamp(1 - left / trap.timeDelay, 0.0f, 1.0f) : 1.0f;
+// A strike on its way: a red ring where it will land, filling as it comes, and a "!" over
+// it, as an enemy's ability marks the ground before it strikes.
+void pushGroundWarnings(SceneFrame& f, const std::vector<engine::GroundWarning>& warnings, double now) {
+    for (const engine::GroundWarning& w : warnings) {
         const float pulse = 0.7f + 0.3f * std::sin(static_cast<float>(now) * 20);
-        // On the ground the trap stands on, under a hazard that falls from above.
-        const Vec3 ground{a.posicion.x, trap.transform().position().y + 0.06f, a.posicion.z};
-        push(f, Shape::Disc, Mat4::trs(ground, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius)),
+        push(f, Shape::Disc, Mat4::trs(w.centre, Quat::euler(90, 0, 0), Vec3::one() * (2 * w.radius)),
              Color{kEnemyAttack.r, kEnemyAttack.g, kEnemyAttack.b, 0.28f * pulse}, 1);
-        push(f, Shape::Disc, Mat4::trs(ground + Vec3{0, 0.01f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (2 * radius * u)),
+        push(f, Shape::Disc, Mat4::trs(w.centre + Vec3{0, 0.01f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (2 * w.radius * w.fill)),
              Color{1.0f, 0.15f, 0.1f, 0.55f * pulse}, 1);
-        f.labels.push_back({ground + Vec3{0, 1.4f, 0}, "!", Color{1.0f, 0.25f, 0.15f, 1}, 0.9f});
+        f.labels.push_back({w.centre + Vec3{0, 1.4f, 0}, "!", Color{1.0f, 0.25f, 0.15f, 1}, 0.9f});
     }
 }
 
@@ -360,6 +351,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     std::vector<const engine::CameraImpulseSource*> shakers;
     std::vector<const GameObject*> units;
     std::vector<Geometry> geometry;
+    std::vector<engine::GroundWarning> warnings;  // one source's at a time
 
     world.forEachObject([&](GameObject& o) {
         bool drawn = false;
@@ -368,13 +360,15 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             if (!c->isActiveAndEnabled()) continue;
             if (auto* cam = dynamic_cast<const engine::Camera*>(c)) {
                 // The minimap's camera is never the one the game is seen through.
-                if (o.getComponent<gatefall::MiniMap>()) {
+                if (o.getComponent<engine::MapCamera>()) {
                     if (!mapCamera) mapCamera = cam;
                 } else if (!camera) {
                     camera = cam;
                 }
-            } else if (auto* trap = dynamic_cast<const gatefall::Trampa*>(c)) {
-                pushTrapWarnings(f, *trap, now);
+            } else if (auto* source = dynamic_cast<const engine::GroundWarningSource*>(c)) {
+                warnings.clear();
+                source->groundWarnings(now, warnings);
+                pushGroundWarnings(f, warnings, now);
             } else if (auto* shaker = dynamic_cast<const engine::CameraImpulseSource*>(c)) {
                 shakers.push_back(shaker);
             } else if (auto* r = dynamic_cast<const engine::Renderer*>(c)) {

@@ -1,12 +1,15 @@
 // What is drawn and where, without a window: the shapes, what animation states read as,
-// and the game screen laid out on windows of other shapes, with where a touch lands.
+// what the scene's engine data draws as, and the game screen laid out on windows of other shapes, with where a touch lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/render/camera.hpp"
+#include "engine/render/ground_warning.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -14,6 +17,7 @@
 #include "platform/view/looks.hpp"
 #include "platform/view/meshes.hpp"
 #include "platform/view/pose.hpp"
+#include "platform/view/scene_view.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
 
@@ -139,6 +143,41 @@ protected:
     }
     engine::World world;
 };
+
+// Anything of the engine's can warn of a strike: the view draws only what it is told.
+class Warner : public engine::Component, public engine::GroundWarningSource {
+public:
+    void groundWarnings(double, std::vector<engine::GroundWarning>& out) const override {
+        out.push_back({{4, 0.06f, -2}, 1.5f, 0.5f});
+    }
+};
+
+TEST(SceneData, AMapCameraIsNotTheGamesAndEachGroundWarningIsARingWithAWarningOverIt) {
+    engine::World world;
+    engine::GameObject& map = world.createObject("Map");
+    map.transform().setPosition({0, 40, 0});
+    map.addComponent<engine::Camera>();
+    map.addComponent<engine::MapCamera>();
+    engine::GameObject& eye = world.createObject("Eye");
+    eye.transform().setPosition({0, 5, -10});
+    eye.addComponent<engine::Camera>();
+    world.createObject("Warner").addComponent<Warner>();
+    world.step(1.0f / 60);
+
+    platform::SceneView view;
+    platform::SceneFrame f;
+    view.build(world, 1, false, f);
+    ASSERT_TRUE(f.minimap);
+    EXPECT_NEAR(40.0f, f.minimap->eye.y, 1e-4f);
+    EXPECT_TRUE(f.camera.fromScene);
+    EXPECT_NEAR(5.0f, f.camera.eye.y, 1e-4f) << "the game is seen through the other camera";
+    const auto& discs = f.blended[static_cast<std::size_t>(Shape::Disc)];
+    ASSERT_EQ(2u, discs.size()) << "the ring and its fill";
+    ASSERT_EQ(1u, f.labels.size());
+    EXPECT_EQ("!", f.labels[0].text);
+    EXPECT_NEAR(4.0f, f.labels[0].position.x, 1e-4f);
+    EXPECT_NEAR(-2.0f, f.labels[0].position.z, 1e-4f);
+}
 
 TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
     platform::ScreenLayout design, wide;
