@@ -103,6 +103,11 @@ try {
   const base = row('other frames: saving - dropped (baseline)', diff(otherFrames));
   row('other frames, saving', otherFrames.map((i) => mean(savingRuns, i)));
   row(`copies to IndexedDB (${savingRuns.map((r) => r.synced).join(', ')} in all)`, savingRuns.flatMap((r) => r.syncs));
+  const dearest = savingFrames.map((i) => [i, mean(savingRuns, i) - mean(droppedRuns, i)])
+    .sort((a, b) => b[1] - a[1]).slice(0, 3);
+  console.log(`the dearest saving frames: ${dearest.map(([i, d]) => `frame ${i} +${d.toFixed(2)} ms ` +
+    `(${savingRuns.map((r) => r.times[i].toFixed(1)).join('/')} saving, ` +
+    `${droppedRuns.map((r) => r.times[i].toFixed(1)).join('/')} dropped)`).join('; ')}`);
   const met = sameSaves && extra.median - base.median <= 1;
   console.log(`a saving frame costs ${extra.median.toFixed(2)} ms more at the median (p95 ${extra.p95.toFixed(2)} ms), ` +
     `beside ${base.median.toFixed(2)} (p95 ${base.p95.toFixed(2)}) for the frames that do not save: goal at most 1 ms: ` +
