@@ -181,6 +181,13 @@ public:
     void pinSceneRatio(double ratio) {
         if (frontend_.page()) frontend_.page()->pinSceneRatio(ratio);
     }
+    // For measuring only: a write made drops, so nothing is committed or copied.
+    void discardSaves(bool on) {
+        if (store_) store_->discardWrites(on);
+    }
+    // For measuring only: each drawing is one game step whatever the clock says, so two
+    // runs from one seed are the same game frame by frame, however slow the page.
+    void stepPerDrawing(bool on) { stepPerDrawing_ = on; }
     const double* frameTimes() const { return frameTimes_.data(); }
     // Beside each frame time: 1 where that frame saved (made a write), else 0.
     const double* frameSaves() const { return frameSaves_.data(); }
@@ -240,7 +247,9 @@ private:
         const double now = nowMs();
         if (due_ > 0 && now < due_ - frameMs / 4) return;
         int steps = 1;
-        if (due_ == 0) {
+        if (stepPerDrawing_) {
+            due_ = 0;
+        } else if (due_ == 0) {
             due_ = now + frameMs;
         } else {
             steps += static_cast<int>((now - due_) / frameMs);
@@ -300,6 +309,7 @@ private:
     std::string text_;
     std::string startError_;
     double due_ = 0;
+    bool stepPerDrawing_ = false;
     bool started_ = false;  // set up and playing: warnings no longer tell why it could not start
     bool failed_ = false;
     bool over_ = false;
@@ -314,6 +324,8 @@ EMSCRIPTEN_KEEPALIVE int gf_ui_rect(WebApp* app, const char* path, double* out) 
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_times(WebApp* app) { return app->frameTimes(); }
 EMSCRIPTEN_KEEPALIVE const double* gf_frame_saves(WebApp* app) { return app->frameSaves(); }
 EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTimeCount(); }
+EMSCRIPTEN_KEEPALIVE void gf_discard_saves(WebApp* app, int on) { app->discardSaves(on != 0); }
+EMSCRIPTEN_KEEPALIVE void gf_step_per_drawing(WebApp* app, int on) { app->stepPerDrawing(on != 0); }
 EMSCRIPTEN_KEEPALIVE double gf_scene_ratio(WebApp* app) { return app->sceneRatio(); }
 EMSCRIPTEN_KEEPALIVE void gf_pin_scene_ratio(WebApp* app, double ratio) { app->pinSceneRatio(ratio); }
 

@@ -268,6 +268,17 @@ function gatefallAttach(app) {
   // measuring one resolution against another.
   g.sceneRatio = function () { return Module['_gf_scene_ratio'](gatefallApp); };
   g.pinSceneRatio = function (ratio) { Module['_gf_pin_scene_ratio'](gatefallApp, Number(ratio) || 0); };
+  // For the benchmarks only, never called in play: saves dropped instead of kept (and so
+  // never copied), and one game step a drawing, so two runs from a seed match frame by frame.
+  g.discardSaves = function (on) { Module['_gf_discard_saves'](gatefallApp, on ? 1 : 0); };
+  g.stepPerDrawing = function (on) { Module['_gf_step_per_drawing'](gatefallApp, on ? 1 : 0); };
+  // A benchmark that needs them from the first frame sets window.gatefallMeasuring before
+  // the page loads.
+  var measuring = window.gatefallMeasuring;
+  if (measuring) {
+    if (measuring.discardSaves) g.discardSaves(true);
+    if (measuring.stepPerDrawing) g.stepPerDrawing(true);
+  }
   Object.defineProperty(g, 'frameTimes', {
     configurable: true,
     enumerable: true,

@@ -267,6 +267,7 @@ struct SqliteStore::Impl {
     bool deferred = false;      // ... and only when it flushes, or the queue is full
     std::atomic<std::uint64_t> commits{0};
     std::uint64_t writesMade = 0;  // game thread only
+    bool discarding = false;       // game thread only
 
     // Game thread only.
     sqlite3* readDb = nullptr;
@@ -755,6 +756,7 @@ struct SqliteStore::Impl {
 
     void enqueue(Write w) {
         if (w.kind != Write::Kind::Checkpoint) ++writesMade;
+        if (discarding && w.kind != Write::Kind::Checkpoint) return;
         std::shared_ptr<const std::string> replaced;  // freed after the lock is released
         bool appended = false;
         {
@@ -973,6 +975,8 @@ const std::filesystem::path& SqliteStore::path() const { return impl_->path; }
 std::uint64_t SqliteStore::commits() const { return impl_->commits.load(std::memory_order_relaxed); }
 
 std::uint64_t SqliteStore::writes() const { return impl_->writesMade; }
+
+void SqliteStore::discardWrites(bool on) { impl_->discarding = on; }
 
 bool SqliteStore::pending() {
     std::lock_guard lock(impl_->mutex);

@@ -143,6 +143,9 @@ public:
     std::uint64_t writes() const;
     // Writes made and not committed yet.
     bool pending();
+    // From now on writes are counted (writes()) but dropped, never committed: a
+    // benchmark's run with saving's cost taken out, frame for frame beside one that saves.
+    void discardWrites(bool on);
 
     const std::filesystem::path& path() const;
     // Set when opening found the file damaged and mended it.
