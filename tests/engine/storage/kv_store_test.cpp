@@ -758,6 +758,31 @@ TEST(SqliteStore, CheckpointLeavesEveryWriteInTheDatabaseFileAlone) {
     }
 }
 
+// The save benchmark's run without saving: writes are counted as made, and none of them
+// reaches the store until dropping is switched off again.
+TEST(SqliteStore, DroppedWritesAreCountedAndNeverCommitted) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.db";
+    {
+        engine::SqliteStore store(file);
+        store.set("datos", "kept");
+        store.flush();
+        const std::uint64_t commits = store.commits();
+        store.discardWrites(true);
+        store.set("datos", "dropped");
+        store.set("other", "dropped");
+        store.flush();
+        EXPECT_EQ(store.writes(), 3u);
+        EXPECT_EQ(store.commits(), commits);
+        EXPECT_EQ(store.get("datos"), "kept");
+        store.discardWrites(false);
+        store.set("later", "kept");
+    }
+    engine::SqliteStore reopened(file, engine::SqliteStore::OnDamage::Refuse);
+    EXPECT_EQ(reopened.keys(), (std::vector<std::string>{"datos", "later"}));
+    EXPECT_EQ(reopened.get("datos"), "kept");
+}
+
 // A page's saves are committed between frames: until the store is flushed a write is
 // read back but not in the file, and then the saves of a key made in a row are one commit.
 TEST(SqliteStoreDeferred, WritesWaitForAFlushAndSavesOfAKeyInARowFoldIntoOneCommit) {
