@@ -17,6 +17,13 @@
 
 namespace testsupport {
 
+// How many lines the world has narrated that read exactly `text`.
+inline int narratedCount(engine::World& world, const std::string& text) {
+    int n = 0;
+    for (const auto& e : world.events().events()) n += e.text == text;
+    return n;
+}
+
 // The game's own content, as the source tree holds it.
 inline std::filesystem::path gameContentDir() { return std::filesystem::path(GATEFALL_TEST_DIR) / ".." / "content"; }
 

@@ -95,11 +95,7 @@ protected:
         return std::fabs(engine::dot(d, t.up())) <= h && std::fabs(engine::dot(d, t.right())) <= h * 16 / 9;
     }
 
-    int count(const std::string& text) {
-        int n = 0;
-        for (auto& e : world.events().events()) n += e.text == text;
-        return n;
-    }
+    int count(const std::string& text) { return testsupport::narratedCount(world, text); }
 
     engine::World world;
     GameObject* warrior = nullptr;
