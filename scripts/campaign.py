@@ -11,6 +11,8 @@ files it writes are plain content and load without this script; an edit made str
 one of them is lost the next time the script runs, so make it here. Read the difference
 (git diff --stat content/) before committing it.
 """
+import difflib
+import functools
 import json
 import os
 import sys
@@ -27,39 +29,70 @@ BLOCK = 10                  # distance between neighbouring cells, and a block's
 # every projectile passes (content/README.md): a shot is not stopped by a volume it crosses.
 LAYER_VOLUMES = 9
 
-# The roster: the four ordinary units and their attack records, as the templates have them.
-ROSTER = {
-    "J": {"template": "guerrero_jaguar", "name": "GuerreroJaguar", "ataque": "GolpeJaguar"},
-    "C": {"template": "corredor_coyote", "name": "CorredorCoyote", "ataque": "ZarpazoCoyote"},
-    "G": {"template": "guardian_piedra", "name": "GuardianPiedra", "ataque": "MazazoPiedra"},
-    "S": {"template": "hechicero_obsidiana", "name": "HechiceroObsidiana", "ataque": "DardoObsidiana"},
-}
-# Base numbers of the units, read from their templates when the script runs.
-STATS = ("hp", "def", "monedas", "cooldownAtack")
+# ---------------------------------------------------------------- the roster
+# Every kind of enemy a scene brings, one row each, from which every scene with enemies is
+# written (the lands, their blocks and the test arenas):
+# - `template`: the kind itself, with its behaviour, its object name, its base numbers
+#   (health, defence, coins, pause between attacks: a land scales them) and its colour,
+#   which stay there because a template placed by hand has to play the same;
+# - `look`: the mesh its model draws with (content/looks.json gives it a shape);
+# - `ataques`: its attack records, written here and nowhere else: every scene that brings
+#   the kind gets them in its enemy attack table (`ControladorGame.ataques`), each named
+#   after its record, and an attack object of the template with no record of its name
+#   stops this script, as it stops `gatefall check`. Shots that carry a record of their own
+#   (a boss's fang, a hazard) are found through the effect kinds the kind asks for.
+# An ordinary unit also has `clave`, the letter a land's mix and the boss's guard name it by,
+# and `horda`, its turn in each round of the horde arena. The ordinary units' order is their
+# enemy-pool kind in the test arenas; a new kind is a template, an animation set and a row.
 
-SUBJEFES = [
-    {"template": "subjefe_ocelotl", "name": "Ocelotl",
-     "ataques": ["GolpeOcelotl", "EmbestidaOcelotl"], "efectos": ["colmillo_ocelotl", "garra_ocelotl"]},
-    {"template": "subjefe_cuauhtli", "name": "Cuauhtli",
-     "ataques": ["GolpeCuauhtli", "EmbestidaCuauhtli"], "efectos": ["pluma_cuauhtli", "viento_cuauhtli"]},
+
+def ataque(nombre, damage, damageMax, probCrit=10, aturde=False):
+    """An attack record (DatosUnidad) as the scenes' enemy attack tables hold it."""
+    r = {"nombre": nombre, "damage": damage, "damageMax": damageMax, "multiplicador": 1, "probCrit": probCrit,
+         "dmgCrit": 150}
+    if aturde:
+        r["ControlDeMasas"] = True
+    return r
+
+
+UNIDADES = [
+    {"clave": "J", "template": "guerrero_jaguar", "look": "meshes/guerrero_jaguar", "horda": 2,
+     "ataques": [ataque("GolpeJaguar", 4, 6)]},
+    {"clave": "C", "template": "corredor_coyote", "look": "meshes/corredor_coyote", "horda": 1,
+     "ataques": [ataque("ZarpazoCoyote", 2, 3, probCrit=15)]},
+    {"clave": "G", "template": "guardian_piedra", "look": "meshes/guardian_piedra", "horda": 4,
+     "ataques": [ataque("MazazoPiedra", 7, 10, probCrit=5, aturde=True)]},
+    {"clave": "S", "template": "hechicero_obsidiana", "look": "meshes/hechicero_obsidiana", "horda": 3,
+     "ataques": [ataque("DardoObsidiana", 5, 7)]},
+]
+SUBJEFES = [  # the mission's sub-boss of a land (`subjefe`)
+    {"template": "subjefe_ocelotl", "look": "meshes/subjefe_ocelotl",
+     "ataques": [ataque("GolpeOcelotl", 6, 8, aturde=True), ataque("EmbestidaOcelotl", 8, 10, aturde=True)]},
+    {"template": "subjefe_cuauhtli", "look": "meshes/subjefe_cuauhtli",
+     "ataques": [ataque("GolpeCuauhtli", 6, 8, aturde=True), ataque("EmbestidaCuauhtli", 8, 10, aturde=True)]},
 ]
 JEFES = [  # the bosses of levels 1 to 4 of every land
-    {"template": "jefe_tezcatl", "name": "Tezcatl",
-     "ataques": ["GolpeTezcatl", "EmbestidaTezcatl"], "efectos": ["esquirla_tezcatl", "grieta_tezcatl"]},
-    {"template": "jefe_xiuhcoatl", "name": "Xiuhcoatl",
-     "ataques": ["GolpeXiuhcoatl", "EmbestidaXiuhcoatl"], "efectos": ["brasa_xiuhcoatl", "erupcion_xiuhcoatl"]},
-    {"template": "jefe_tlaloque", "name": "Tlaloque",
-     "ataques": ["GolpeTlaloque", "EmbestidaTlaloque"], "efectos": ["granizo_tlaloque", "rayo_tlaloque"]},
-    {"template": "jefe_mictlan", "name": "Mictlan",
-     "ataques": ["GolpeMictlan", "EmbestidaMictlan"], "efectos": ["hueso_mictlan", "fosa_mictlan"]},
+    {"template": "jefe_tezcatl", "look": "meshes/jefe_tezcatl",
+     "ataques": [ataque("GolpeTezcatl", 9, 11, aturde=True), ataque("EmbestidaTezcatl", 11, 13, aturde=True)]},
+    {"template": "jefe_xiuhcoatl", "look": "meshes/jefe_xiuhcoatl",
+     "ataques": [ataque("GolpeXiuhcoatl", 10, 12, aturde=True), ataque("EmbestidaXiuhcoatl", 12, 15, aturde=True)]},
+    {"template": "jefe_tlaloque", "look": "meshes/jefe_tlaloque",
+     "ataques": [ataque("GolpeTlaloque", 12, 14, aturde=True), ataque("EmbestidaTlaloque", 14, 17, aturde=True)]},
+    {"template": "jefe_mictlan", "look": "meshes/jefe_mictlan",
+     "ataques": [ataque("GolpeMictlan", 14, 17, aturde=True), ataque("EmbestidaMictlan", 16, 20, aturde=True)]},
 ]
+# Base numbers of a kind, read from its template when the script runs.
+STATS = ("hp", "def", "monedas", "cooldownAtack")
+
 # The traps a route block can hold, and the hazards they fire (each carries its record).
 TRAMPAS = {"pinchos": "trampa_pinchos", "flechas": "trampa_flechas", "fuego": "trampa_fuego"}
 PELIGROS = ["pinchos", "flecha_cae", "llamarada"]  # the hazards' templates, with their records
 
-# Enemy-pool kinds of a level scene: 0-3 the land's mix, 4-5 the sub-bosses, 6-9 the bosses.
-KIND_SUBJEFE = 4
-KIND_JEFE = 6
+# Enemy-pool kinds of a level scene: first the land's mix (the level table of the waves
+# weighs four kinds), then the sub-bosses, then the bosses.
+MEZCLA = 4
+KIND_SUBJEFE = MEZCLA
+KIND_JEFE = KIND_SUBJEFE + len(SUBJEFES)
 
 # One land a scene. `mezcla`: the units at enemy-pool kinds 0 to 3 (kind 0 fills level 1's
 # waves, kind 1 most of level 4's, kind 3 is rare and, with kind 1, the mission's waves).
@@ -194,18 +227,125 @@ def records(obj, out):
     return out
 
 
-def base_records():
-    out = {}
-    for o in read("scenes/arena-horde.json")["objects"] + read("scenes/arena-boss.json")["objects"]:
-        records(o, out)
-    for t in [e for b in SUBJEFES + JEFES for e in b["efectos"]] + PELIGROS:
-        records(read("templates/" + t + ".json"), out)
+def fail(message):
+    sys.exit("scripts/campaign.py: " + message)
+
+
+def nearest(name, known):
+    near = difflib.get_close_matches(name, sorted(known), n=1, cutoff=0.6)
+    return " (did you mean %s?)" % near[0] if near else ""
+
+
+def template(name):
+    if not os.path.exists(os.path.join(CONTENT, "templates", name + ".json")):
+        fail("the roster names the template %s, and there is no templates/%s.json" % (name, name))
+    return read("templates/" + name + ".json")
+
+
+def walk(obj, path=""):
+    """Every object of a data file with its path below the file's root object."""
+    yield path, obj
+    for ch in obj.get("children", []):
+        yield from walk(ch, (path + "/" if path else "") + ch.get("name", ""))
+
+
+def effect_kinds_asked(obj):
+    """The effect-pool kinds a data file asks for (the `tipoObj` fields of content/README.md)."""
+    return {v for _, o in walk(obj) for c in o.get("components", []) for k, v in c.get("fields", {}).items()
+            if k in ("tipoObj", "tipoObj2") and isinstance(v, int)}
+
+
+def reached_effects(obj):
+    """The effect kinds a data file asks for, and the ones those ask for, with their templates."""
+    tabla = effect_table()
+    out, todo = {}, sorted(effect_kinds_asked(obj))
+    while todo:
+        k = todo.pop()
+        if k in out or k not in tabla:
+            continue
+        out[k] = tabla[k]
+        todo += sorted(effect_kinds_asked(template(tabla[k])) - set(out))
+    return dict(sorted(out.items()))
+
+
+@functools.lru_cache(maxsize=None)
+def roster():
+    """The roster's rows with what their templates add: the object name, the base numbers,
+    the shots that carry a record of their own (`efectos`) and the effect kinds it asks for.
+    Stops with the file and the name where a row and its template disagree."""
+    out = {"unidades": [], "subjefes": [], "jefes": []}
+    vistos = {}
+    for grupo, filas in (("unidades", UNIDADES), ("subjefes", SUBJEFES), ("jefes", JEFES)):
+        for fila in filas:
+            t = fila["template"]
+            obj = template(t)
+            archivo = "templates/%s.json" % t
+            logica = find_component(obj, "LogicaEnemigo")
+            if logica is None:
+                fail("%s, a kind of the roster, has no LogicaEnemigo" % archivo)
+            mallas = {c["fields"]["mesh"] for _, o in walk(obj) for c in o.get("components", [])
+                      if "mesh" in c.get("fields", {})}
+            if fila["look"] not in mallas:
+                fail("the roster's look %s of %s is no mesh of %s%s" % (fila["look"], t, archivo,
+                                                                       nearest(fila["look"], mallas)))
+            # The attack objects the kind strikes with: its own and those of the shots it
+            # fires; a shot that carries its record brings it along.
+            efectos = reached_effects(obj)
+            propios = {}  # attack object name -> where it is
+            for archivo_de, o_de in [(archivo, obj)] + [("templates/%s.json" % e, template(e)) for e in efectos.values()]:
+                for path, o in walk(o_de):
+                    if o.get("tag") == "atackEnemy" and find_component(o, "DatosUnidad") is None:
+                        propios.setdefault(o.get("name", ""), "%s: object '%s'" % (
+                            archivo_de, "/".join(x for x in [o_de.get("name", ""), path] if x)))
+            nombres = [a["nombre"] for a in fila["ataques"]]
+            for n in nombres:
+                if n not in propios:
+                    fail("the roster's attack record %s of %s is no attack object of %s or of a shot it fires%s"
+                         % (n, t, archivo, nearest(n, propios)))
+                if n in vistos:
+                    fail("the attack record %s is the roster's twice, for %s and for %s" % (n, vistos[n], t))
+                vistos[n] = t
+            for n, donde in propios.items():
+                if n not in nombres:
+                    fail("%s: '%s' has no attack record in the roster's row of %s%s" % (donde, n, t,
+                                                                                      nearest(n, nombres)))
+            fila = dict(fila, name=obj["name"], base={k: v for k, v in logica.items() if k in STATS},
+                        efectos=[e for e in efectos.values() if records(template(e), {})], kinds=list(efectos))
+            out[grupo].append(fila)
+    turnos = [u["horda"] for u in out["unidades"]]
+    if len(set(turnos)) != len(turnos):
+        fail("two of the roster's units share a turn of the horde (`horda`): %s" % turnos)
+    claves = [u["clave"] for u in out["unidades"]]
+    if len(set(claves)) != len(claves):
+        fail("two of the roster's units share a letter (`clave`): %s" % claves)
     return out
 
 
-def base_stats(template):
-    return {k: v for k, v in find_component(read("templates/" + template + ".json"), "LogicaEnemigo").items()
-            if k in STATS}
+def unidad(clave):
+    for u in roster()["unidades"]:
+        if u["clave"] == clave:
+            return u
+    fail("no unit of the roster has the letter %s%s" % (clave, nearest(clave, [u["clave"] for u in UNIDADES])))
+
+
+def base_records():
+    """Every enemy attack record by name: the roster's, and those its shots and the hazards carry."""
+    out = {}
+    for fila in [f for g in roster().values() for f in g]:
+        for a in fila["ataques"]:
+            out[a["nombre"]] = dict(a)
+        for e in fila["efectos"]:
+            records(template(e), out)
+    for t in PELIGROS:
+        records(template(t), out)
+    return out
+
+
+def base_stats(template_name):
+    for fila in [f for g in roster().values() for f in g]:
+        if fila["template"] == template_name:
+            return fila["base"]
+    fail("%s is no kind of the roster" % template_name)
 
 
 # ---------------------------------------------------------------- the first scene and the menu
@@ -1032,13 +1172,13 @@ def block_final(land):
     # The guard's units with the land's numbers, kept switched off in the block: a block is a
     # data file of its own and cannot name the scene's templates, so it carries its own copies.
     plantillas = {"name": "Plantillas", "active": False, "position": [0, -50, 0],
-                  "children": [dict(land_unit(ROSTER[u], land), name=ROSTER[u]["name"]) for u in guardia]}
+                  "children": [dict(land_unit(unidad(u), land), name=unidad(u)["name"]) for u in guardia]}
     # The boss's guard comes along the +Z side, outside the ring, whichever way the warrior enters.
     guardia_obj = {"name": "Guardia", "layer": LAYER_VOLUMES, "position": [0, 0, 3.2], "scale": [3.5, 1, 0.8],
                    "components": [
         comp("BoxCollider", isTrigger=True, size=[round(9 / 3.5, 3), 4, 9 / 0.8], center=[0, 0.5, -3.2 / 0.8]),
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
-             enemies=["%s/Plantillas/%s" % (root, ROSTER[u]["name"]) for u in guardia],
+             enemies=["%s/Plantillas/%s" % (root, unidad(u)["name"]) for u in guardia],
              numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
              audioFondo="musica_pelea")]}
     # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
@@ -1084,7 +1224,7 @@ def scaled_record(rec, dano):
 
 def land_unit(unit, land):
     """A unit of the roster with the land's numbers, as the land's pool and the boss's guard copy it."""
-    s = base_stats(unit["template"])
+    s = unit["base"]
     return {"template": unit["template"], "override": [{"type": "LogicaEnemigo", "fields": {
         "hp": r1(s["hp"] * land["vida"]), "def": r1(s["def"] + land["defensa"]),
         "monedas": int(round(s["monedas"] * land["monedas"]))}}]}
@@ -1092,21 +1232,26 @@ def land_unit(unit, land):
 
 def level_scene(i, land, recs):
     n = land["name"]
-    mezcla = [ROSTER[u] for u in land["mezcla"]]
+    if len(land["mezcla"]) != MEZCLA:
+        fail("the land %s mixes %d units (`mezcla`), and its waves weigh %d kinds" % (n, len(land["mezcla"]), MEZCLA))
+    mezcla = [unidad(u) for u in land["mezcla"]]
+    jefes = roster()["subjefes"] + roster()["jefes"]
     # The land's enemies: the roster's units and the bosses with this land's numbers.
     plantillas = [land_unit(u, land) for u in mezcla]
-    for b in SUBJEFES + JEFES:
-        s = base_stats(b["template"])
+    for b in jefes:
+        s = b["base"]
         plantillas.append({"template": b["template"], "override": [{"type": "LogicaEnemigo", "fields": {
             "hp": r1(s["hp"] * land["jefe_vida"]), "def": r1(s["def"] + land["defensa"]),
             "monedas": int(round(s["monedas"] * land["monedas"])),
             "cooldownAtack": r1(s["cooldownAtack"] * land["jefe_ritmo"])}}]})
-    nombres = [u["name"] for u in mezcla] + [b["name"] for b in SUBJEFES + JEFES]
+    nombres = [u["name"] for u in mezcla] + [b["name"] for b in jefes]
 
-    # The enemy attack table: every attack of the land's units, bosses and traps, scaled.
-    ataques_nombres = [u["ataque"] for u in ROSTER.values()]
-    for b in SUBJEFES + JEFES:
-        ataques_nombres += b["ataques"] + [recs_name(e, recs) for e in b["efectos"]]
+    # The enemy attack table: every attack of the land's units (in the roster's order),
+    # bosses and traps, scaled.
+    suyas = set(land["mezcla"]) | set(land["guardia"])
+    ataques_nombres = []
+    for b in [u for u in roster()["unidades"] if u["clave"] in suyas] + jefes:
+        ataques_nombres += [a["nombre"] for a in b["ataques"]] + [recs_name(e, recs) for e in b["efectos"]]
     ataques_nombres += [recs_name(p, recs) for p in PELIGROS]
     registros = [{"name": a, "components": [comp("DatosUnidad", **scaled_record(recs[a], land["dano"]))]}
                  for a in ataques_nombres]
@@ -1179,6 +1324,112 @@ def level_scene(i, land, recs):
     ] + ads_level_objects()}
 
 
+# ---------------------------------------------------------------- the test arenas
+# A flat yard with walls, the warrior, the dog and the game screen, where the tests and
+# the replays meet the roster on its own (README.md): `arena` with a training dummy,
+# `arena-horde` with three of every ordinary unit a few at a time, `arena-boss` with the
+# first land's boss. Each has the enemy attack records of what it brings, and the effect
+# kinds the warrior and the code need (0 to 8) with those its enemies ask for.
+ARENA_EFECTOS = range(9)
+ARENA_LADO = 30
+HORDA_RONDAS = 3  # how many of each ordinary unit the horde brings
+
+
+def arena_attack_table(kinds, extra=(), extra_records=()):
+    """The arena's level controller: the records of the kinds it brings, named after them;
+    the shots that carry a record of their own are named by their template."""
+    ataques = list(extra)
+    registros = list(extra_records)
+    for k in kinds:
+        ataques += ["ControladorGame/AtaquesEnemigos/" + a["nombre"] for a in k["ataques"]]
+        ataques += [{"template": e} for e in k["efectos"]]
+        registros += [{"name": a["nombre"], "components": [comp("DatosUnidad", **a)]} for a in k["ataques"]]
+    return {"name": "ControladorGame", "components": [
+        comp("ControladorGame", ataques=ataques, controllerEspada="sword", controllerArco="bow",
+             controllerLanza="spear", camara="CameraRig", impulseSource="CameraRig/Camera"),
+        comp("ComboManager", reciveTecladoInput=True)],
+        "children": [{"name": "AtaquesEnemigos", "children": registros}]}
+
+
+def arena_effect_pool(kinds):
+    tabla = effect_table()
+    return {"name": "EffectPool", "components": [comp("InstanciarObjPool", obj=[
+        {"template": tabla[k]} if k in kinds else None for k in range(max(kinds) + 1)])]}
+
+
+def arena_scene(pool, controlador, efectos, extra, musica=None, seleccion=False):
+    h = ARENA_LADO // 2
+    muro = comp("MeshRenderer", material="materials/piedra")
+    muros = [{"name": n, "position": p, "components": [comp("BoxCollider", size=s), muro]}
+             for n, p, s in [("MuroNorte", [0, 1.5, h], [ARENA_LADO, 3, 1]), ("MuroSur", [0, 1.5, -h], [ARENA_LADO, 3, 1]),
+                             ("MuroEste", [h, 1.5, 0], [1, 3, ARENA_LADO]), ("MuroOeste", [-h, 1.5, 0], [1, 3, ARENA_LADO])]]
+    fondo = dict(volume=0.4, loop=True, ignorePause=True)
+    if musica:
+        fondo.update(clip=musica, playOnEnable=True)
+    return {"objects": [
+        {"name": "GuardarYCargar", "components": [comp("GuardarYCargar", iconEspada=0)]},
+    ] + ([{"name": "NivelDeMapaSelect", "components": [comp("NivelDeMapaSelect")]}] if seleccion else []) + [
+        controlador,
+        {"name": "Sonido", "components": [
+            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica")],
+         "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
+                      {"name": "Musica", "components": [comp("AudioSource", **fondo)]}]},
+        {"name": "Terreno", "tag": "Terreno", "position": [0, -0.5, 0], "components": [
+            comp("BoxCollider", size=[ARENA_LADO, 1, ARENA_LADO]), comp("MeshRenderer", material="materials/arena")]},
+    ] + muros + [
+        {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
+        {"template": "perro", "name": "Perro", "position": [-2, 0, -1.5]},
+        {"name": "CameraRig", "position": [0, 0, 0], "components": [comp("CamaraSeguir", target="Player")],
+         "children": [{"name": "Camera", "position": [0, 9, -7], "rotation": [50, 0, 0],
+                       "components": [comp("Camera", fieldOfView=50), comp("CameraImpulseSource")]}]},
+        {"name": "MinimapCamera", "position": [0, ARENA_LADO, 0], "rotation": [90, 0, 0],
+         "components": [comp("MiniMap"), comp("Camera", fieldOfView=60)]},
+        {"template": "game_screen", "name": "Canvas"},
+        arena_effect_pool(efectos),
+        {"name": "EnemyPool", "components": [
+            comp("InstanciarPoolEnemies", obj=[{"template": k["template"]} for k in pool])]},
+    ] + extra}
+
+
+def arena():
+    """The training yard: a dummy that strikes every three seconds, and the first unit in the pool."""
+    pool = roster()["unidades"][:1]
+    golpe = {"nombre": "GolpeMuneco", "damage": 9, "damageMax": 11, "multiplicador": 1, "probCrit": 20,
+             "dmgCrit": 150, "ControlDeMasas": True}
+    dummy = {"name": "Dummy", "position": [0, 0, 6], "components": [
+        comp("CapsuleCollider", radius=0.6, height=2, center=[0, 1, 0]),
+        comp("MeshRenderer", material="materials/madera"),
+        comp("TrainingDummy", ataque="Dummy/GolpeMuneco", intervalo=3, duracionGolpe=0.2, retrasoInicial=12)],
+        "children": [{"name": "GolpeMuneco", "tag": "atackEnemy", "active": False, "components": [
+            comp("SphereCollider", isTrigger=True, radius=3, center=[0, 1, 0]), comp("DatosUnidad", **golpe)]}]}
+    return arena_scene(pool, arena_attack_table(pool, extra=["Dummy/GolpeMuneco"]),
+                       set(ARENA_EFECTOS) | {k for u in pool for k in u["kinds"]}, [dummy])
+
+
+def arena_horde():
+    """Every ordinary unit of the roster, at its pool kind, coming in the turns of its row."""
+    unidades = roster()["unidades"]
+    ronda = [i for i, _ in sorted(enumerate(unidades), key=lambda iu: iu[1]["horda"])]
+    horda = {"name": "Horda", "position": [0, 0, 9], "components": [comp(
+        "SpawnHordaPrueba", tipos=ronda * HORDA_RONDAS, puntos=[[0, 0, 9], [6, 0, 7], [-6, 0, 7]],
+        retrasoInicial=2, intervalo=4, maxVivos=3)]}
+    return arena_scene(unidades, arena_attack_table(unidades),
+                       set(ARENA_EFECTOS) | {k for u in unidades for k in u["kinds"]}, [horda])
+
+
+def arena_boss():
+    """The first land's boss on its own, to its music; any boss or sub-boss of the roster
+    fights here by its template's name. The pool holds what every one of them asks for,
+    with the traps' hazards, as a land's does."""
+    pool = roster()["unidades"][:1]
+    jefes = roster()["subjefes"] + roster()["jefes"]
+    trampas = {k for t in TRAMPAS.values() for k in reached_effects(template(t))}
+    efectos = set(ARENA_EFECTOS) | trampas | {k for b in jefes + pool for k in b["kinds"]}
+    jefe = {"template": roster()["jefes"][0]["template"], "position": [0, 0, 9], "rotation": [0, 180, 0]}
+    return arena_scene(pool, arena_attack_table(pool + jefes), efectos, [jefe], musica="musica_jefe",
+                       seleccion=True)
+
+
 def recs_name(template, recs):
     """The record an effect template carries (its DatosUnidad's name)."""
     out = records(read("templates/" + template + ".json"), {})
@@ -1225,6 +1476,9 @@ def main():
         write("templates/bloque_%s_final.json" % land["name"], block_final(land))
     for name, template in loot_templates().items():
         write("templates/%s.json" % name, template)
+    write("scenes/arena.json", arena())
+    write("scenes/arena-horde.json", arena_horde())
+    write("scenes/arena-boss.json", arena_boss())
     last = len(LANDS) * LEVELS_PER_SCENE
     if last < PLAYABLE_MAPS:
         sys.exit("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))
