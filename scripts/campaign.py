@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Writes the campaign's data files from the tables below: the scene order, the first
-scene, the map selection menu, the nine level scenes (maps 1 to 36, four to a scene) and
-their block templates.
+scene, the map selection menu, the nine level scenes (maps 1 to 36, four to a scene),
+their block templates and the three test arenas, every enemy of them from the roster.
 
-    python3 scripts/campaign.py        # from the repository's root, or from anywhere
+    python3 scripts/campaign.py          # from the repository's root, or from anywhere
+    python3 scripts/campaign.py --check  # writes nothing: says whether content/ is up to date
 
-The tables are the place to tune the campaign: a land's look, its maze, its enemy mix and
-how much stronger its enemies, bosses and traps are than the roster's own numbers. The
+The tables are the place to tune the campaign: the roster of enemy kinds and their attack
+records, a land's look, its maze, its enemy mix and how much stronger its enemies, bosses
+and traps are than the roster's own numbers. The
 files it writes are plain content and load without this script; an edit made straight in
 one of them is lost the next time the script runs, so make it here. Read the difference
 (git diff --stat content/) before committing it.
 """
+import argparse
 import difflib
 import functools
 import json
@@ -184,17 +187,21 @@ def dump(value, indent=0):
         "\n" + " " * indent + "}"
 
 
-def write(rel, value):
+def differs(rel, text):
     path = os.path.join(CONTENT, rel)
-    text = dump(value) + "\n"
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        print("wrote content/" + rel)
+    if not os.path.exists(path):
+        return True
+    with open(path, encoding="utf-8") as f:
+        return f.read() != text
+
+
+def write(rel, text):
+    # Beside the file, then renamed over it: an interrupted run leaves each file whole.
+    path = os.path.join(CONTENT, rel)
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+    print("wrote content/" + rel)
 
 
 def r1(v):
@@ -275,6 +282,7 @@ def roster():
     Stops with the file and the name where a row and its template disagree."""
     out = {"unidades": [], "subjefes": [], "jefes": []}
     vistos = {}
+    problemas = []
     for grupo, filas in (("unidades", UNIDADES), ("subjefes", SUBJEFES), ("jefes", JEFES)):
         for fila in filas:
             t = fila["template"]
@@ -282,12 +290,13 @@ def roster():
             archivo = "templates/%s.json" % t
             logica = find_component(obj, "LogicaEnemigo")
             if logica is None:
-                fail("%s, a kind of the roster, has no LogicaEnemigo" % archivo)
+                problemas.append("%s: a kind of the roster, and it has no LogicaEnemigo" % archivo)
+                continue
             mallas = {c["fields"]["mesh"] for _, o in walk(obj) for c in o.get("components", [])
                       if "mesh" in c.get("fields", {})}
             if fila["look"] not in mallas:
-                fail("the roster's look %s of %s is no mesh of %s%s" % (fila["look"], t, archivo,
-                                                                       nearest(fila["look"], mallas)))
+                problemas.append("the roster's row of %s: its look %s is no mesh of %s%s" % (
+                    t, fila["look"], archivo, nearest(fila["look"], mallas)))
             # The attack objects the kind strikes with: its own and those of the shots it
             # fires; a shot that carries its record brings it along.
             efectos = reached_effects(obj)
@@ -298,20 +307,22 @@ def roster():
                         propios.setdefault(o.get("name", ""), "%s: object '%s'" % (
                             archivo_de, "/".join(x for x in [o_de.get("name", ""), path] if x)))
             nombres = [a["nombre"] for a in fila["ataques"]]
-            for n in nombres:
-                if n not in propios:
-                    fail("the roster's attack record %s of %s is no attack object of %s or of a shot it fires%s"
-                         % (n, t, archivo, nearest(n, propios)))
-                if n in vistos:
-                    fail("the attack record %s is the roster's twice, for %s and for %s" % (n, vistos[n], t))
-                vistos[n] = t
             for n, donde in propios.items():
                 if n not in nombres:
-                    fail("%s: '%s' has no attack record in the roster's row of %s%s" % (donde, n, t,
-                                                                                      nearest(n, nombres)))
+                    problemas.append("%s: '%s' is an attack object with no record in the roster's row of %s%s" % (
+                        donde, n, t, nearest(n, nombres)))
+            for n in nombres:
+                if n not in propios:
+                    problemas.append("the roster's row of %s: its attack record %s is no attack object of %s or of "
+                                     "a shot it fires%s" % (t, n, archivo, nearest(n, propios)))
+                if n in vistos:
+                    problemas.append("the attack record %s is the roster's twice, for %s and for %s" % (n, vistos[n], t))
+                vistos[n] = t
             fila = dict(fila, name=obj["name"], base={k: v for k, v in logica.items() if k in STATS},
                         efectos=[e for e in efectos.values() if records(template(e), {})], kinds=list(efectos))
             out[grupo].append(fila)
+    if problemas:
+        fail("the roster and its templates disagree:\n  " + "\n  ".join(problemas))
     turnos = [u["horda"] for u in out["unidades"]]
     if len(set(turnos)) != len(turnos):
         fail("two of the roster's units share a turn of the horde (`horda`): %s" % turnos)
@@ -1461,27 +1472,52 @@ def effect_table():
     return tabla
 
 
-def main():
-    recs = base_records()
-    write("scenes.json", {"scenes": ["boot", "menu"] + [l["name"] for l in LANDS] + TEST_SCENES})
-    write("scenes/boot.json", boot_scene())
-    write("animations/arranque.json", boot_animation())
-    write("templates/%s.json" % CONTROLS_TEMPLATE, controls_screen())
-    write("scenes/menu.json", menu_scene())
-    for i, land in enumerate(LANDS):
-        write("scenes/%s.json" % land["name"], level_scene(i, land, recs))
-        write("templates/bloque_%s_inicio.json" % land["name"], block_inicio(land))
-        write("templates/bloque_%s_ruta.json" % land["name"], block_ruta(land))
-        write("templates/bloque_%s_mision.json" % land["name"], block_mision(land))
-        write("templates/bloque_%s_final.json" % land["name"], block_final(land))
-    for name, template in loot_templates().items():
-        write("templates/%s.json" % name, template)
-    write("scenes/arena.json", arena())
-    write("scenes/arena-horde.json", arena_horde())
-    write("scenes/arena-boss.json", arena_boss())
+def campaign():
+    """Every file the script writes, by its path under content/, as its text."""
     last = len(LANDS) * LEVELS_PER_SCENE
     if last < PLAYABLE_MAPS:
-        sys.exit("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))
+        fail("the lands hold %d maps, fewer than the %d playable" % (last, PLAYABLE_MAPS))
+    recs = base_records()
+    out = {
+        "scenes.json": {"scenes": ["boot", "menu"] + [l["name"] for l in LANDS] + TEST_SCENES},
+        "scenes/boot.json": boot_scene(),
+        "animations/arranque.json": boot_animation(),
+        "templates/%s.json" % CONTROLS_TEMPLATE: controls_screen(),
+        "scenes/menu.json": menu_scene(),
+    }
+    for i, land in enumerate(LANDS):
+        out["scenes/%s.json" % land["name"]] = level_scene(i, land, recs)
+        out["templates/bloque_%s_inicio.json" % land["name"]] = block_inicio(land)
+        out["templates/bloque_%s_ruta.json" % land["name"]] = block_ruta(land)
+        out["templates/bloque_%s_mision.json" % land["name"]] = block_mision(land)
+        out["templates/bloque_%s_final.json" % land["name"]] = block_final(land)
+    for name, t in loot_templates().items():
+        out["templates/%s.json" % name] = t
+    out["scenes/arena.json"] = arena()
+    out["scenes/arena-horde.json"] = arena_horde()
+    out["scenes/arena-boss.json"] = arena_boss()
+    return {rel: dump(value) + "\n" for rel, value in out.items()}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; name each file that differs from what the script would write, "
+                             "and exit with status 1 if any does")
+    args = parser.parse_args()
+    # Everything is made before anything is written, so a table the script refuses
+    # leaves the content as it was.
+    cambios = [(rel, text) for rel, text in campaign().items() if differs(rel, text)]
+    if args.check:
+        for rel, _ in cambios:
+            print("content/%s differs from what scripts/campaign.py writes" % rel)
+        if cambios:
+            sys.exit(1)
+        print("content/ is what scripts/campaign.py writes")
+        return
+    for rel, text in cambios:
+        write(rel, text)
 
 
 if __name__ == "__main__":
