@@ -1,10 +1,12 @@
-// The four ordinary enemy kinds of the content, in the horde arena: taken from the enemy
-// pool by kind, each falls to a new game's sword in its own number of hits, hurts the
+// The ordinary enemy kinds of the content, in the horde arena: taken from the enemy
+// pool by kind, each of those below falls to a new game's sword in its own number of hits, hurts the
 // warrior through the level's enemy attack table by its attack object's name, plays its
 // sound set from its animation events, and the kinds differ where a player feels it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 #include "game/abilities/instanciar_pool_enemies.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/map/controlador_game.hpp"
+#include "game/map/spawn_horda_prueba.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -66,6 +69,7 @@ protected:
             engine::loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
         });
         world.loadScene("arena-horde");
+        horda = world.find("Horda")->getComponent<gatefall::SpawnHordaPrueba>();
         world.find("Horda")->setActive(false);
         world.find("Perro")->setActive(false);
         world.step(kFrame);
@@ -95,10 +99,20 @@ protected:
     engine::World world;
     gatefall::ControlPersonaje* warrior = nullptr;
     gatefall::InstanciarPoolEnemies* pool = nullptr;
+    gatefall::SpawnHordaPrueba* horda = nullptr;
 };
 
-TEST_F(Roster, ThePoolHoldsTheFourKindsInOrder) {
-    ASSERT_EQ(4u, pool->obj.size());
+// The arena holds every ordinary kind of the content, however many: the horde brings
+// three of each kind of the pool, and no other.
+TEST_F(Roster, ThePoolHoldsEveryKindOfTheHordeInOrder) {
+    std::map<int, int> veces;
+    for (int t : horda->tipos) ++veces[t];
+    ASSERT_EQ(pool->obj.size(), veces.size()) << "kinds the horde brings";
+    for (const auto& [tipo, n] : veces) {
+        EXPECT_LT(static_cast<std::size_t>(tipo), pool->obj.size());
+        EXPECT_EQ(3, n) << "of kind " << tipo;
+    }
+    ASSERT_GE(pool->obj.size(), std::size(kKinds));
     for (const Kind& k : kKinds) EXPECT_EQ(k.name, pool->obj[static_cast<std::size_t>(k.tipo)]->gameObject().name());
 }
 
@@ -183,11 +197,11 @@ TEST_F(Roster, TheKindsDifferWhereAPlayerFeelsIt) {
     EXPECT_GT(tipo(3).distanciaAtack, 5);
 
     std::set<std::string> colores;
-    for (const Kind& k : kKinds) {
-        const engine::Color c = tipo(k.tipo).render->color();
+    for (std::size_t t = 0; t < pool->obj.size(); ++t) {
+        const engine::Color c = tipo(static_cast<int>(t)).render->color();
         colores.insert(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
     }
-    EXPECT_EQ(4u, colores.size()) << "one colour per kind";
+    EXPECT_EQ(pool->obj.size(), colores.size()) << "one colour per kind";
 
     // The slam.
     bring(2, {0, 0, 4});

@@ -25,6 +25,7 @@
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
+#include "game/abilities/spawm_proyectiles.hpp"
 #include "game/abilities/trampa.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/enemies/logica_enemigo.hpp"
@@ -32,6 +33,7 @@
 #include "game/map/controlador_game.hpp"
 #include "game/map/laberinto.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
+#include "game/map/spawn_boos_por_nivel.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/spawn_enemy_ramdon.hpp"
 #include "game/map/trampas_bloque.hpp"
@@ -451,12 +453,21 @@ struct Cifras {
     int guardia;            // enemies of the boss's guard, all waves
 };
 
-// The attack record each unit of the roster and each boss fights with.
-const std::map<std::string, std::string> kAtaque = {
-    {"GuerreroJaguar", "GolpeJaguar"}, {"CorredorCoyote", "ZarpazoCoyote"}, {"GuardianPiedra", "MazazoPiedra"},
-    {"HechiceroObsidiana", "DardoObsidiana"}, {"Ocelotl", "GolpeOcelotl"}, {"Cuauhtli", "GolpeCuauhtli"},
-    {"Tezcatl", "GolpeTezcatl"}, {"Xiuhcoatl", "GolpeXiuhcoatl"}, {"Tlaloque", "GolpeTlaloque"},
-    {"Mictlan", "GolpeMictlan"}};
+// The attack record a unit or a boss fights with, as its template has it: the name of its
+// first attack object, or of the shot it fires from the effect pool.
+std::string RegistroDe(const GameObject& unidad, const gatefall::InstanciarObjPool& efectos) {
+    std::vector<const GameObject*> pila{&unidad};
+    const gatefall::SpawmProyectiles* disparo = nullptr;
+    while (!pila.empty()) {
+        const GameObject* o = pila.back();
+        pila.pop_back();
+        if (o->compareTag("atackEnemy")) return o->name();
+        if (!disparo) disparo = o->getComponent<gatefall::SpawmProyectiles>();
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) pila.push_back(it->get());
+    }
+    const auto k = disparo ? static_cast<std::size_t>(disparo->tipoObj) : efectos.obj.size();
+    return k < efectos.obj.size() && efectos.obj[k] ? efectos.obj[k]->gameObject().name() : "";
+}
 
 Cifras Medir(const std::string& tierra) {
     engine::World world;
@@ -467,14 +478,22 @@ Cifras Medir(const std::string& tierra) {
     auto* pool = world.findObjectOfType<gatefall::InstanciarPoolEnemies>();
     auto* control = world.findObjectOfType<gatefall::ControladorGame>();
     auto* laberinto = world.findObjectOfType<gatefall::Laberinto>();
-    EXPECT_TRUE(pool && control && laberinto) << tierra;
+    auto* efectos = world.findObjectOfType<gatefall::InstanciarObjPool>();
+    EXPECT_TRUE(pool && control && laberinto && efectos) << tierra;
     Cifras c{};
-    if (!pool || !control || !laberinto) return c;
+    if (!pool || !control || !laberinto || !efectos) return c;
+    // The kinds a route block weighs, and the boss of each level, as the land's blocks have them.
+    const std::size_t mezcla =
+        laberinto->bloque->gameObject().find("Oleadas")->getComponent<gatefall::SpawnEnemyRamdon>()->enemyIndice.size();
+    const std::vector<int> jefes =
+        laberinto->bloqueFinal->gameObject().find("Jefe")->getComponent<gatefall::SpawnBoosPorNivel>()->indiceBossNivel;
+    EXPECT_EQ(static_cast<std::size_t>(kNiveles), jefes.size()) << tierra;
+    if (jefes.size() != static_cast<std::size_t>(kNiveles)) return c;
     auto unidad = [&](int kind) -> gatefall::LogicaEnemigo& {
         return *pool->obj[static_cast<std::size_t>(kind)]->getComponent<gatefall::LogicaEnemigo>();
     };
     auto golpe = [&](int kind) {
-        const gatefall::DatosUnidad* d = control->BuscarDatosUnidad(kAtaque.at(unidad(kind).gameObject().name()));
+        const gatefall::DatosUnidad* d = control->BuscarDatosUnidad(RegistroDe(unidad(kind).gameObject(), *efectos));
         EXPECT_NE(nullptr, d) << tierra << ": no record for " << unidad(kind).gameObject().name();
         return d ? (d->damage + d->damageMax) / 2 * d->multiplicador : 0.0f;
     };
@@ -482,24 +501,25 @@ Cifras Medir(const std::string& tierra) {
     // The level table as the route blocks read it.
     for (int nivel = 1; nivel <= kNiveles; ++nivel) {
         gatefall::SpawnEnemyRamdon fila;
-        fila.porcentajeDeSpawn.assign(4, 0.0f);
+        fila.porcentajeDeSpawn.assign(mezcla, 0.0f);
         fila.SpawnNivel(static_cast<float>(nivel));
         double suma = 0;
-        for (int k = 0; k < 4; ++k) suma += fila.porcentajeDeSpawn[static_cast<std::size_t>(k)] * amenaza(k);
+        for (std::size_t k = 0; k < mezcla; ++k) suma += fila.porcentajeDeSpawn[k] * amenaza(static_cast<int>(k));
         c.ruta[nivel - 1] = fila.numEnemys * fila.numOleadas * suma;
         double vida = 0;
-        for (int k = 0; k < 4; ++k) vida += fila.porcentajeDeSpawn[static_cast<std::size_t>(k)] * unidad(k).hp;
+        for (std::size_t k = 0; k < mezcla; ++k) vida += fila.porcentajeDeSpawn[k] * unidad(static_cast<int>(k)).hp;
         c.vidaRuta[nivel - 1] = fila.numEnemys * fila.numOleadas * vida;
-        c.jefeVida[nivel - 1] = unidad(5 + nivel).hp;
-        c.jefeDef[nivel - 1] = unidad(5 + nivel).def;
-        c.jefeGolpe[nivel - 1] = golpe(5 + nivel);
+        const int jefe = jefes[static_cast<std::size_t>(nivel - 1)];
+        c.jefeVida[nivel - 1] = unidad(jefe).hp;
+        c.jefeDef[nivel - 1] = unidad(jefe).def;
+        c.jefeGolpe[nivel - 1] = golpe(jefe);
     }
     gatefall::SpawnEnemyRamdon sub;
-    sub.porcentajeDeSpawn.assign(4, 0.0f);
+    sub.porcentajeDeSpawn.assign(mezcla, 0.0f);
     sub.SpawnNivel(10);
     auto* mision = laberinto->bloqueMision->gameObject().find("Oleadas")->getComponent<gatefall::SpawnEnemyRamdon>();
     double suma = 0;
-    for (int k = 0; k < 4; ++k) suma += sub.porcentajeDeSpawn[static_cast<std::size_t>(k)] * amenaza(k);
+    for (std::size_t k = 0; k < mezcla; ++k) suma += sub.porcentajeDeSpawn[k] * amenaza(static_cast<int>(k));
     c.mision = sub.numEnemys * sub.numOleadas * suma + amenaza(mision->subBoos);
     c.area = laberinto->x * laberinto->y;
     // The route is a random walk: its length is weighed over many mazes of the land's grid.
