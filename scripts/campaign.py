@@ -45,7 +45,8 @@ LAYER_VOLUMES = 9
 #   stops this script, as it stops `gatefall check`. Shots that carry a record of their own
 #   (a boss's fang, a hazard) are found through the effect kinds the kind asks for.
 # An ordinary unit also has `clave`, the letter a land's mix and the boss's guard name it by,
-# and `horda`, its turn in each round of the horde arena. The ordinary units' order is their
+# `horda`, its turn in each round of the horde arena, and `descripcion`, what it is to a
+# player, for content/README.md's table of the kinds (which this script writes). The ordinary units' order is their
 # enemy-pool kind in the test arenas; a new kind is a template, an animation set and a row.
 
 
@@ -60,13 +61,14 @@ def ataque(nombre, damage, damageMax, probCrit=10, aturde=False):
 
 UNIDADES = [
     {"clave": "J", "template": "guerrero_jaguar", "look": "meshes/guerrero_jaguar", "horda": 2,
-     "ataques": [ataque("GolpeJaguar", 4, 6)]},
+     "descripcion": "melee warrior", "ataques": [ataque("GolpeJaguar", 4, 6)]},
     {"clave": "C", "template": "corredor_coyote", "look": "meshes/corredor_coyote", "horda": 1,
-     "ataques": [ataque("ZarpazoCoyote", 2, 3, probCrit=15)]},
+     "descripcion": "fast, weak runner", "ataques": [ataque("ZarpazoCoyote", 2, 3, probCrit=15)]},
     {"clave": "G", "template": "guardian_piedra", "look": "meshes/guardian_piedra", "horda": 4,
+     "descripcion": "slow, tough; its slam stuns and shakes the camera",
      "ataques": [ataque("MazazoPiedra", 7, 10, probCrit=5, aturde=True)]},
     {"clave": "S", "template": "hechicero_obsidiana", "look": "meshes/hechicero_obsidiana", "horda": 3,
-     "ataques": [ataque("DardoObsidiana", 5, 7)]},
+     "descripcion": "keeps its distance and casts darts (effect kind 13)", "ataques": [ataque("DardoObsidiana", 5, 7)]},
 ]
 SUBJEFES = [  # the mission's sub-boss of a land (`subjefe`)
     {"template": "subjefe_ocelotl", "look": "meshes/subjefe_ocelotl",
@@ -1441,6 +1443,25 @@ def arena_boss():
                        seleccion=True)
 
 
+README_KINDS = "| Kind | Template | Unit | Attack record |\n|---|---|---|---|\n"
+
+
+def readme_roster():
+    """content/README.md with its table of the ordinary kinds written from the roster."""
+    with open(os.path.join(CONTENT, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    at = text.find(README_KINDS)
+    if at < 0:
+        fail("content/README.md has no table of the ordinary kinds (%s)" % README_KINDS.split("\n")[0])
+    start = at + len(README_KINDS)
+    end = text.find("\n\n", start)
+    end = len(text) if end < 0 else end + 1
+    rows = "".join("| %d | `%s` | %s | %s |\n" % (i, u["template"], u["descripcion"],
+                                                   ", ".join("`%s`" % a["nombre"] for a in u["ataques"]))
+                   for i, u in enumerate(roster()["unidades"]))
+    return text[:start] + rows + text[end:]
+
+
 def recs_name(template, recs):
     """The record an effect template carries (its DatosUnidad's name)."""
     out = records(read("templates/" + template + ".json"), {})
@@ -1496,7 +1517,9 @@ def campaign():
     out["scenes/arena.json"] = arena()
     out["scenes/arena-horde.json"] = arena_horde()
     out["scenes/arena-boss.json"] = arena_boss()
-    return {rel: dump(value) + "\n" for rel, value in out.items()}
+    texts = {rel: dump(value) + "\n" for rel, value in out.items()}
+    texts["README.md"] = readme_roster()
+    return texts
 
 
 def main():
