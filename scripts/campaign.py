@@ -1248,6 +1248,11 @@ def level_scene(i, land, recs):
     if len(land["mezcla"]) != MEZCLA:
         fail("the land %s mixes %d units (`mezcla`), and its waves weigh %d kinds" % (n, len(land["mezcla"]), MEZCLA))
     mezcla = [unidad(u) for u in land["mezcla"]]
+    # The guard's units are copies of the land's own, with its numbers, as its pool has them.
+    for u in land["guardia"]:
+        if u not in land["mezcla"]:
+            fail("the land %s's boss guard (`guardia`) brings %s, which its mix %s (`mezcla`) has not"
+                 % (n, unidad(u)["name"], land["mezcla"]))
     jefes = roster()["subjefes"] + roster()["jefes"]
     # The land's enemies: the roster's units and the bosses with this land's numbers.
     plantillas = [land_unit(u, land) for u in mezcla]

@@ -136,6 +136,9 @@ const Spoil kSpoils[] = {
      "\"mezcla\": \"JCGSC\"", "the land selva mixes 5 units (`mezcla`), and its waves weigh 4 kinds"},
     {"a boss's guard naming no unit", "scripts/campaign.py", "\"guardia\": {\"J\": 2}", "\"guardia\": {\"K\": 2}",
      "no unit of the roster has the letter K"},
+    {"a boss's guard of a unit the land does not mix", "scripts/campaign.py", "\"mezcla\": \"JCGS\"",
+     "\"mezcla\": \"CCGS\"",
+     "the land selva's boss guard (`guardia`) brings GuerreroJaguar, which its mix CCGS (`mezcla`) has not"},
 };
 
 class CampaignScriptSpoilt : public CampaignScript, public ::testing::WithParamInterface<Spoil> {};
