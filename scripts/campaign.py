@@ -99,15 +99,16 @@ MEZCLA = 4
 KIND_SUBJEFE = MEZCLA
 KIND_JEFE = KIND_SUBJEFE + len(SUBJEFES)
 
-# One land a scene. `mezcla`: the units at enemy-pool kinds 0 to 3 (kind 0 fills level 1's
-# waves, kind 1 most of level 4's, kind 3 is rare and, with kind 1, the mission's waves).
+# One land a scene. `mezcla`: the roster's units, by their letters, at enemy-pool kinds 0
+# to 3 (kind 0 fills level 1's waves, kind 1 most of level 4's, kind 3 is rare and, with
+# kind 1, the mission's waves); a land's enemy attack table holds the records of these.
 # `vida`, `dano`, `defensa`, `monedas`: the land's enemies against the roster's numbers
 # (health and coins times, damage of every attack and hazard times, defence plus);
 # `jefe_vida` the same for the sub-bosses' and bosses' health, `jefe_ritmo` times their
 # pause between attacks. `subjefe`: the mission's sub-boss (0 Ocelotl, 1 Cuauhtli).
 # `trampas`: the traps of a route block and `pro` the chance of each when its fight starts.
 # `viento`: a wind trap in the +Z opening of route blocks. `guardia`: the boss's guard in
-# the final block (units and counts a wave) and its waves. The colours: floor, walls,
+# the final block (units of the mix and counts a wave) and its waves. The colours: floor, walls,
 # pillars and barriers, torches and chests, the gate set.
 #
 # The rise of the route fights. A route block's waves grow with the level (6, 8, 12 and 16
