@@ -8,10 +8,10 @@ their block templates and the three test arenas, every enemy of them from the ro
 
 The tables are the place to tune the campaign: the roster of enemy kinds and their attack
 records, a land's look, its maze, its enemy mix and how much stronger its enemies, bosses
-and traps are than the roster's own numbers. The
-files it writes are plain content and load without this script; an edit made straight in
-one of them is lost the next time the script runs, so make it here. Read the difference
-(git diff --stat content/) before committing it.
+and traps are than the roster's own numbers. The files it writes are plain content and
+load without this script; an edit made straight in one of them is lost the next time the
+script runs, so make it here. Read the difference (git diff --stat content/) before
+committing it.
 """
 import argparse
 import difflib
@@ -46,8 +46,9 @@ LAYER_VOLUMES = 9
 #   (a boss's fang, a hazard) are found through the effect kinds the kind asks for.
 # An ordinary unit also has `clave`, the letter a land's mix and the boss's guard name it by,
 # `horda`, its turn in each round of the horde arena, and `descripcion`, what it is to a
-# player, for content/README.md's table of the kinds (which this script writes). The ordinary units' order is their
-# enemy-pool kind in the test arenas; a new kind is a template, an animation set and a row.
+# player, for content/README.md's table of the kinds (which this script writes). The
+# ordinary units' order is their enemy-pool kind in the test arenas. A new kind is a
+# template, an animation set and a row (and a look).
 
 
 def ataque(nombre, damage, damageMax, probCrit=10, aturde=False):
@@ -310,10 +311,6 @@ def roster():
                         propios.setdefault(o.get("name", ""), "%s: object '%s'" % (
                             archivo_de, "/".join(x for x in [o_de.get("name", ""), path] if x)))
             nombres = [a["nombre"] for a in fila["ataques"]]
-            for n, donde in propios.items():
-                if n not in nombres:
-                    problemas.append("%s: '%s' is an attack object with no record in the roster's row of %s%s" % (
-                        donde, n, t, nearest(n, nombres)))
             for n in nombres:
                 if n not in propios:
                     problemas.append("the roster's row of %s: its attack record %s is no attack object of %s or of "
@@ -322,8 +319,17 @@ def roster():
                     problemas.append("the attack record %s is the roster's twice, for %s and for %s" % (n, vistos[n], t))
                 vistos[n] = t
             fila = dict(fila, name=obj["name"], base={k: v for k, v in logica.items() if k in STATS},
-                        efectos=[e for e in efectos.values() if records(template(e), {})], kinds=list(efectos))
+                        efectos=[e for e in efectos.values() if records(template(e), {})], kinds=list(efectos),
+                        propios=propios)
             out[grupo].append(fila)
+    # A shot two kinds fire has its record in one row; a scene that brings either gets it.
+    for fila in [f for g in out.values() for f in g]:
+        nombres = [a["nombre"] for a in fila["ataques"]]
+        for n, donde in fila["propios"].items():
+            if n not in vistos:
+                problemas.append("%s: '%s' is an attack object with no record in the roster's row of %s%s" % (
+                    donde, n, fila["template"], nearest(n, nombres)))
+        fila["golpes"] = nombres + [n for n in fila["propios"] if n not in nombres and n in vistos]
     if problemas:
         fail("the roster and its templates disagree:\n  " + "\n  ".join(problemas))
     turnos = [u["horda"] for u in out["unidades"]]
@@ -1270,7 +1276,8 @@ def level_scene(i, land, recs):
     suyas = set(land["mezcla"]) | set(land["guardia"])
     ataques_nombres = []
     for b in [u for u in roster()["unidades"] if u["clave"] in suyas] + jefes:
-        ataques_nombres += [a["nombre"] for a in b["ataques"]] + [recs_name(e, recs) for e in b["efectos"]]
+        ataques_nombres += [a for a in b["golpes"] if a not in ataques_nombres]
+        ataques_nombres += [recs_name(e, recs) for e in b["efectos"]]
     ataques_nombres += [recs_name(p, recs) for p in PELIGROS]
     registros = [{"name": a, "components": [comp("DatosUnidad", **scaled_record(recs[a], land["dano"]))]}
                  for a in ataques_nombres]
@@ -1354,15 +1361,17 @@ ARENA_LADO = 30
 HORDA_RONDAS = 3  # how many of each ordinary unit the horde brings
 
 
-def arena_attack_table(kinds, extra=(), extra_records=()):
+def arena_attack_table(kinds, extra=()):
     """The arena's level controller: the records of the kinds it brings, named after them;
     the shots that carry a record of their own are named by their template."""
+    recs = base_records()
     ataques = list(extra)
-    registros = list(extra_records)
+    registros = []
     for k in kinds:
-        ataques += ["ControladorGame/AtaquesEnemigos/" + a["nombre"] for a in k["ataques"]]
-        ataques += [{"template": e} for e in k["efectos"]]
-        registros += [{"name": a["nombre"], "components": [comp("DatosUnidad", **a)]} for a in k["ataques"]]
+        nuevos = [a for a in k["golpes"] if a not in [r["name"] for r in registros]]
+        ataques += ["ControladorGame/AtaquesEnemigos/" + a for a in nuevos]
+        ataques += [{"template": e} for e in k["efectos"] if {"template": e} not in ataques]
+        registros += [{"name": a, "components": [comp("DatosUnidad", **recs[a])]} for a in nuevos]
     return {"name": "ControladorGame", "components": [
         comp("ControladorGame", ataques=ataques, controllerEspada="sword", controllerArco="bow",
              controllerLanza="spear", camara="CameraRig", impulseSource="CameraRig/Camera"),

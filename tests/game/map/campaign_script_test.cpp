@@ -96,6 +96,47 @@ TEST_F(CampaignScript, AHandEditOfAWrittenFileIsNamedByTheCheckAndUndoneByARun) 
     EXPECT_EQ(shipped, readFile(root() / "content/scenes/arena-horde.json"));
 }
 
+// Replaces every `from` in the text with `to`.
+std::string Renamed(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A second caster firing the sorcerer's dart writes no record of its own: the dart's is in
+// the sorcerer's row, and a land that brings the second caster without the sorcerer gets it.
+TEST_F(CampaignScript, AShotTwoKindsFireHasItsRecordInOneRowAndComesWithEither) {
+    const fs::path c = root() / "content";
+    writeFile(c / "templates/hechicero_dos.json",
+              Renamed(Renamed(readFile(c / "templates/hechicero_obsidiana.json"), "HechiceroObsidiana", "HechiceroDos"),
+                      "hechicero_obsidiana", "hechicero_dos"));
+    fs::copy_file(c / "animations/hechicero_obsidiana.json", c / "animations/hechicero_dos.json");
+    const std::string sorcerer = "\"ataques\": [ataque(\"DardoObsidiana\", 5, 7)]},\n";
+    spoil("scripts/campaign.py", sorcerer,
+          sorcerer + "    {\"clave\": \"D\", \"template\": \"hechicero_dos\", \"look\": \"meshes/hechicero_dos\", "
+                     "\"horda\": 5, \"descripcion\": \"a second caster\", \"ataques\": []},\n");
+    spoil("scripts/campaign.py", "\"mezcla\": \"JCGS\", \"vida\": 2.5,", "\"mezcla\": \"JCGD\", \"vida\": 2.5,");
+    spoil("scripts/campaign.py", "\"guardia\": {\"G\": 2, \"S\": 2, \"J\": 1}", "\"guardia\": {\"G\": 2, \"D\": 2, \"J\": 1}");
+
+    const Outcome r = RunScript(root(), "", scratch());
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    const std::string tierra = readFile(c / "scenes/mictlan.json");
+    EXPECT_EQ(0u, Count(tierra, "\"template\": \"hechicero_obsidiana\"")) << "the land no longer brings the sorcerer";
+    EXPECT_EQ(1u, Count(tierra, "\"ControladorGame/AtaquesEnemigos/DardoObsidiana\""));
+    EXPECT_EQ(1u, Count(tierra, "\"nombre\": \"DardoObsidiana\""));
+    const std::string horda = readFile(c / "scenes/arena-horde.json");
+    EXPECT_EQ(1u, Count(horda, "\"template\": \"hechicero_dos\""));
+    EXPECT_EQ(1u, Count(horda, "\"nombre\": \"DardoObsidiana\"")) << "one record for both casters";
+    EXPECT_NE(horda.find("\"tipos\": [1, 0, 3, 2, 4, 1, 0, 3, 2, 4, 1, 0, 3, 2, 4]"), std::string::npos)
+        << "three of the new kind, last in each round";
+}
+
 // One disagreement each between the roster and the content, and what the script says of it.
 struct Spoil {
     const char* what;
