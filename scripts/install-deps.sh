@@ -53,7 +53,7 @@ web_extras() {
 }
 
 packages=(
-  make g++ cmake ninja-build pkg-config
+  make g++ cmake ninja-build pkg-config python3
   libsqlite3-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
