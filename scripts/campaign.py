@@ -982,7 +982,7 @@ def gates_sign(land):
     # interaction button reads it out while the warrior stands by it.
     if land is not LANDS[0]:
         return []
-    madera = comp("MeshRenderer", material="materials/madera")
+    madera = comp("MeshRenderer", material="materials/madera", color="#8B5A2B")
     return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5], "children": [
         {"name": "Poste", "position": [0, 0.8, 0], "scale": [0.2, 1.6, 0.2],
          "components": [comp("MeshFilter", mesh="meshes/cylinder"), madera]},
