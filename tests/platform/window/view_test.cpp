@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render.hpp"
 #include "engine/render/ground_warning.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/world.hpp"
@@ -208,6 +210,41 @@ TEST(SceneData, AMapCameraIsNotTheGamesAndEachGroundWarningIsARingWithAWarningOv
     EXPECT_EQ("!", f.labels[0].text);
     EXPECT_NEAR(4.0f, f.labels[0].position.x, 1e-4f);
     EXPECT_NEAR(-2.0f, f.labels[0].position.z, 1e-4f);
+}
+
+// A mesh name with no look that gets past the check is drawn as the shape of its
+// object's collider, in the renderer's colour, and a known one as its model's parts.
+TEST(SceneData, AMeshWithNoLookIsDrawnAsItsCollidersShapeNeverAsAFighter) {
+    struct Case {
+        const char* mesh;
+        std::size_t spheres, boxes;  // instances drawn of each
+    };
+    const Case kCases[] = {
+        {"meshes/guerrero_jaguarr", 1, 0},  // misspelt: the collider, a sphere
+        {"", 1, 0},                         // none at all
+        {"meshes/pocion", 2, 0},            // the flask and its glint
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mesh);
+        engine::World world;
+        world.setContentDir(testsupport::gameContentDir());
+        engine::GameObject& o = world.createObject("Cosa");
+        o.addComponent<engine::MeshFilter>().setMesh(c.mesh);
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.setMaterial("materials/botin");
+        r.setColor({0.2f, 0.4f, 0.6f, 1});
+        o.addComponent<engine::SphereCollider>().radius = 0.5f;
+        world.step(1.0f / 60);
+
+        platform::SceneView view;
+        platform::SceneFrame f;
+        view.build(world, 1, false, f);
+        const auto& spheres = f.solid[static_cast<std::size_t>(Shape::Sphere)];
+        EXPECT_EQ(c.spheres, spheres.size());
+        EXPECT_EQ(c.boxes, f.solid[static_cast<std::size_t>(Shape::Box)].size());
+        ASSERT_FALSE(spheres.empty());
+        EXPECT_EQ((engine::Color{0.2f, 0.4f, 0.6f, 1}), spheres[0].color) << "the renderer's colour, as it stands";
+    }
 }
 
 TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
