@@ -11,10 +11,12 @@ namespace {
 
 constexpr const char* kShapes[] = {"box", "sphere", "cylinder", "cone", "capsule", "ramp", "disc"};
 constexpr const char* kBones[] = {"root", "torso", "head", "armL", "armR", "legL", "legR", "weapon", "offhand", "tail"};
+constexpr const char* kSkeletons[] = {"humanoid", "quadruped"};
 constexpr const char* kStyles[] = {"panel",        "bar",           "joystick",     "backdrop",
                                    "pause button", "potion button", "round button", "wide button"};
 static_assert(std::size(kShapes) == static_cast<std::size_t>(Shape::Count));
 static_assert(std::size(kBones) == static_cast<std::size_t>(Bone::Count));
+static_assert(std::size(kSkeletons) == static_cast<std::size_t>(Skeleton::Count));
 static_assert(std::size(kStyles) == static_cast<std::size_t>(SpriteStyle::Count));
 
 // Where in the document a value stands, for messages: "looks.json: mesh 'meshes/x': part 3: field 'size'".
@@ -133,7 +135,6 @@ Model readModel(const json::Value& v, const Where& w) {
         m.levelPiece = draw == 2;
     }
     if (const json::Value* s = v.find("skeleton")) {
-        static constexpr const char* kSkeletons[] = {"humanoid", "quadruped"};
         m.skeleton = static_cast<Skeleton>(oneOf(*s, kSkeletons, w.at("field 'skeleton'"), "skeleton"));
     }
     const json::Value* parts = v.find("parts");
@@ -206,6 +207,9 @@ const T* lookUp(const std::map<std::string, T, std::less<>>& m, std::string_view
 
 const char* shapeName(Shape s) { return s < Shape::Count ? kShapes[static_cast<std::size_t>(s)] : "?"; }
 const char* boneName(Bone b) { return b < Bone::Count ? kBones[static_cast<std::size_t>(b)] : "?"; }
+const char* skeletonName(Skeleton s) {
+    return s < Skeleton::Count ? kSkeletons[static_cast<std::size_t>(s)] : "?";
+}
 const char* spriteStyleName(SpriteStyle s) {
     return s < SpriteStyle::Count ? kStyles[static_cast<std::size_t>(s)] : "?";
 }
@@ -213,8 +217,22 @@ const char* spriteStyleName(SpriteStyle s) {
 Looks Looks::fromJson(const json::Value& doc, const std::string& file) {
     const Where w{file};
     objectAt(doc, w);
-    onlyKeys(doc, {"meshes", "materials", "sprites"}, w);
+    onlyKeys(doc, {"skeletons", "meshes", "materials", "sprites"}, w);
     Looks l;
+    // Every skeleton's bones: a bone left out turns about the unit's feet.
+    const json::Value* skeletons = doc.find("skeletons");
+    if (!skeletons) w.fail("has no table of skeletons (\"skeletons\": {\"humanoid\": {BONE: [x, y, z], ...}, ...})");
+    const Where sw = w.at("field 'skeletons'");
+    objectAt(*skeletons, sw);
+    for (const auto& [name, bones] : skeletons->asObject()) {
+        const Where at = w.at("skeleton '" + name + "'");
+        const auto s = static_cast<std::size_t>(oneOf(json::Value(name), kSkeletons, sw, "skeleton"));
+        objectAt(bones, at);
+        for (const auto& [bone, pivot] : bones.asObject()) {
+            const auto b = static_cast<std::size_t>(oneOf(json::Value(bone), kBones, at, "bone"));
+            l.pivots_[s][b] = vec3(pivot, at.at("bone '" + bone + "'"));
+        }
+    }
     readTable(doc, "meshes", "mesh", w, l.meshes_, readModel);
     readTable(doc, "materials", "material", w, l.materials_, readFinish);
     readTable(doc, "sprites", "sprite", w, l.sprites_, readSprite);
@@ -223,6 +241,11 @@ Looks Looks::fromJson(const json::Value& doc, const std::string& file) {
 
 Looks Looks::fromFile(const std::filesystem::path& path, const std::string& displayName) {
     return fromJson(readJsonFile(path, displayName), displayName);
+}
+
+Vec3 Looks::pivot(Skeleton skeleton, Bone bone) const {
+    if (skeleton >= Skeleton::Count || bone >= Bone::Count) return {};
+    return pivots_[static_cast<std::size_t>(skeleton)][static_cast<std::size_t>(bone)];
 }
 
 const Model* Looks::mesh(std::string_view name) const { return lookUp(meshes_, name); }

@@ -4,7 +4,8 @@
 // sprite name the picture a screen paints. Plain data, read headless, so the content
 // check can hold every name a file writes against it and a window can draw it.
 //
-//   {"meshes":    {"meshes/cofre": {"parts": [{"shape": "box", "position": [0, 0.3, 0],
+//   {"skeletons": {"humanoid": {"torso": [0, 1.05, 0], "head": [0, 1.66, 0], ...}, "quadruped": {...}},
+//    "meshes":    {"meshes/cofre": {"parts": [{"shape": "box", "position": [0, 0.3, 0],
 //                                              "size": [0.9, 0.6, 0.6]}, ...]},
 //                  "meshes/muro_bloque": {"draw": "level piece"}},
 //    "materials": {"materials/nivel_3": {"emission": 0.1}, "materials/golpe_blanco": {"flash": true}},
@@ -13,6 +14,7 @@
 // The colour on screen is the renderer's own (the template's); a material only adds how
 // it shines. A part of a model takes that colour ("tint": "primary", the default), a
 // darker shade of it ("secondary"), or a colour of its own ("color": "#RRGGBB").
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -44,7 +46,8 @@ const char* shapeName(Shape s);
 enum class Bone : std::uint8_t { Root, Torso, Head, ArmL, ArmR, LegL, LegR, Weapon, Offhand, Tail, Count };
 const char* boneName(Bone b);
 
-enum class Skeleton : std::uint8_t { Humanoid, Quadruped };
+enum class Skeleton : std::uint8_t { Humanoid, Quadruped, Count };
+const char* skeletonName(Skeleton s);
 
 // Which colour a part takes.
 enum class Tint : std::uint8_t {
@@ -105,6 +108,9 @@ public:
     static Looks fromJson(const json::Value& doc, const std::string& file);
     static Looks fromFile(const std::filesystem::path& path, const std::string& displayName);
 
+    // Where a bone of a skeleton turns, in the unit's own space (feet at y = 0, facing +Z).
+    Vec3 pivot(Skeleton skeleton, Bone bone) const;
+
     // The look of a name, or null when it has none.
     const Model* mesh(std::string_view name) const;
     const Finish* material(std::string_view name) const;
@@ -116,6 +122,7 @@ public:
     std::vector<std::string> spriteNames() const;
 
 private:
+    std::array<std::array<Vec3, static_cast<std::size_t>(Bone::Count)>, static_cast<std::size_t>(Skeleton::Count)> pivots_{};
     std::map<std::string, Model, std::less<>> meshes_;
     std::map<std::string, Finish, std::less<>> materials_;
     std::map<std::string, SpriteLook, std::less<>> sprites_;

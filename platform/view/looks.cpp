@@ -10,33 +10,6 @@ namespace platform {
 using engine::Color;
 using engine::Vec3;
 
-Vec3 bonePivot(Skeleton skeleton, Bone bone) {
-    if (skeleton == Skeleton::Quadruped) {
-        switch (bone) {
-            case Bone::Torso: return {0, 0.5f, 0};
-            case Bone::Head: return {0, 0.62f, 0.34f};
-            case Bone::ArmL: return {-0.12f, 0.42f, 0.3f};
-            case Bone::ArmR: return {0.12f, 0.42f, 0.3f};
-            case Bone::LegL: return {-0.12f, 0.42f, -0.3f};
-            case Bone::LegR: return {0.12f, 0.42f, -0.3f};
-            case Bone::Tail: return {0, 0.6f, -0.4f};
-            default: return {0, 0.5f, 0};
-        }
-    }
-    switch (bone) {
-        case Bone::Torso: return {0, 1.05f, 0};
-        case Bone::Head: return {0, 1.66f, 0};
-        case Bone::ArmL: return {-0.38f, 1.55f, 0};
-        case Bone::ArmR: return {0.38f, 1.55f, 0};
-        case Bone::LegL: return {-0.16f, 0.92f, 0};
-        case Bone::LegR: return {0.16f, 0.92f, 0};
-        case Bone::Weapon: return {0.4f, 0.99f, 0};
-        case Bone::Offhand: return {-0.4f, 0.99f, 0};
-        case Bone::Tail: return {0, 0.9f, -0.2f};
-        default: return {};
-    }
-}
-
 Bone boneParent(Bone bone) {
     switch (bone) {
         case Bone::Head:

@@ -24,9 +24,8 @@ using engine::looks::SpriteLook;
 using engine::looks::SpriteStyle;
 using engine::looks::Tint;
 
-// Where each bone turns, in the unit's own space (feet at y = 0, facing +Z).
-engine::Vec3 bonePivot(Skeleton skeleton, Bone bone);
-// The bone a bone hangs from (Root for the root itself).
+// The bone a bone hangs from (Root for the root itself): the poses are made for this
+// rig, so it stays with them; where each bone turns is the looks' own.
 Bone boneParent(Bone bone);
 
 // The looks of one content folder, read once. A folder whose looks cannot be read is

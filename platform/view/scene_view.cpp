@@ -396,7 +396,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 std::array<Mat4, static_cast<std::size_t>(Bone::Count)> bones;
                 for (int b = 0; b < static_cast<int>(Bone::Count); ++b) {
                     const Bone bone = static_cast<Bone>(b);
-                    const Vec3 pivot = bonePivot(model.skeleton, bone);
+                    const Vec3 pivot = looks_.current().pivot(model.skeleton, bone);
                     const Mat4 local = Mat4::translate(pivot) * Mat4::rotate(Quat::euler(pose[bone])) * Mat4::translate(-pivot);
                     // Parents come first in the enumeration, so theirs is ready.
                     bones[static_cast<std::size_t>(b)] =

@@ -16,9 +16,11 @@ using engine::looks::Looks;
 
 Looks read(const std::string& text) { return Looks::fromJson(engine::json::parse(text), "looks.json"); }
 
-// A document with these three tables' insides.
-std::string doc(const std::string& meshes, const std::string& materials = "", const std::string& sprites = "") {
-    return "{\"meshes\": {" + meshes + "}, \"materials\": {" + materials + "}, \"sprites\": {" + sprites + "}}";
+// A document with these tables' insides.
+std::string doc(const std::string& meshes, const std::string& materials = "", const std::string& sprites = "",
+                const std::string& skeletons = "") {
+    return "{\"skeletons\": {" + skeletons + "}, \"meshes\": {" + meshes + "}, \"materials\": {" + materials +
+           "}, \"sprites\": {" + sprites + "}}";
 }
 
 TEST(Looks, AModelReadsBackPartByPartWithItsSkeletonAndDefaults) {
@@ -31,7 +33,12 @@ TEST(Looks, AModelReadsBackPartByPartWithItsSkeletonAndDefaults) {
            "meshes/muro": {"draw": "level piece"},
            "meshes/caja": {"draw": "collider"})",
         R"("materials/nivel_3": {"emission": 0.1}, "materials/golpe": {"flash": true}, "materials/liso": {})",
-        R"("ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"}, "ui/mapa": {})"));
+        R"("ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"}, "ui/mapa": {})",
+        R"("quadruped": {"head": [0, 0.62, 0.34], "tail": [0, 0.6, -0.4]}, "humanoid": {"armR": [0.38, 1.55, 0]})"));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Quadruped, engine::looks::Bone::Head), (engine::Vec3{0, 0.62f, 0.34f}));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Humanoid, engine::looks::Bone::ArmR), (engine::Vec3{0.38f, 1.55f, 0}));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Humanoid, engine::looks::Bone::Head), (engine::Vec3{}))
+        << "a bone left out turns about the feet";
     const engine::looks::Model* perro = l.mesh("meshes/perro");
     ASSERT_NE(perro, nullptr);
     EXPECT_EQ(perro->skeleton, engine::looks::Skeleton::Quadruped);
@@ -76,11 +83,18 @@ TEST(Looks, AFileItCannotUseIsRefusedNamingTheLookThePartAndTheField) {
     const std::string part = R"("meshes/m": {"parts": [)";
     const Bad kBad[] = {
         {"not an object", "[]", "looks.json: expected an object, found array"},
-        {"a table missing", R"({"meshes": {}, "materials": {}})", "looks.json: has no table of sprites"},
-        {"an unknown table", R"({"meshes": {}, "materials": {}, "sprites": {}, "sonidos": {}})",
+        {"a table missing", R"({"skeletons": {}, "meshes": {}, "materials": {}})", "looks.json: has no table of sprites"},
+        {"no skeletons", R"({"meshes": {}, "materials": {}, "sprites": {}})", "looks.json: has no table of skeletons"},
+        {"an unknown table", R"({"skeletons": {}, "meshes": {}, "materials": {}, "sprites": {}, "sonidos": {}})",
          "'sonidos' is no field of this look"},
-        {"a table that is no object", R"({"meshes": [], "materials": {}, "sprites": {}})",
+        {"a table that is no object", R"({"skeletons": {}, "meshes": [], "materials": {}, "sprites": {}})",
          "field 'meshes': expected an object, found array"},
+        {"a skeleton misspelt", doc("", "", "", R"("humanoidd": {})"),
+         "field 'skeletons': 'humanoidd' is no skeleton (humanoid, quadruped)"},
+        {"a skeleton's bone misspelt", doc("", "", "", R"("humanoid": {"hed": [0, 1, 0]})"),
+         "skeleton 'humanoid': 'hed' is no bone"},
+        {"a bone's pivot short", doc("", "", "", R"("quadruped": {"head": [0, 1]})"),
+         "skeleton 'quadruped': bone 'head': expected [x, y, z]"},
         {"an empty name", doc(R"("": {"draw": "collider"})"), "a look needs a name"},
         {"no parts", doc(R"("meshes/m": {})"), "mesh 'meshes/m': has no parts"},
         {"empty parts", doc(R"("meshes/m": {"parts": []})"), "mesh 'meshes/m': has no parts"},
