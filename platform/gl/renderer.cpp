@@ -225,7 +225,7 @@ private:
     std::vector<Font::Quad> quads_;
 };
 
-
+// How a picture is painted is its sprite's look (content/looks.json).
 void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed, bool held) {
     const engine::Image& img = *n.image;
     // The image's alpha fades every part of it once, its fixed backdrops included; its
