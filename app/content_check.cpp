@@ -11,6 +11,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/core/json.hpp"
 #include "engine/locale/string_table.hpp"
+#include "engine/render/looks.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
 
@@ -181,6 +182,8 @@ std::string trim(const std::string& s) {
 }
 
 constexpr const char* kPoolTable = "README.md";
+// What every mesh, material and sprite name looks like.
+constexpr const char* kLooksFile = "looks.json";
 // The kinds the code asks the effect pool for by number (critical numbers, coin labels).
 constexpr int kFixedKinds[] = {6, 7, 8};
 
@@ -205,6 +208,8 @@ struct ContentCheck::Impl {
     std::map<std::string, std::shared_ptr<const engine::AnimatorController>> sets;
     std::optional<std::map<int, std::string>> kinds;
     std::optional<std::vector<std::pair<std::string, engine::StringTable>>> tables;
+    std::optional<engine::looks::Looks> looks;
+    bool looksRead = false;
 
     // The scene being checked, for paths written in it.
     const std::vector<Node>* sceneRoots = nullptr;
@@ -436,6 +441,41 @@ struct ContentCheck::Impl {
         return *kinds;
     }
 
+    // The content's looks, or null when looks.json cannot be used (said once).
+    const engine::looks::Looks* looksOf() {
+        if (looksRead) return looks ? &*looks : nullptr;
+        looksRead = true;
+        const json::Value* d = doc(kLooksFile);
+        if (!d) return nullptr;
+        try {
+            looks = engine::looks::Looks::fromJson(*d, kLooksFile);
+        } catch (const engine::LoadError& e) {
+            std::string what = e.what();
+            const std::string prefix = std::string(kLooksFile) + ": ";
+            if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
+            report({kLooksFile, "", "", "", "", what, ""});
+        }
+        return looks ? &*looks : nullptr;
+    }
+
+    // Each mesh, material or sprite name a field writes has a look.
+    void checkLooks(const std::string& kind, const json::Value& v, ContentProblem at) {
+        const engine::looks::Looks* l = looksOf();
+        if (!l) return;
+        for (const std::string& name : namesIn(v)) {
+            const bool known = kind == "mesh" ? l->mesh(name) != nullptr
+                               : kind == "material" ? l->material(name) != nullptr
+                                                    : l->sprite(name) != nullptr;
+            if (known) continue;
+            at.name = name;
+            at.problem = "is no " + kind + " of " + kLooksFile;
+            at.nearest = nearestName(name, kind == "mesh"       ? l->meshNames()
+                                           : kind == "material" ? l->materialNames()
+                                                                : l->spriteNames());
+            report(at);
+        }
+    }
+
     const std::vector<std::pair<std::string, engine::StringTable>>& stringTables() {
         if (tables) return *tables;
         tables.emplace();
@@ -496,6 +536,8 @@ struct ContentCheck::Impl {
         if (!info) return;  // the loader names unknown types and fields
         ContentProblem at{f.file, n.file == f.file ? n.home : path, c.type, name, "", "", ""};
         const std::string& type = info->typeName;
+        for (const char* kind : {"mesh", "material", "sprite"})
+            if (isTypeOf(type, kind)) return checkLooks(kind, *f.value, at);
         if (isTypeOf(type, "sound clip")) {
             const std::vector<std::string>& known = listed(soundNames, "sounds");
             for (const std::string& clip : namesIn(*f.value))

@@ -1142,7 +1142,7 @@ def gates_sign(land):
     # interaction button reads it out while the warrior stands by it.
     if land is not LANDS[0]:
         return []
-    madera = comp("MeshRenderer", material="materials/madera")
+    madera = comp("MeshRenderer", material="materials/madera", color="#8B5A2B")
     return [{"template": "letrero", "name": "Letrero", "position": [3, 0, 2.5], "children": [
         {"name": "Poste", "position": [0, 0.8, 0], "scale": [0.2, 1.6, 0.2],
          "components": [comp("MeshFilter", mesh="meshes/cylinder"), madera]},
@@ -1387,7 +1387,7 @@ def arena_effect_pool(kinds):
 
 def arena_scene(pool, controlador, efectos, extra, musica=None, seleccion=False):
     h = ARENA_LADO // 2
-    muro = comp("MeshRenderer", material="materials/piedra")
+    muro = comp("MeshRenderer", material="materials/piedra", color="#8C8A86")
     muros = [{"name": n, "position": p, "components": [comp("BoxCollider", size=s), muro]}
              for n, p, s in [("MuroNorte", [0, 1.5, h], [ARENA_LADO, 3, 1]), ("MuroSur", [0, 1.5, -h], [ARENA_LADO, 3, 1]),
                              ("MuroEste", [h, 1.5, 0], [1, 3, ARENA_LADO]), ("MuroOeste", [-h, 1.5, 0], [1, 3, ARENA_LADO])]]
@@ -1403,7 +1403,7 @@ def arena_scene(pool, controlador, efectos, extra, musica=None, seleccion=False)
          "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
                       {"name": "Musica", "components": [comp("AudioSource", **fondo)]}]},
         {"name": "Terreno", "tag": "Terreno", "position": [0, -0.5, 0], "components": [
-            comp("BoxCollider", size=[ARENA_LADO, 1, ARENA_LADO]), comp("MeshRenderer", material="materials/arena")]},
+            comp("BoxCollider", size=[ARENA_LADO, 1, ARENA_LADO]), comp("MeshRenderer", material="materials/arena", color="#B09260")]},
     ] + muros + [
         {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
         {"template": "perro", "name": "Perro", "position": [-2, 0, -1.5]},
@@ -1426,7 +1426,7 @@ def arena():
              "dmgCrit": 150, "ControlDeMasas": True}
     dummy = {"name": "Dummy", "position": [0, 0, 6], "components": [
         comp("CapsuleCollider", radius=0.6, height=2, center=[0, 1, 0]),
-        comp("MeshRenderer", material="materials/madera"),
+        comp("MeshRenderer", material="materials/madera", color="#8B5A2B"),
         comp("TrainingDummy", ataque="Dummy/GolpeMuneco", intervalo=3, duracionGolpe=0.2, retrasoInicial=12)],
         "children": [{"name": "GolpeMuneco", "tag": "atackEnemy", "active": False, "components": [
             comp("SphereCollider", isTrigger=True, radius=3, center=[0, 1, 0]), comp("DatosUnidad", **golpe)]}]}

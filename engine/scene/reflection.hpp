@@ -127,6 +127,14 @@ public:
         return *this;
     }
 
+    // The last field's strings name content of `kind` ("mesh", "material", "sprite"), so
+    // the content check can hold each against the names that content has.
+    TypeBuilder& names(const std::string& kind) {
+        FieldInfo& f = info_.fields.back();
+        f.typeName = f.typeName.rfind("array of ", 0) == 0 ? "array of " + kind : kind;
+        return *this;
+    }
+
     // `fn(component)` tells what in a loaded component's settings cannot work (empty for
     // nothing); a data file that loads such a component is refused with it.
     template <class F>

@@ -288,7 +288,7 @@ GF_REGISTER_COMPONENT(engine::Button, "Button") {
 }
 
 GF_REGISTER_COMPONENT(engine::Image, "Image") {
-    t.field("sprite", &engine::Image::sprite_);
+    t.field("sprite", &engine::Image::sprite_).names("sprite");
     t.field("fillAmount", &engine::Image::fillAmount_);
     t.field("color", &engine::Image::color_);
     t.op("setSprite", &engine::Image::setSprite);

@@ -20,6 +20,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/render/looks.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/reflection.hpp"
@@ -490,6 +491,12 @@ Outcome ContentSandbox::check(const std::string& relative, std::string_view text
             // load a scene that may never name it.
             if (rel.parent_path() == engine::AudioClip::kFolder) {
                 world.assets().get<engine::AudioClip>(rel.stem().string());
+                out.accepted = true;
+                return;
+            }
+            // The looks are read by a window, not by a scene: read them as a window does.
+            if (relative == "looks.json") {
+                engine::looks::Looks::fromFile(file, relative);
                 out.accepted = true;
                 return;
             }

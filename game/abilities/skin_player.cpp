@@ -64,18 +64,18 @@ void SkinPlayer::ActualizarSkinLanza(const SlotInfo& item) {
 
 GF_REGISTER_COMPONENT(gatefall::SkinPlayer, "SkinPlayer") {
     using S = gatefall::SkinPlayer;
-    t.field("cascoSkin", &S::cascoSkin).field("nameCasco", &S::nameCasco).field("cascosMesh", &S::cascosMesh);
+    t.field("cascoSkin", &S::cascoSkin).field("nameCasco", &S::nameCasco).field("cascosMesh", &S::cascosMesh).names("mesh");
     t.field("pecheraSkin", &S::pecheraSkin).field("namePechera", &S::namePechera);
-    t.field("pecherasMesh", &S::pecherasMesh);
-    t.field("pantsSkin", &S::pantsSkin).field("namePants", &S::namePants).field("pantsMesh", &S::pantsMesh);
+    t.field("pecherasMesh", &S::pecherasMesh).names("mesh");
+    t.field("pantsSkin", &S::pantsSkin).field("namePants", &S::namePants).field("pantsMesh", &S::pantsMesh).names("mesh");
     t.field("guantesSkin", &S::guantesSkin).field("nameGuantes", &S::nameGuantes);
-    t.field("guantesMesh", &S::guantesMesh);
-    t.field("botasSkin", &S::botasSkin).field("nameBotas", &S::nameBotas).field("botasMesh", &S::botasMesh);
+    t.field("guantesMesh", &S::guantesMesh).names("mesh");
+    t.field("botasSkin", &S::botasSkin).field("nameBotas", &S::nameBotas).field("botasMesh", &S::botasMesh).names("mesh");
     t.field("espadaMeshFilter", &S::espadaMeshFilter).field("espadaMeshRenderer", &S::espadaMeshRenderer);
-    t.field("nameEspada", &S::nameEspada).field("espadaMesh", &S::espadaMesh);
+    t.field("nameEspada", &S::nameEspada).field("espadaMesh", &S::espadaMesh).names("mesh");
     t.field("lanzaMeshFilter", &S::lanzaMeshFilter).field("lanzaMeshRenderer", &S::lanzaMeshRenderer);
-    t.field("nameLanza", &S::nameLanza).field("lanzaMesh", &S::lanzaMesh);
+    t.field("nameLanza", &S::nameLanza).field("lanzaMesh", &S::lanzaMesh).names("mesh");
     t.field("arcoMeshFilter", &S::arcoMeshFilter).field("arcoMeshRenderer", &S::arcoMeshRenderer);
-    t.field("nameArco", &S::nameArco).field("arcoMesh", &S::arcoMesh);
-    t.field("materialEmit", &S::materialEmit);
+    t.field("nameArco", &S::nameArco).field("arcoMesh", &S::arcoMesh).names("mesh");
+    t.field("materialEmit", &S::materialEmit).names("material");
 }

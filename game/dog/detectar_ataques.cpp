@@ -136,8 +136,8 @@ GF_REGISTER_COMPONENT(gatefall::DetectarAtaques, "DetectarAtaques") {
     using D = gatefall::DetectarAtaques;
     t.field("animator", &D::animator).field("boolAnimacionDead", &D::boolAnimacionDead);
     t.field("TriggerAnimacionDead", &D::TriggerAnimacionDead).field("revivirSegundos", &D::revivirSegundos);
-    t.field("estadoDead", &D::estadoDead).field("render", &D::render).field("blink", &D::blink);
-    t.field("materialAnt", &D::materialAnt).field("vidaActual", &D::vidaActual).field("vidaMaxima", &D::vidaMaxima);
+    t.field("estadoDead", &D::estadoDead).field("render", &D::render).field("blink", &D::blink).names("material");
+    t.field("materialAnt", &D::materialAnt).names("material").field("vidaActual", &D::vidaActual).field("vidaMaxima", &D::vidaMaxima);
     t.field("def", &D::def).field("persegir", &D::persegir).field("buscadorEnemigos", &D::buscadorEnemigos);
     t.field("atacarEnemigo", &D::atacarEnemigo).field("logicaVida", &D::logicaVida);
     t.op("AumentarStarts", &D::AumentarStarts).op("MuerteUnidad", &D::MuerteUnidad);

@@ -397,7 +397,7 @@ GF_REGISTER_COMPONENT(gatefall::LogicaEnemigo, "LogicaEnemigo") {
     t.field("speedAnimacionMax", &L::speedAnimacionMax).field("impulsoAtack", &L::impulsoAtack);
     t.field("rgb", &L::rgb).field("distanciaPersecucion", &L::distanciaPersecucion);
     t.field("recibirStun", &L::recibirStun).field("controlSegundos", &L::controlSegundos);
-    t.field("empuje", &L::empuje).field("render", &L::render).field("blink", &L::blink);
+    t.field("empuje", &L::empuje).field("render", &L::render).field("blink", &L::blink).names("material");
     t.field("animator", &L::animator).field("variableControl", &L::variableControl);
     t.field("triggerControl", &L::triggerControl).field("variableWalk", &L::variableWalk);
     t.field("variableAtack", &L::variableAtack).field("variableDead", &L::variableDead);

@@ -27,7 +27,7 @@ void CambioDeIcono::CambiarIconoSegunElArmaEquipada() {
 
 GF_REGISTER_COMPONENT(gatefall::CambioDeIcono, "CambioDeIcono") {
     using C = gatefall::CambioDeIcono;
-    t.field("botonAModificar", &C::botonAModificar).field("espada_Sprite", &C::espada_Sprite);
-    t.field("arco_Sprite", &C::arco_Sprite).field("lanza_Sprite", &C::lanza_Sprite);
+    t.field("botonAModificar", &C::botonAModificar).field("espada_Sprite", &C::espada_Sprite).names("sprite");
+    t.field("arco_Sprite", &C::arco_Sprite).names("sprite").field("lanza_Sprite", &C::lanza_Sprite).names("sprite");
     t.op("CambiarIconoSegunElArmaEquipada", &C::CambiarIconoSegunElArmaEquipada);
 }

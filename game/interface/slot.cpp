@@ -73,7 +73,7 @@ GF_REGISTER_COMPONENT(gatefall::Slot, "Slot") {
     t.field("tier", &S::tier).field("stat1Name", &S::stat1Name).field("stat1", &S::stat1);
     t.field("stat2Name", &S::stat2Name).field("stat2", &S::stat2).field("empty", &S::empty);
     t.field("tipoSlot", &S::tipoSlot).field("imagen", &S::imagen).field("objlvl", &S::objlvl);
-    t.field("txt_lvl", &S::txt_lvl).field("iconDefault", &S::iconDefault).field("icon", &S::icon);
-    t.field("icons", &S::icons);
+    t.field("txt_lvl", &S::txt_lvl).field("iconDefault", &S::iconDefault).names("sprite").field("icon", &S::icon);
+    t.field("icons", &S::icons).names("sprite");
     t.op("UpdateSlot", &S::UpdateSlot).op("InteraccionItem", &S::InteraccionItem);
 }

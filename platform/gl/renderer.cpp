@@ -225,29 +225,9 @@ private:
     std::vector<Font::Quad> quads_;
 };
 
-struct SpriteIcon {
-    std::string_view glyph;
-    Color color;
-};
-
-// The button pictures of the game screen, by sprite name.
-SpriteIcon iconFor(std::string_view sprite) {
-    if (sprite.find("ataque") != std::string_view::npos) return {"\u2694", {1.0f, 0.55f, 0.25f, 1}};
-    if (sprite.find("dash") != std::string_view::npos) return {"\u00BB", {0.4f, 0.9f, 1.0f, 1}};
-    if (sprite.find("cuadrado") != std::string_view::npos) return {"\u25A0", {1.0f, 0.45f, 0.8f, 1}};
-    if (sprite.find("triangulo") != std::string_view::npos) return {"\u25B2", {0.4f, 1.0f, 0.5f, 1}};
-    if (sprite.find("circulo") != std::string_view::npos) return {"\u25CF", {1.0f, 0.35f, 0.3f, 1}};
-    if (sprite.find("revivir") != std::string_view::npos) return {"\u2665", {1.0f, 0.35f, 0.4f, 1}};
-    if (sprite.find("reanudar") != std::string_view::npos) return {"\u25B6", {0.5f, 1.0f, 0.6f, 1}};
-    if (sprite.find("anuncio") != std::string_view::npos) return {"\u25B6", {1.0f, 0.85f, 0.3f, 1}};
-    return {"", Color::white()};
-}
-
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
+// How a picture is painted is its sprite's look (content/looks.json).
+void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed, bool held) {
     const engine::Image& img = *n.image;
-    const std::string& sprite = img.sprite();
     // The image's alpha fades every part of it once, its fixed backdrops included; its
     // colour tints the parts that take a tint.
     Color tintColor = img.color();
@@ -262,7 +242,7 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
     const float fill = img.fillAmount();
     auto g = [&](Color c) { return greyed ? grey(c) : c; };
 
-    if (contains(sprite, "barra")) {
+    if (look.style == SpriteStyle::Bar) {
         const Color fillColor = engine::Color{0.86f, 0.16f, 0.16f, 1};
         p.shape(r.x, r.y, r.w, r.h, {0.08f, 0.06f, 0.06f, 0.75f}, 0.5f);
         const float inset = std::max(2.0f, r.h * 0.12f);
@@ -272,7 +252,7 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
         p.shape(r.x, r.y, r.w, r.h, {1, 1, 1, 0.5f}, 0.5f, std::max(0.06f, 2.0f / r.h));
         return;
     }
-    if (contains(sprite, "joystick")) {
+    if (look.style == SpriteStyle::Joystick) {
         const float rad = std::min(r.w, r.h) / 2;
         p.circle(r.centerX(), r.centerY(), rad, {0.1f, 0.1f, 0.12f, 0.28f});
         p.circle(r.centerX(), r.centerY(), rad, {1, 1, 1, 0.55f}, 0.04f);
@@ -281,19 +261,18 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
         p.circle(r.centerX() + h * rad * 0.6f, r.centerY() - v * rad * 0.6f, rad * 0.38f, {1, 1, 1, 0.8f});
         return;
     }
-    if (contains(sprite, "fondo")) {
-        const Color bg = contains(sprite, "game_over") ? Color{0.3f, 0.02f, 0.02f, 0.72f} : Color{0, 0, 0, 0.62f};
-        p.rect(r.x, r.y, r.w, r.h, tint(bg, tintColor));
-        if (contains(sprite, "pausa")) p.text("II", r.centerX(), r.y + r.h * 0.28f, r.h * 0.16f, {1, 1, 1, 0.85f});
+    if (look.style == SpriteStyle::Backdrop) {
+        p.rect(r.x, r.y, r.w, r.h, tint(look.color, tintColor));
+        if (!look.glyph.empty()) p.text(look.glyph, r.centerX(), r.y + r.h * 0.28f, r.h * 0.16f, {1, 1, 1, 0.85f});
         return;
     }
-    if (contains(sprite, "pausa")) {
+    if (look.style == SpriteStyle::PauseButton) {
         p.shape(r.x, r.y, r.w, r.h, g({0, 0, 0, 0.45f}), 0.35f);
         p.rect(r.x + r.w * 0.3f, r.y + r.h * 0.25f, r.w * 0.14f, r.h * 0.5f, g({1, 1, 1, 0.9f}));
         p.rect(r.x + r.w * 0.56f, r.y + r.h * 0.25f, r.w * 0.14f, r.h * 0.5f, g({1, 1, 1, 0.9f}));
         return;
     }
-    if (contains(sprite, "pocion")) {
+    if (look.style == SpriteStyle::PotionButton) {
         const float rad = std::min(r.w, r.h) / 2 * (held ? 0.92f : 1);
         p.circle(r.centerX(), r.centerY(), rad, g({0, 0, 0, 0.45f}));
         p.circle(r.centerX(), r.centerY() + rad * 0.15f, rad * 0.5f, g({0.9f, 0.15f, 0.25f, 1}));
@@ -301,19 +280,18 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
         p.rect(r.centerX() - rad * 0.18f, r.centerY() - rad * 0.72f, rad * 0.36f, rad * 0.14f, g({0.55f, 0.35f, 0.2f, 1}));
         return;
     }
-    const SpriteIcon icon = iconFor(sprite);
-    if (contains(sprite, "btn_")) {
+    if (look.style == SpriteStyle::RoundButton) {
         const float rad = std::min(r.w, r.h) / 2 * (held ? 0.92f : 1);
         p.circle(r.centerX(), r.centerY(), rad, g(held ? Color{1, 1, 1, 0.35f} : Color{0, 0, 0, 0.45f}));
-        p.circle(r.centerX(), r.centerY(), rad, g(tint(icon.color, tintColor)), 0.07f);
-        p.text(icon.glyph, r.centerX(), r.centerY(), rad * 1.05f, g(tint(icon.color, tintColor)), false);
+        p.circle(r.centerX(), r.centerY(), rad, g(tint(look.color, tintColor)), 0.07f);
+        p.text(look.glyph, r.centerX(), r.centerY(), rad * 1.05f, g(tint(look.color, tintColor)), false);
         if (fill < 1) p.circle(r.centerX(), r.centerY(), rad, {0, 0, 0, 0.5f * (1 - fill)});
         return;
     }
-    if (!icon.glyph.empty()) {  // the panels' wide buttons
+    if (look.style == SpriteStyle::WideButton) {  // the panels' wide buttons
         p.shape(r.x, r.y, r.w, r.h, g({0.12f, 0.1f, 0.1f, 0.85f}), 0.4f);
-        p.shape(r.x, r.y, r.w, r.h, g(tint(icon.color, tintColor)), 0.4f, 0.06f);
-        p.text(icon.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(icon.color, tintColor)), false);
+        p.shape(r.x, r.y, r.w, r.h, g(tint(look.color, tintColor)), 0.4f, 0.06f);
+        p.text(look.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(look.color, tintColor)), false);
         return;
     }
     // A picture without a look of its own: a panel in its colour.
@@ -321,13 +299,13 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
     p.shape(r.x, r.y, r.w * fill, r.h, g(c), 0.15f);
 }
 
-void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* touches) {
+void paintScreens(Painter& p, const ScreenLayout& layout, const LookBook& looks, const TouchRouter* touches) {
     for (const UiNode& n : layout.nodes()) {
         p.clipped = n.clipped;
         p.clip = n.clip;
         const bool greyed = n.button && !n.button->interactable();
         const bool held = n.button && touches && touches->held(n.button);
-        if (n.image) paintImage(p, n, greyed, held);
+        if (n.image) paintImage(p, n, looks.sprite(n.image->sprite()), greyed, held);
         else if (n.button)
             p.shape(n.rect.x, n.rect.y, n.rect.w, n.rect.h, greyed ? grey({0.3f, 0.3f, 0.35f, 0.8f}) : Color{0.3f, 0.3f, 0.35f, 0.8f}, 0.3f);
         if (n.text && !n.text->text().empty()) {
@@ -771,7 +749,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
             p.circle(x, y, r, m.color);
         }
     }
-    paintScreens(p, layout, touches);
+    paintScreens(p, layout, d.sceneView.looks(), touches);
     p.clipped = false;
     if (options.debug) {
         char line[160];

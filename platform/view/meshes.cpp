@@ -125,20 +125,6 @@ void disc(Builder& b) {
 
 }  // namespace
 
-const char* shapeName(Shape s) {
-    switch (s) {
-        case Shape::Box: return "box";
-        case Shape::Sphere: return "sphere";
-        case Shape::Cylinder: return "cylinder";
-        case Shape::Cone: return "cone";
-        case Shape::Capsule: return "capsule";
-        case Shape::Ramp: return "ramp";
-        case Shape::Disc: return "disc";
-        case Shape::Count: break;
-    }
-    return "?";
-}
-
 MeshData buildShape(Shape shape) {
     Builder b;
     switch (shape) {

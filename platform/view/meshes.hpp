@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/looks.hpp"
 
 namespace platform {
 
-enum class Shape : std::uint8_t {
-    Box,       // 1 x 1 x 1
-    Sphere,    // diameter 1
-    Cylinder,  // diameter 1, height 1, along Y
-    Cone,      // base diameter 1 at y = -0.5, tip at y = 0.5
-    Capsule,   // diameter 1, height 2 along Y, caps included
-    Ramp,      // 1 x 1 x 1 wedge: floor at y = -0.5, rising from -Z to the top at +Z
-    Disc,      // diameter 1 in the XY plane, facing -Z, as a decal on a quad would lie
-    Count
-};
-
-const char* shapeName(Shape s);
+// The shapes themselves are named by the looks data (engine/render/looks.hpp).
+using engine::looks::Shape;
+using engine::looks::shapeName;
 
 struct Vertex {
     float position[3];

@@ -345,6 +345,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     ++frame_;
     poses_.clear();
     const double now = world.time().time;
+    looks_.of(world.contentDir());
 
     const engine::Camera* camera = nullptr;
     const engine::Camera* mapCamera = nullptr;
@@ -376,11 +377,10 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 std::string mesh;
                 if (auto* s = dynamic_cast<const engine::SkinnedMeshRenderer*>(r)) mesh = s->mesh();
                 else if (auto* mf = o.getComponent<engine::MeshFilter>()) mesh = mf->mesh();
-                const MaterialLook look = materialLook(r->material());
-                const Model& model = models_.get(mesh);
-                // A piece of the level painted its own colour by the designer takes that colour.
-                const Color base = model.levelPiece && r->color() != Color::white() ? r->color()
-                                                                                   : tint(look.color, r->color());
+                // The renderer's colour is the one on screen; the material only adds its finish.
+                const Finish finish = looks_.finish(r->material());
+                const Model& model = looks_.model(mesh);
+                const Color base = r->color();
                 if (model.fromCollider) {
                     auto* box = o.getComponent<engine::BoxCollider>();
                     if (model.levelPiece && box && !box->isTrigger) geometry.push_back({box, base, true});
@@ -396,7 +396,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 std::array<Mat4, static_cast<std::size_t>(Bone::Count)> bones;
                 for (int b = 0; b < static_cast<int>(Bone::Count); ++b) {
                     const Bone bone = static_cast<Bone>(b);
-                    const Vec3 pivot = bonePivot(model.skeleton, bone);
+                    const Vec3 pivot = looks_.current().pivot(model.skeleton, bone);
                     const Mat4 local = Mat4::translate(pivot) * Mat4::rotate(Quat::euler(pose[bone])) * Mat4::translate(-pivot);
                     // Parents come first in the enumeration, so theirs is ready.
                     bones[static_cast<std::size_t>(b)] =
@@ -408,10 +408,10 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                     Color color = part.tint == Tint::Primary ? base : part.tint == Tint::Secondary ? secondary
                                                                                                  : part.color;
                     if (part.tint == Tint::Fixed) color.a = base.a;
-                    if (look.flash) color = Color{1, 1, 1, base.a};
+                    if (finish.flash) color = Color{1, 1, 1, base.a};
                     const Mat4 m = root * bones[static_cast<std::size_t>(part.bone)] *
                                    Mat4::trs(part.position, Quat::euler(part.rotation), part.size);
-                    push(f, part.shape, m, color, look.flash ? 0.8f : pose.glow * 0.6f);
+                    push(f, part.shape, m, color, finish.flash ? 0.8f : std::max(finish.emission, pose.glow * 0.6f));
                 }
                 if (pose.glow > 0.05f && unit == &o)
                     push(f, Shape::Disc, worldMatrix(o) * Mat4::trs({0, 0.06f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (1.2f + pose.glow)),

@@ -86,6 +86,8 @@ public:
     // Fills `out` with the world as its main camera sees it on a viewport of `aspect`
     // (width / height). `colliders` adds every live collider as lines.
     void build(const engine::World& world, float aspect, bool colliders, SceneFrame& out);
+    // The looks of the world's content, as the last build read them (the screens' sprites too).
+    const LookBook& looks() const { return looks_; }
 
 private:
     struct Track {
@@ -98,7 +100,7 @@ private:
     };
     Pose unitPose(const engine::GameObject& unit, const Model& model, double now);
 
-    ModelLibrary models_;
+    LookBook looks_;
     std::unordered_map<const engine::GameObject*, Track> tracks_;
     std::unordered_map<const engine::GameObject*, Pose> poses_;  // this frame's, by unit
     std::uint64_t frame_ = 0;

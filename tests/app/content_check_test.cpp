@@ -76,32 +76,60 @@ TEST(ContentCheck, TheNearestNameIsTheOneFewestEditsAway) {
     EXPECT_EQ(nearestName("ab", {"ac", "aa"}), "aa");
 }
 
-TEST_F(SpoiltContent, ARenamedAttackObjectIsRefusedByCheckAndByPlayNamingTheTemplate) {
-    spoil("templates/guerrero_jaguar.json", "\"name\": \"GolpeJaguar\"", "\"name\": \"GolpeJaguarr\"");
-    TempDir scratch;
-    const auto checked = runGatefall("check --content " + quote(content().string()), scratch.path());
-    EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
-    EXPECT_NE(checked.out.find("templates/guerrero_jaguar.json: object 'GuerreroJaguar/Ataques/GolpeJaguarr': "
-                               "'GolpeJaguarr' is no attack record of scenes/arena-horde.json"),
-              std::string::npos)
-        << checked.out;
-    EXPECT_NE(checked.out.find("did you mean GolpeJaguar?"), std::string::npos) << checked.out;
+// A renaming in one template, refused by the check and by a play of a scene that uses it.
+struct Renaming {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* said;  // what the check says of it
+    const char* nearest;
+};
 
-    testsupport::RunOptions env;
-    env.env = {{"GATEFALL_CONTENT_DIR", content().string()}};
-    const auto played =
-        runGatefall("play --headless --scene arena-horde --seconds 1 --data-dir " + quote((scratch / "data").string()),
-                    scratch.path(), env);
-    EXPECT_EQ(played.status, 1) << played.out << played.err;
-    EXPECT_NE(played.err.find("templates/guerrero_jaguar.json"), std::string::npos) << played.err;
-    EXPECT_NE(played.err.find("did you mean GolpeJaguar?"), std::string::npos) << played.err;
-    EXPECT_EQ(played.out.find("Played"), std::string::npos) << "the scene was played: " << played.out;
+const Renaming kRenamings[] = {
+    {"attack object", "\"name\": \"GolpeJaguar\"", "\"name\": \"GolpeJaguarr\"",
+     "templates/guerrero_jaguar.json: object 'GuerreroJaguar/Ataques/GolpeJaguarr': 'GolpeJaguarr' is no attack "
+     "record of scenes/arena-horde.json",
+     "did you mean GolpeJaguar?"},
+    {"mesh", "\"mesh\": \"meshes/guerrero_jaguar\"", "\"mesh\": \"meshes/guerrero_jagaur\"",
+     "templates/guerrero_jaguar.json: object 'GuerreroJaguar/Modelo': component 'SkinnedMeshRenderer': field 'mesh': "
+     "'meshes/guerrero_jagaur' is no mesh of looks.json",
+     "did you mean meshes/guerrero_jaguar?"},
+};
 
-    // A scene that does not reach the jaguar still plays.
-    const auto menu =
-        runGatefall("play --headless --scene menu --seconds 1 --data-dir " + quote((scratch / "data").string()),
-                    scratch.path(), env);
-    EXPECT_EQ(menu.status, 0) << menu.err;
+TEST(ContentCheck, ARenamingInATemplateIsRefusedByCheckAndByPlayNamingTheTemplate) {
+    for (const Renaming& r : kRenamings) {
+        SCOPED_TRACE(r.what);
+        TempDir dir{"gatefall-content"};
+        const fs::path content = dir / "content";
+        fs::copy(shipped(), content, fs::copy_options::recursive);
+        const fs::path file = content / "templates/guerrero_jaguar.json";
+        std::string text = readFile(file);
+        const std::size_t at = text.find(r.from);
+        ASSERT_NE(at, std::string::npos) << "the jaguar has no " << r.from;
+        writeFile(file, text.replace(at, std::string(r.from).size(), r.to));
+
+        TempDir scratch;
+        const auto checked = runGatefall("check --content " + quote(content.string()), scratch.path());
+        EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
+        EXPECT_NE(checked.out.find(r.said), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find(r.nearest), std::string::npos) << checked.out;
+
+        testsupport::RunOptions env;
+        env.env = {{"GATEFALL_CONTENT_DIR", content.string()}};
+        const auto played = runGatefall(
+            "play --headless --scene arena-horde --seconds 1 --data-dir " + quote((scratch / "data").string()),
+            scratch.path(), env);
+        EXPECT_EQ(played.status, 1) << played.out << played.err;
+        EXPECT_NE(played.err.find("templates/guerrero_jaguar.json"), std::string::npos) << played.err;
+        EXPECT_NE(played.err.find(r.nearest), std::string::npos) << played.err;
+        EXPECT_EQ(played.out.find("Played"), std::string::npos) << "the scene was played: " << played.out;
+
+        // A scene that does not reach the jaguar still plays.
+        const auto menu =
+            runGatefall("play --headless --scene menu --seconds 1 --data-dir " + quote((scratch / "data").string()),
+                        scratch.path(), env);
+        EXPECT_EQ(menu.status, 0) << menu.err;
+    }
 }
 
 // One misspelling per kind of join: where it is written, and what the check says of it.
@@ -144,6 +172,22 @@ const Spoil kSpoils[] = {
      "'dardo_obsidian' names no template in templates/; did you mean dardo_obsidiana?"},
     {"animation set", "templates/perro.json", "\"controller\": \"perro\"", "\"controller\": \"pero\"",
      "field 'controller': 'pero' names no animation set in animations/; did you mean perro?"},
+    {"mesh", "templates/guardian_piedra.json", "\"meshes/guardian_piedra\"", "\"meshes/guardian_pidra\"",
+     "component 'SkinnedMeshRenderer': field 'mesh': 'meshes/guardian_pidra' is no mesh of looks.json; did you mean "
+     "meshes/guardian_piedra?"},
+    {"mesh of a model table", "templates/warrior.json", "\"meshes/casco_jaguar\"", "\"meshes/casco_jaguarr\"",
+     "component 'SkinPlayer': field 'cascosMesh': 'meshes/casco_jaguarr' is no mesh of looks.json; did you mean "
+     "meshes/casco_jaguar?"},
+    {"material", "templates/corredor_coyote.json", "\"materials/corredor_coyote\"", "\"materials/corredor_coyot\"",
+     "field 'material': 'materials/corredor_coyot' is no material of looks.json; did you mean "
+     "materials/corredor_coyote?"},
+    {"blink material", "templates/perro.json", "\"materials/parpadeo\"", "\"materials/parpadeoo\"",
+     "component 'DetectarAtaques': field 'blink': 'materials/parpadeoo' is no material of looks.json; did you mean "
+     "materials/parpadeo?"},
+    {"sprite", "templates/game_screen.json", "\"ui/btn_dash\"", "\"ui/btn_dahs\"",
+     "component 'Image': field 'sprite': 'ui/btn_dahs' is no sprite of looks.json; did you mean ui/btn_dash?"},
+    {"a look itself", "looks.json", "\"shape\": \"box\"", "\"shape\": \"boxx\"",
+     "looks.json: mesh 'meshes/botas_base': part 0: field 'shape': 'boxx' is no shape"},
 };
 
 TEST_F(SpoiltContent, EachKindOfJoinIsNamedWithTheNameItShouldHaveBeen) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -24,25 +26,60 @@ namespace levelviewtest {
 
 constexpr float kFrame = 1.0f / 60;
 
+// The shipped content's looks, read as a window reads them.
+const platform::LookBook& shippedLooks() {
+    static platform::LookBook book = [] {
+        platform::LookBook b;
+        b.of(testsupport::gameContentDir());
+        return b;
+    }();
+    return book;
+}
+
+// The colour of the first renderer in a content file whose material is `material`.
+engine::Color rendererColour(const std::string& file, const std::string& material) {
+    const engine::json::Value doc = engine::readJsonFile(testsupport::gameContentDir() / file, file);
+    std::optional<engine::Color> found;
+    std::function<void(const engine::json::Value&)> walk = [&](const engine::json::Value& v) {
+        if (found) return;
+        if (v.isArray())
+            for (const engine::json::Value& e : v.asArray()) walk(e);
+        if (!v.isObject()) return;
+        const engine::json::Value* fields = v.find("fields");
+        const engine::json::Value* m = fields ? fields->find("material") : nullptr;
+        const engine::json::Value* c = fields ? fields->find("color") : nullptr;
+        if (m && m->isString() && m->asString() == material && c && c->isString()) {
+            const std::string& hex = c->asString();
+            auto channel = [&](int i) { return static_cast<float>(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)) / 255; };
+            found = engine::Color{channel(0), channel(1), channel(2), 1};
+            return;
+        }
+        for (const auto& [k, e] : v.asObject()) walk(e);
+    };
+    walk(doc);
+    EXPECT_TRUE(found) << file << " paints nothing " << material;
+    return found.value_or(engine::Color::white());
+}
+
 TEST(LevelLooks, TheLandsPiecesAndPropsHaveLooksOfTheirOwnNotTheUnknownFightersBody) {
-    const platform::Model unknown = platform::buildModel("meshes/nothing_known");
+    const platform::Model& unknown = shippedLooks().model("meshes/nothing_known");
     ASSERT_TRUE(unknown.fromCollider) << "a name with no look is drawn as its collider";
     ASSERT_TRUE(unknown.parts.empty());
     for (const char* piece : {"meshes/suelo_ruta", "meshes/suelo_final", "meshes/muro_bloque", "meshes/pilar",
                               "meshes/reja", "meshes/barrera"}) {
-        const platform::Model m = platform::buildModel(piece);
+        const platform::Model& m = shippedLooks().model(piece);
         EXPECT_TRUE(m.levelPiece && m.fromCollider) << piece << " is drawn from its collider";
     }
     for (const char* prop : {"meshes/antorcha", "meshes/cofre", "meshes/estandarte", "meshes/jefe_tezcatl",
                              "meshes/subjefe_ocelotl", "meshes/proyectil_pluma", "meshes/proyectil_granizo"}) {
-        const platform::Model m = platform::buildModel(prop);
+        const platform::Model& m = shippedLooks().model(prop);
         EXPECT_FALSE(m.fromCollider) << prop;
         EXPECT_FALSE(m.parts.empty()) << prop << " has a model of its own";
     }
-    // Each land's floor and walls in colours of their own, not the name's hash.
-    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::colorFromName("selva_suelo"));
-    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/volcan_suelo").color);
-    EXPECT_NE(platform::materialLook("materials/selva_suelo").color, platform::materialLook("materials/selva_muro").color);
+    // Each land's floor and walls in colours of their own: the blocks' own, which are what is on screen.
+    const engine::Color selvaSuelo = rendererColour("templates/bloque_selva_ruta.json", "materials/selva_suelo");
+    EXPECT_NE(selvaSuelo, rendererColour("templates/bloque_volcan_ruta.json", "materials/volcan_suelo"));
+    EXPECT_NE(selvaSuelo, rendererColour("templates/bloque_selva_ruta.json", "materials/selva_muro"));
 }
 
 // Every pickup the content drops draws as itself: a small thing lying on the ground (a
@@ -58,7 +95,7 @@ TEST(LevelLooks, EveryPickupDrawsAsItselfNotAsAFighter) {
         for (engine::json::Value& c : doc["components"].asArray())
             if (c["type"].asString() == "MeshFilter") mesh = c["fields"]["mesh"].asString();
         ASSERT_FALSE(mesh.empty()) << "a pickup names its mesh";
-        const platform::Model m = platform::buildModel(mesh);
+        const platform::Model& m = shippedLooks().model(mesh);
         EXPECT_FALSE(m.fromCollider) << mesh << " has a look of its own";
         EXPECT_FALSE(m.parts.empty());
         const bool prenda = file != "botin_pocion.json" && file != "botin_vida.json" && file != "botin_oro.json";
@@ -72,7 +109,7 @@ TEST(LevelLooks, EveryPickupDrawsAsItselfNotAsAFighter) {
     }
     EXPECT_GE(pickups, 3);
     for (const char* kind : {"meshes/pocion", "meshes/corazon", "meshes/monedas"})
-        EXPECT_NE(platform::buildModel(kind).parts.size(), platform::buildModel("meshes/guerrero_jaguar").parts.size())
+        EXPECT_NE(shippedLooks().model(kind).parts.size(), shippedLooks().model("meshes/guerrero_jaguar").parts.size())
             << kind;
 }
 

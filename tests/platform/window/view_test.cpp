@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render.hpp"
 #include "engine/render/ground_warning.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/world.hpp"
@@ -20,6 +23,7 @@
 #include "platform/view/scene_view.hpp"
 #include "platform/view/screen_layout.hpp"
 #include "platform/view/touch_router.hpp"
+#include "tests/support/scenes.hpp"
 
 namespace viewtest {
 
@@ -60,39 +64,68 @@ TEST(Shapes, EveryShapeIsMadeOfWholeTrianglesWithUnitNormalsFacingOut) {
     }
 }
 
-TEST(Looks, EquipmentTiersHaveTenDistinctColoursAndUnknownNamesAColourOfTheirOwn) {
-    for (int a = 1; a <= 10; ++a)
-        for (int b = a + 1; b <= 10; ++b)
-            EXPECT_NE(platform::materialLook("materials/nivel_" + std::to_string(a)).color,
-                      platform::materialLook("materials/nivel_" + std::to_string(b)).color)
-                << a << " and " << b;
-    // Past the last tier, or before the first, is a name the tiers do not know.
-    for (const char* unknown : {"materials/nivel_11", "materials/nivel_0", "materials/level_12"})
-        for (int tier = 1; tier <= 10; ++tier)
-            EXPECT_NE(platform::materialLook(unknown).color,
-                      platform::materialLook("materials/nivel_" + std::to_string(tier)).color)
-                << unknown << " looks like tier " << tier;
-    EXPECT_NE(platform::materialLook("materials/una").color, platform::materialLook("materials/otra").color);
-    EXPECT_TRUE(platform::materialLook("materials/golpe_blanco").flash) << "the enemies' hit blink";
-    EXPECT_TRUE(platform::buildModel("").fromCollider) << "a renderer with no mesh shows its collider";
-    EXPECT_EQ(platform::Skeleton::Quadruped, platform::buildModel("meshes/xoloitzcuintle").skeleton);
+const platform::LookBook& shippedLooks() {
+    static platform::LookBook book = [] {
+        platform::LookBook b;
+        b.of(testsupport::gameContentDir());
+        return b;
+    }();
+    return book;
 }
 
-// The warrior's gear takes its tier's colour; every tier stays in the warrior's own
-// earthy palette (cotton, ochre, jade, turquoise, red, gold), so a late-game warrior is
-// never violet or magenta.
-TEST(Looks, EveryEquipmentTierKeepsToTheWarriorsPalette) {
-    for (int tier = 1; tier <= 10; ++tier) {
-        const engine::Color c = platform::materialLook("materials/nivel_" + std::to_string(tier)).color;
-        const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-        if (hi - lo < 0.2f) continue;  // near grey: no hue to speak of
-        float hue = 0;
-        if (hi == c.r) hue = 60 * std::fmod((c.g - c.b) / (hi - lo), 6.0f);
-        else if (hi == c.g) hue = 60 * ((c.b - c.r) / (hi - lo) + 2);
-        else hue = 60 * ((c.r - c.g) / (hi - lo) + 4);
-        if (hue < 0) hue += 360;
-        EXPECT_FALSE(hue > 250 && hue < 345) << "tier " << tier << " has hue " << hue;
+// A tier's material changes how the gear shines, never its colour: each tier shines more
+// than the one below it, and a name past the tiers has no finish at all.
+TEST(Looks, EquipmentTiersShineMoreTierByTierAndUnknownNamesHaveNoFinish) {
+    const platform::LookBook& looks = shippedLooks();
+    for (int tier = 2; tier <= 10; ++tier)
+        EXPECT_GT(looks.finish("materials/nivel_" + std::to_string(tier)).emission,
+                  looks.finish("materials/nivel_" + std::to_string(tier - 1)).emission)
+            << "tier " << tier;
+    for (const char* unknown : {"materials/nivel_11", "materials/nivel_0", "materials/level_12", "materials/una"}) {
+        EXPECT_EQ(nullptr, looks.current().material(unknown)) << unknown;
+        EXPECT_EQ(0.0f, looks.finish(unknown).emission) << unknown;
+        EXPECT_FALSE(looks.finish(unknown).flash) << unknown;
     }
+    EXPECT_TRUE(looks.finish("materials/golpe_blanco").flash) << "the enemies' hit blink";
+    EXPECT_TRUE(looks.finish("materials/parpadeo").flash) << "the dog's hit blink";
+    EXPECT_TRUE(looks.model("").fromCollider) << "a renderer with no mesh shows its collider";
+    EXPECT_EQ(platform::Skeleton::Quadruped, looks.model("meshes/xoloitzcuintle").skeleton);
+}
+
+// The warrior's gear takes the colour its template paints it; every colour the warrior's
+// template paints keeps to the warrior's own earthy palette (cotton, ochre, jade,
+// turquoise, red, gold), so the warrior is never violet or magenta, at any tier.
+TEST(Looks, TheWarriorsColoursKeepToTheWarriorsPalette) {
+    const std::string file = "templates/warrior.json";
+    const engine::json::Value doc = engine::readJsonFile(testsupport::gameContentDir() / file, file);
+    int colours = 0;
+    std::function<void(const engine::json::Value&)> walk = [&](const engine::json::Value& v) {
+        if (v.isArray())
+            for (const engine::json::Value& e : v.asArray()) walk(e);
+        if (!v.isObject()) return;
+        const engine::json::Value* type = v.find("type");
+        const engine::json::Value* fields = v.find("fields");
+        const engine::json::Value* colour = fields ? fields->find("color") : nullptr;
+        if (type && type->isString() && type->asString().find("MeshRenderer") != std::string::npos) {
+            ASSERT_TRUE(colour && colour->isString()) << "every renderer of the warrior paints its colour";
+            const std::string& hex = colour->asString();
+            auto channel = [&](int i) { return static_cast<float>(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)) / 255; };
+            const engine::Color c{channel(0), channel(1), channel(2), 1};
+            ++colours;
+            const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            if (hi - lo >= 0.2f) {  // else near grey: no hue to speak of
+                float hue = 0;
+                if (hi == c.r) hue = 60 * std::fmod((c.g - c.b) / (hi - lo), 6.0f);
+                else if (hi == c.g) hue = 60 * ((c.b - c.r) / (hi - lo) + 2);
+                else hue = 60 * ((c.r - c.g) / (hi - lo) + 4);
+                if (hue < 0) hue += 360;
+                EXPECT_FALSE(hue > 250 && hue < 345) << hex << " has hue " << hue;
+            }
+        }
+        for (const auto& [k, e] : v.asObject()) walk(e);
+    };
+    walk(doc);
+    EXPECT_GE(colours, 8) << "the body's five pieces and the three weapons";
 }
 
 // The content's state names, and what a player should see in each.
@@ -177,6 +210,41 @@ TEST(SceneData, AMapCameraIsNotTheGamesAndEachGroundWarningIsARingWithAWarningOv
     EXPECT_EQ("!", f.labels[0].text);
     EXPECT_NEAR(4.0f, f.labels[0].position.x, 1e-4f);
     EXPECT_NEAR(-2.0f, f.labels[0].position.z, 1e-4f);
+}
+
+// A mesh name with no look that gets past the check is drawn as the shape of its
+// object's collider, in the renderer's colour, and a known one as its model's parts.
+TEST(SceneData, AMeshWithNoLookIsDrawnAsItsCollidersShapeNeverAsAFighter) {
+    struct Case {
+        const char* mesh;
+        std::size_t spheres, boxes;  // instances drawn of each
+    };
+    const Case kCases[] = {
+        {"meshes/guerrero_jaguarr", 1, 0},  // misspelt: the collider, a sphere
+        {"", 1, 0},                         // none at all
+        {"meshes/pocion", 2, 0},            // the flask and its glint
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mesh);
+        engine::World world;
+        world.setContentDir(testsupport::gameContentDir());
+        engine::GameObject& o = world.createObject("Cosa");
+        o.addComponent<engine::MeshFilter>().setMesh(c.mesh);
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.setMaterial("materials/botin");
+        r.setColor({0.2f, 0.4f, 0.6f, 1});
+        o.addComponent<engine::SphereCollider>().radius = 0.5f;
+        world.step(1.0f / 60);
+
+        platform::SceneView view;
+        platform::SceneFrame f;
+        view.build(world, 1, false, f);
+        const auto& spheres = f.solid[static_cast<std::size_t>(Shape::Sphere)];
+        EXPECT_EQ(c.spheres, spheres.size());
+        EXPECT_EQ(c.boxes, f.solid[static_cast<std::size_t>(Shape::Box)].size());
+        ASSERT_FALSE(spheres.empty());
+        EXPECT_EQ((engine::Color{0.2f, 0.4f, 0.6f, 1}), spheres[0].color) << "the renderer's colour, as it stands";
+    }
 }
 
 TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {

@@ -1,0 +1,258 @@
+#include "engine/render/looks.hpp"
+
+#include <cmath>
+#include <iterator>
+
+#include "engine/scene/scene_file.hpp"
+
+namespace engine::looks {
+
+namespace {
+
+constexpr const char* kShapes[] = {"box", "sphere", "cylinder", "cone", "capsule", "ramp", "disc"};
+constexpr const char* kBones[] = {"root", "torso", "head", "armL", "armR", "legL", "legR", "weapon", "offhand", "tail"};
+constexpr const char* kSkeletons[] = {"humanoid", "quadruped"};
+constexpr const char* kStyles[] = {"panel",        "bar",           "joystick",     "backdrop",
+                                   "pause button", "potion button", "round button", "wide button"};
+static_assert(std::size(kShapes) == static_cast<std::size_t>(Shape::Count));
+static_assert(std::size(kBones) == static_cast<std::size_t>(Bone::Count));
+static_assert(std::size(kSkeletons) == static_cast<std::size_t>(Skeleton::Count));
+static_assert(std::size(kStyles) == static_cast<std::size_t>(SpriteStyle::Count));
+
+// Where in the document a value stands, for messages: "looks.json: mesh 'meshes/x': part 3: field 'size'".
+struct Where {
+    std::string text;
+    Where at(const std::string& more) const { return {text + ": " + more}; }
+    [[noreturn]] void fail(const std::string& what) const { throw LoadError(text + ": " + what); }
+};
+
+std::string listOf(const char* const* names, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += (i ? ", " : "") + std::string(names[i]);
+    return out;
+}
+
+template <std::size_t N>
+int oneOf(const json::Value& v, const char* const (&names)[N], const Where& w, const char* what) {
+    if (!v.isString()) w.fail(std::string("expected the name of a ") + what + ", found " + json::typeName(v.type()));
+    for (std::size_t i = 0; i < N; ++i)
+        if (v.asString() == names[i]) return static_cast<int>(i);
+    w.fail("'" + v.asString() + "' is no " + what + " (" + listOf(names, N) + ")");
+}
+
+// Refuses a key the reader does not know, so a misspelt field is never quietly dropped.
+void onlyKeys(const json::Value& v, std::initializer_list<std::string_view> known, const Where& w) {
+    for (const auto& [k, e] : v.asObject()) {
+        bool ok = false;
+        for (std::string_view n : known) ok = ok || k == n;
+        if (!ok) {
+            std::string list;
+            for (std::string_view n : known) list += (list.empty() ? "" : ", ") + std::string(n);
+            w.fail("'" + k + "' is no field of this look (" + list + ")");
+        }
+    }
+}
+
+const json::Value& objectAt(const json::Value& v, const Where& w) {
+    if (!v.isObject()) w.fail(std::string("expected an object, found ") + json::typeName(v.type()));
+    return v;
+}
+
+float number(const json::Value& v, const Where& w) {
+    if (!v.isNumber() || !std::isfinite(v.asNumber()) || std::fabs(v.asNumber()) > 1e6)
+        w.fail("expected a number, found " + std::string(v.isNumber() ? "one out of range" : json::typeName(v.type())));
+    return static_cast<float>(v.asNumber());
+}
+
+Vec3 vec3(const json::Value& v, const Where& w) {
+    if (!v.isArray() || v.size() != 3) w.fail("expected [x, y, z]");
+    return {number(v.asArray()[0], w.at("element 0")), number(v.asArray()[1], w.at("element 1")),
+            number(v.asArray()[2], w.at("element 2"))};
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Color colour(const json::Value& v, const Where& w) {
+    const std::string s = v.isString() ? v.asString() : std::string();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        w.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"" + (v.isString() ? ", found \"" + s + "\"" : std::string()));
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        const int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
+        if (hi < 0 || lo < 0) w.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+float fraction(const json::Value& v, const Where& w) {
+    const float f = number(v, w);
+    if (f < 0 || f > 1) w.fail("expected a number from 0 to 1");
+    return f;
+}
+
+Part readPart(const json::Value& v, const Where& w) {
+    objectAt(v, w);
+    onlyKeys(v, {"shape", "bone", "position", "rotation", "size", "tint", "color"}, w);
+    Part p;
+    const json::Value* shape = v.find("shape");
+    if (!shape) w.fail("has no shape (" + listOf(kShapes, std::size(kShapes)) + ")");
+    p.shape = static_cast<Shape>(oneOf(*shape, kShapes, w.at("field 'shape'"), "shape"));
+    if (const json::Value* b = v.find("bone")) p.bone = static_cast<Bone>(oneOf(*b, kBones, w.at("field 'bone'"), "bone"));
+    if (const json::Value* x = v.find("position")) p.position = vec3(*x, w.at("field 'position'"));
+    if (const json::Value* x = v.find("rotation")) p.rotation = vec3(*x, w.at("field 'rotation'"));
+    if (const json::Value* x = v.find("size")) {
+        p.size = vec3(*x, w.at("field 'size'"));
+        if (!(p.size.x > 0 && p.size.y > 0 && p.size.z > 0)) w.at("field 'size'").fail("every side must be above 0");
+    }
+    const json::Value* tint = v.find("tint");
+    const json::Value* own = v.find("color");
+    if (tint && own) w.fail("a part with a colour of its own takes no tint");
+    if (tint) {
+        static constexpr const char* kTints[] = {"primary", "secondary"};
+        p.tint = static_cast<Tint>(oneOf(*tint, kTints, w.at("field 'tint'"), "tint"));
+    }
+    if (own) {
+        p.tint = Tint::Fixed;
+        p.color = colour(*own, w.at("field 'color'"));
+    }
+    return p;
+}
+
+Model readModel(const json::Value& v, const Where& w) {
+    objectAt(v, w);
+    onlyKeys(v, {"draw", "skeleton", "parts"}, w);
+    Model m;
+    if (const json::Value* d = v.find("draw")) {
+        static constexpr const char* kDraws[] = {"parts", "collider", "level piece"};
+        const int draw = oneOf(*d, kDraws, w.at("field 'draw'"), "way to draw");
+        m.fromCollider = draw != 0;
+        m.levelPiece = draw == 2;
+    }
+    if (const json::Value* s = v.find("skeleton")) {
+        m.skeleton = static_cast<Skeleton>(oneOf(*s, kSkeletons, w.at("field 'skeleton'"), "skeleton"));
+    }
+    const json::Value* parts = v.find("parts");
+    if (m.fromCollider) {
+        if (parts) w.fail("a look drawn from its collider has no parts");
+        return m;
+    }
+    if (!parts || !parts->isArray() || parts->size() == 0)
+        w.fail("has no parts (an array of them), and is not drawn from its collider (\"draw\")");
+    for (std::size_t i = 0; i < parts->size(); ++i)
+        m.parts.push_back(readPart(parts->asArray()[i], w.at("part " + std::to_string(i))));
+    return m;
+}
+
+Finish readFinish(const json::Value& v, const Where& w) {
+    objectAt(v, w);
+    onlyKeys(v, {"emission", "flash"}, w);
+    Finish f;
+    if (const json::Value* e = v.find("emission")) f.emission = fraction(*e, w.at("field 'emission'"));
+    if (const json::Value* b = v.find("flash")) {
+        if (!b->isBool()) w.at("field 'flash'").fail("expected true or false");
+        f.flash = b->asBool();
+    }
+    return f;
+}
+
+SpriteLook readSprite(const json::Value& v, const Where& w) {
+    objectAt(v, w);
+    onlyKeys(v, {"style", "glyph", "color"}, w);
+    SpriteLook s;
+    if (const json::Value* x = v.find("style"))
+        s.style = static_cast<SpriteStyle>(oneOf(*x, kStyles, w.at("field 'style'"), "sprite style"));
+    if (const json::Value* g = v.find("glyph")) {
+        if (!g->isString() || g->asString().size() > 16) w.at("field 'glyph'").fail("expected a short text");
+        s.glyph = g->asString();
+    }
+    if (const json::Value* c = v.find("color")) s.color = colour(*c, w.at("field 'color'"));
+    return s;
+}
+
+template <class T, class Read>
+void readTable(const json::Value& doc, const char* table, const char* kind, const Where& w,
+               std::map<std::string, T, std::less<>>& out, Read read) {
+    const json::Value* t = doc.find(table);
+    if (!t) w.fail(std::string("has no table of ") + table + " (\"" + table + "\": {NAME: LOOK, ...})");
+    const Where here = w.at(std::string("field '") + table + "'");
+    objectAt(*t, here);
+    for (const auto& [name, look] : t->asObject()) {
+        const Where at = w.at(std::string(kind) + " '" + name + "'");
+        if (name.empty()) here.fail("a look needs a name");
+        if (out.count(name)) at.fail("is written twice");
+        out.emplace(name, read(look, at));
+    }
+}
+
+template <class T>
+std::vector<std::string> keysOf(const std::map<std::string, T, std::less<>>& m) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : m) out.push_back(k);
+    return out;
+}
+
+template <class T>
+const T* lookUp(const std::map<std::string, T, std::less<>>& m, std::string_view name) {
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+const char* shapeName(Shape s) { return s < Shape::Count ? kShapes[static_cast<std::size_t>(s)] : "?"; }
+const char* boneName(Bone b) { return b < Bone::Count ? kBones[static_cast<std::size_t>(b)] : "?"; }
+const char* skeletonName(Skeleton s) {
+    return s < Skeleton::Count ? kSkeletons[static_cast<std::size_t>(s)] : "?";
+}
+const char* spriteStyleName(SpriteStyle s) {
+    return s < SpriteStyle::Count ? kStyles[static_cast<std::size_t>(s)] : "?";
+}
+
+Looks Looks::fromJson(const json::Value& doc, const std::string& file) {
+    const Where w{file};
+    objectAt(doc, w);
+    onlyKeys(doc, {"skeletons", "meshes", "materials", "sprites"}, w);
+    Looks l;
+    // Every skeleton's bones: a bone left out turns about the unit's feet.
+    const json::Value* skeletons = doc.find("skeletons");
+    if (!skeletons) w.fail("has no table of skeletons (\"skeletons\": {\"humanoid\": {BONE: [x, y, z], ...}, ...})");
+    const Where sw = w.at("field 'skeletons'");
+    objectAt(*skeletons, sw);
+    for (const auto& [name, bones] : skeletons->asObject()) {
+        const Where at = w.at("skeleton '" + name + "'");
+        const auto s = static_cast<std::size_t>(oneOf(json::Value(name), kSkeletons, sw, "skeleton"));
+        objectAt(bones, at);
+        for (const auto& [bone, pivot] : bones.asObject()) {
+            const auto b = static_cast<std::size_t>(oneOf(json::Value(bone), kBones, at, "bone"));
+            l.pivots_[s][b] = vec3(pivot, at.at("bone '" + bone + "'"));
+        }
+    }
+    readTable(doc, "meshes", "mesh", w, l.meshes_, readModel);
+    readTable(doc, "materials", "material", w, l.materials_, readFinish);
+    readTable(doc, "sprites", "sprite", w, l.sprites_, readSprite);
+    return l;
+}
+
+Looks Looks::fromFile(const std::filesystem::path& path, const std::string& displayName) {
+    return fromJson(readJsonFile(path, displayName), displayName);
+}
+
+Vec3 Looks::pivot(Skeleton skeleton, Bone bone) const {
+    if (skeleton >= Skeleton::Count || bone >= Bone::Count) return {};
+    return pivots_[static_cast<std::size_t>(skeleton)][static_cast<std::size_t>(bone)];
+}
+
+const Model* Looks::mesh(std::string_view name) const { return lookUp(meshes_, name); }
+const Finish* Looks::material(std::string_view name) const { return lookUp(materials_, name); }
+const SpriteLook* Looks::sprite(std::string_view name) const { return lookUp(sprites_, name); }
+std::vector<std::string> Looks::meshNames() const { return keysOf(meshes_); }
+std::vector<std::string> Looks::materialNames() const { return keysOf(materials_); }
+std::vector<std::string> Looks::spriteNames() const { return keysOf(sprites_); }
+
+}  // namespace engine::looks

@@ -1,0 +1,156 @@
+// The looks data: what a designer writes reads back as the models, finishes and sprites
+// the window draws, and a file it cannot use is refused saying where and why.
+#include "engine/render/looks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/json.hpp"
+#include "engine/scene/scene_file.hpp"
+#include "tests/support/scenes.hpp"
+
+namespace lookstest {
+
+using engine::looks::Looks;
+
+Looks read(const std::string& text) { return Looks::fromJson(engine::json::parse(text), "looks.json"); }
+
+// A document with these tables' insides.
+std::string doc(const std::string& meshes, const std::string& materials = "", const std::string& sprites = "",
+                const std::string& skeletons = "") {
+    return "{\"skeletons\": {" + skeletons + "}, \"meshes\": {" + meshes + "}, \"materials\": {" + materials +
+           "}, \"sprites\": {" + sprites + "}}";
+}
+
+TEST(Looks, AModelReadsBackPartByPartWithItsSkeletonAndDefaults) {
+    const Looks l = read(doc(
+        R"("meshes/perro": {"skeleton": "quadruped", "parts": [
+              {"shape": "box", "bone": "head", "position": [0, 0.7, 0.5], "rotation": [-50, 0, 0],
+               "size": [0.26, 0.24, 0.28], "tint": "secondary"},
+              {"shape": "cone"},
+              {"shape": "sphere", "color": "#F0C04080"}]},
+           "meshes/muro": {"draw": "level piece"},
+           "meshes/caja": {"draw": "collider"})",
+        R"("materials/nivel_3": {"emission": 0.1}, "materials/golpe": {"flash": true}, "materials/liso": {})",
+        R"("ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"}, "ui/mapa": {})",
+        R"("quadruped": {"head": [0, 0.62, 0.34], "tail": [0, 0.6, -0.4]}, "humanoid": {"armR": [0.38, 1.55, 0]})"));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Quadruped, engine::looks::Bone::Head), (engine::Vec3{0, 0.62f, 0.34f}));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Humanoid, engine::looks::Bone::ArmR), (engine::Vec3{0.38f, 1.55f, 0}));
+    EXPECT_EQ(l.pivot(engine::looks::Skeleton::Humanoid, engine::looks::Bone::Head), (engine::Vec3{}))
+        << "a bone left out turns about the feet";
+    const engine::looks::Model* perro = l.mesh("meshes/perro");
+    ASSERT_NE(perro, nullptr);
+    EXPECT_EQ(perro->skeleton, engine::looks::Skeleton::Quadruped);
+    ASSERT_EQ(perro->parts.size(), 3u);
+    const engine::looks::Part& head = perro->parts[0];
+    EXPECT_EQ(head.shape, engine::looks::Shape::Box);
+    EXPECT_EQ(head.bone, engine::looks::Bone::Head);
+    EXPECT_EQ(head.position, (engine::Vec3{0, 0.7f, 0.5f}));
+    EXPECT_EQ(head.rotation, (engine::Vec3{-50, 0, 0}));
+    EXPECT_EQ(head.tint, engine::looks::Tint::Secondary);
+    const engine::looks::Part& plain = perro->parts[1];
+    EXPECT_EQ(plain.bone, engine::looks::Bone::Root);
+    EXPECT_EQ(plain.size, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(plain.tint, engine::looks::Tint::Primary);
+    EXPECT_EQ(perro->parts[2].tint, engine::looks::Tint::Fixed) << "a colour of its own";
+    EXPECT_NEAR(perro->parts[2].color.a, 128.0f / 255, 1e-6f);
+    EXPECT_FALSE(perro->fromCollider);
+
+    ASSERT_NE(l.mesh("meshes/muro"), nullptr);
+    EXPECT_TRUE(l.mesh("meshes/muro")->levelPiece && l.mesh("meshes/muro")->fromCollider);
+    EXPECT_TRUE(l.mesh("meshes/caja")->fromCollider && !l.mesh("meshes/caja")->levelPiece);
+    EXPECT_EQ(l.mesh("meshes/otro"), nullptr);
+
+    EXPECT_FLOAT_EQ(l.material("materials/nivel_3")->emission, 0.1f);
+    EXPECT_TRUE(l.material("materials/golpe")->flash);
+    EXPECT_FALSE(l.material("materials/liso")->flash);
+    EXPECT_EQ(l.material("materials/otro"), nullptr);
+
+    EXPECT_EQ(l.sprite("ui/btn_dash")->style, engine::looks::SpriteStyle::RoundButton);
+    EXPECT_EQ(l.sprite("ui/btn_dash")->glyph, "»");
+    EXPECT_EQ(l.sprite("ui/mapa")->style, engine::looks::SpriteStyle::Panel);
+    EXPECT_EQ(l.spriteNames(), (std::vector<std::string>{"ui/btn_dash", "ui/mapa"}));
+}
+
+struct Bad {
+    const char* what;
+    std::string text;
+    const char* said;  // a part of the message
+};
+
+TEST(Looks, AFileItCannotUseIsRefusedNamingTheLookThePartAndTheField) {
+    const std::string part = R"("meshes/m": {"parts": [)";
+    const Bad kBad[] = {
+        {"not an object", "[]", "looks.json: expected an object, found array"},
+        {"a table missing", R"({"skeletons": {}, "meshes": {}, "materials": {}})", "looks.json: has no table of sprites"},
+        {"no skeletons", R"({"meshes": {}, "materials": {}, "sprites": {}})", "looks.json: has no table of skeletons"},
+        {"an unknown table", R"({"skeletons": {}, "meshes": {}, "materials": {}, "sprites": {}, "sonidos": {}})",
+         "'sonidos' is no field of this look"},
+        {"a table that is no object", R"({"skeletons": {}, "meshes": [], "materials": {}, "sprites": {}})",
+         "field 'meshes': expected an object, found array"},
+        {"a skeleton misspelt", doc("", "", "", R"("humanoidd": {})"),
+         "field 'skeletons': 'humanoidd' is no skeleton (humanoid, quadruped)"},
+        {"a skeleton's bone misspelt", doc("", "", "", R"("humanoid": {"hed": [0, 1, 0]})"),
+         "skeleton 'humanoid': 'hed' is no bone"},
+        {"a bone's pivot short", doc("", "", "", R"("quadruped": {"head": [0, 1]})"),
+         "skeleton 'quadruped': bone 'head': expected [x, y, z]"},
+        {"an empty name", doc(R"("": {"draw": "collider"})"), "a look needs a name"},
+        {"no parts", doc(R"("meshes/m": {})"), "mesh 'meshes/m': has no parts"},
+        {"empty parts", doc(R"("meshes/m": {"parts": []})"), "mesh 'meshes/m': has no parts"},
+        {"parts and a collider", doc(R"("meshes/m": {"draw": "collider", "parts": [{"shape": "box"}]})"),
+         "a look drawn from its collider has no parts"},
+        {"a way to draw misspelt", doc(R"("meshes/m": {"draw": "levelpiece"})"),
+         "field 'draw': 'levelpiece' is no way to draw (parts, collider, level piece)"},
+        {"a skeleton misspelt", doc(R"("meshes/m": {"skeleton": "human", "parts": [{"shape": "box"}]})"),
+         "'human' is no skeleton (humanoid, quadruped)"},
+        {"a part with no shape", doc(part + "{}]}"), "mesh 'meshes/m': part 0: has no shape"},
+        {"a shape misspelt", doc(part + R"({"shape": "box"}, {"shape": "boxx"}]})"),
+         "mesh 'meshes/m': part 1: field 'shape': 'boxx' is no shape (box, sphere, cylinder, cone, capsule, ramp, disc)"},
+        {"a bone misspelt", doc(part + R"({"shape": "box", "bone": "arml"}]})"), "field 'bone': 'arml' is no bone"},
+        {"a field misspelt", doc(part + R"({"shape": "box", "colour": "#FFFFFF"}]})"),
+         "part 0: 'colour' is no field of this look"},
+        {"a short position", doc(part + R"({"shape": "box", "position": [0, 1]}]})"),
+         "field 'position': expected [x, y, z]"},
+        {"a position of text", doc(part + R"({"shape": "box", "position": [0, "1", 0]}]})"),
+         "field 'position': element 1: expected a number, found string"},
+        {"a huge number", doc(part + R"({"shape": "box", "position": [0, 1e300, 0]}]})"),
+         "element 1: expected a number, found one out of range"},
+        {"a flat size", doc(part + R"({"shape": "box", "size": [1, 0, 1]}]})"), "field 'size': every side must be above 0"},
+        {"a bad colour", doc(part + R"({"shape": "box", "color": "#GG0000"}]})"),
+         "field 'color': expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"#GG0000\""},
+        {"a colour as numbers", doc(part + R"({"shape": "box", "color": [1, 0, 0]}]})"),
+         "field 'color': expected a colour"},
+        {"a tint and a colour", doc(part + R"({"shape": "box", "tint": "secondary", "color": "#FFFFFF"}]})"),
+         "a part with a colour of its own takes no tint"},
+        {"a tint misspelt", doc(part + R"({"shape": "box", "tint": "fixed"}]})"), "'fixed' is no tint (primary, secondary)"},
+        {"an emission past 1", doc("", R"("materials/x": {"emission": 2})"),
+         "material 'materials/x': field 'emission': expected a number from 0 to 1"},
+        {"a flash that is no bool", doc("", R"("materials/x": {"flash": 1})"), "field 'flash': expected true or false"},
+        {"a finish field misspelt", doc("", R"("materials/x": {"color": "#FFFFFF"})"),
+         "material 'materials/x': 'color' is no field of this look (emission, flash)"},
+        {"a sprite style misspelt", doc("", "", R"("ui/x": {"style": "button"})"),
+         "sprite 'ui/x': field 'style': 'button' is no sprite style"},
+        {"a glyph too long", doc("", "", R"("ui/x": {"glyph": "a glyph far longer than one"})"),
+         "field 'glyph': expected a short text"},
+    };
+    for (const Bad& b : kBad) {
+        SCOPED_TRACE(b.what);
+        try {
+            read(b.text);
+            ADD_FAILURE() << "read without a word";
+        } catch (const engine::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(b.said), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("looks.json: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(Looks, TheShippedLooksRead) {
+    const Looks l = Looks::fromFile(testsupport::gameContentDir() / "looks.json", "looks.json");
+    EXPECT_GE(l.meshNames().size(), 60u);
+    EXPECT_GE(l.materialNames().size(), 70u);
+    EXPECT_GE(l.spriteNames().size(), 60u);
+}
+
+}  // namespace lookstest
