@@ -3,6 +3,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/cooldawn_ui.hpp"
 #include "game/map/controlador_game.hpp"
@@ -26,7 +27,7 @@ bool HabilidadesPlayer::Iniciar(const std::string& trigger, const char* nombre) 
     ControlPersonaje* p = ControlPersonaje::Instance.get();
     if (p && p->estaDead) return false;
     if (animator) animator->setTrigger(trigger);
-    world().event(std::string("skill ") + nombre);
+    Raise(world(), events::Skill{nombre});
     return true;
 }
 

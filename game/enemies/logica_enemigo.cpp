@@ -10,14 +10,15 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
-#include "game/abilities/embestida.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/embestida.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/enemies/giro.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/monedas_interfaz.hpp"
-#include "game/interface/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
@@ -44,11 +45,6 @@ AutodesTruccion* Etiqueta(int kind, engine::Vec3 posicion, engine::Quat rotacion
     return pool->OnEnableObjReturn(kind, posicion, rotacion);
 }
 
-// Damage as the narration writes it: one decimal at most, and a plain 0 for nothing.
-std::string TextoDamage(float damage) {
-    std::string t = NumberFormat::Pattern(damage, "#.#");
-    return t.empty() ? "0" : t;
-}
 }  // namespace
 
 engine::GameObject* LogicaEnemigo::Guerrero() const {
@@ -269,7 +265,7 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     startRoutine(cambiarColor());
     const float damage = CacularDamage(*datos);
     hp -= damage;
-    world().event(gameObject().name() + " takes " + TextoDamage(damage) + " from " + arma.name());
+    Raise(world(), events::Damage{events::Blanco::Enemy, gameObject().name(), damage, arma.name()});
     if (logicaVida) {
         logicaVida->vida = std::max(logicaVida->vida - damage, 0.0f);
         logicaVida->ActualizarBarraVida();
@@ -288,7 +284,7 @@ float LogicaEnemigo::CacularDamage(const DatosUnidad& datosAtack) {
         if (AutodesTruccion* label = Etiqueta(kCriticoEnemigo, transform().position(), engine::Quat::identity())) {
             const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
             label->TextFlotante(texto);
-            world().event("critical text " + texto + " above " + gameObject().name());
+            Raise(world(), events::CriticalText{roll.amount, gameObject().name()});
         }
     }
     return roll.amount;
@@ -334,22 +330,22 @@ void LogicaEnemigo::Morir() {
         save->addMonedas(monedas);
         if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->uiMonedas)
             c->uiMonedas->ActulizarTxt();
-        world().event(nombre + " dies, paying " + NumberFormat::FloatText(monedas) + " coins");
+        Raise(world(), events::EnemyDies{nombre, monedas, bossEnemy});
     } else {
-        world().event(nombre + " dies");
+        Raise(world(), events::EnemyDies{nombre, std::nullopt, bossEnemy});
     }
     if (bossEnemy && save) {
         if (NivelDeMapaSelect* seleccion = NivelDeMapaSelect::Instance.get()) {
             const int antes = save->mapas;
             save->MapaDesbloqueado(seleccion->MapaSeleccionado() + 1);
-            if (save->mapas != antes) world().event("map " + std::to_string(save->mapas) + " unlocked");
+            if (save->mapas != antes) Raise(world(), events::MapUnlocked{save->mapas});
         }
     }
     gameObject().setTag("Untagged");
     if (AutodesTruccion* label = Etiqueta(kMonedasEnemigo, transform().position(), transform().rotation())) {
         const std::string texto = "+" + NumberFormat::Pattern(monedas, "#");
         label->TextFlotante(texto);
-        world().event("coin text " + texto + " above " + nombre);
+        Raise(world(), events::CoinText{monedas, nombre});
     }
     if (canvas) canvas->setActive(false);
     run = false;

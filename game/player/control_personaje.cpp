@@ -14,9 +14,10 @@
 #include "game/abilities/habilidades_player.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/skin_player.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/cooldawn_ui.hpp"
-#include "game/interface/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
@@ -111,13 +112,13 @@ void ControlPersonaje::RotarPersonaje(engine::Vec3 direccion) {
 void ControlPersonaje::Dash() {
     if (estaDead || controlado) return;
     if (!puedoDash) {
-        world().event("dash refused: recharging");
+        Raise(world(), events::DashRefused{});
         return;
     }
     puedoDash = false;
     if (animator) animator->setTrigger(variableDash);
     dashAdelante(distanciaDash);
-    world().event("warrior dashes");
+    Raise(world(), events::Dash{});
     startRoutine(recargaDash());
     if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->cooldawnDashUI)
         c->cooldawnDashUI->startCooldawn(cooldawnDash);
@@ -126,7 +127,7 @@ void ControlPersonaje::Dash() {
 engine::Routine ControlPersonaje::recargaDash() {
     co_await engine::waitSeconds(cooldawnDash);
     puedoDash = true;
-    world().event("dash ready");
+    Raise(world(), events::DashReady{});
 }
 
 void ControlPersonaje::dashAdelante(float impulso) {
@@ -171,7 +172,7 @@ float ControlPersonaje::CacularDamage(const DatosUnidad& datosAtack) {
                 pool->OnEnableObjReturn(kCriticoJugador, transform().position(), transform().rotation());
             if (label) {
                 label->TextFlotante(texto);
-                world().event("critical text " + texto + " above the warrior");
+                Raise(world(), events::CriticalText{roll.amount, "the warrior"});
             }
         }
     }
@@ -186,7 +187,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
     if (!d || !logicaVida) return;
     const float damage = CacularDamage(*d);
     logicaVida->onDamage(damage);
-    world().event("warrior takes " + NumberFormat::Pattern(damage, "#.#") + " from " + atacante.name());
+    Raise(world(), events::Damage{events::Blanco::Warrior, gameObject().name(), damage, atacante.name()});
 
     if (logicaVida->vida <= 0) {
         if (salvavidas) {
@@ -194,7 +195,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
             salvavidas = false;
             logicaVida->vida = 1;
             logicaVida->ActualizarBarraVida();
-            world().event("warrior rescued at 1 health");
+            Raise(world(), events::WarriorRescued{});
         } else {
             estaDead = true;
             invulnerable = true;
@@ -202,7 +203,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
                 animator->setTrigger(variableDead);
                 animator->setBool(variableVivo, false);
             }
-            world().event("warrior dies");
+            Raise(world(), events::WarriorDies{});
             logicaVida->MostrarGameOver();
             return;
         }
@@ -214,7 +215,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
             animator->setTrigger(triggerControl);
         }
         controlado = true;
-        world().event("warrior stunned");
+        Raise(world(), events::WarriorStunned{});
         startRoutine(finishControl());
     }
 }
@@ -225,7 +226,7 @@ engine::Routine ControlPersonaje::finishControl() {
     const bool eraControlado = controlado;
     controlado = false;
     estaAtacando = false;
-    if (eraControlado) world().event("stun ends");
+    if (eraControlado) Raise(world(), events::StunEnds{});
 }
 
 engine::Routine ControlPersonaje::destroyObjeto(engine::Ref<engine::GameObject> obj, float ss) {
@@ -243,7 +244,7 @@ void ControlPersonaje::RevivirPlayer() {
     estaDead = false;
     invulnerable = false;
     salvavidas = true;
-    world().event("warrior revives (lives left " + std::to_string(save->vidas) + ")");
+    Raise(world(), events::WarriorRevives{save->vidas});
 }
 
 }  // namespace gatefall

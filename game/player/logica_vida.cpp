@@ -4,8 +4,9 @@
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/controlador_canvas.hpp"
-#include "game/interface/number_format.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
@@ -42,13 +43,12 @@ void LogicaVida::healPocionHP() {
         onHeal(vidaMax * kCuracionPocion);
         datos->UsarPocion();
         if (psHealing) psHealing->restart();
-        world().event("potion: healed " + NumberFormat::Pattern(vida - antes, "#.#") + " (potions left " +
-                      std::to_string(datos->pocionHP) + ")");
+        Raise(world(), events::Potion{vida - antes, datos->pocionHP});
         return;
     }
     if (canvas && canvas->txtNumPociones) canvas->txtNumPociones->setText(std::to_string(pociones));
     if (canvas && canvas->btnPocionHP) canvas->btnPocionHP->setInteractable(pociones > 0);
-    world().event("potion refused: none left");
+    Raise(world(), events::PotionRefused{});
 }
 
 void LogicaVida::ActualizarBarraVida() {
@@ -77,7 +77,7 @@ void LogicaVida::MostrarGameOver() {
     ControladorCanvas* canvas = ControladorCanvas::Instance.get();
     if (!canvas || !canvas->gameOver) return;
     canvas->gameOver->setActive(true);
-    world().event("game over panel shown");
+    Raise(world(), events::GameOverShown{});
 }
 
 }  // namespace gatefall

@@ -1,0 +1,123 @@
+#pragma once
+// What the game tells the player happened, as records with fields: the warrior, the
+// enemies, the dog, the level and the adverts raise them (narration.hpp), the narration
+// writes each as one line, and whoever cares (the screens, the level, the bot) listens
+// for the ones it needs instead of being called, or reading the line back.
+#include <optional>
+#include <string>
+
+namespace gatefall::events {
+
+// Who a hit landed on: the warrior's own damage taken is what a run costs, an enemy's is
+// what it dealt.
+enum class Blanco { Warrior, Enemy, Dog, Dummy };
+
+struct Damage {
+    Blanco target = Blanco::Enemy;
+    std::string who;  // the object hit (the warrior and the dummy are named by the line)
+    float amount = 0;
+    std::string attack;  // the attack object that struck
+};
+
+// The number that floats up over a critical hit.
+struct CriticalText {
+    float amount = 0;
+    std::string above;  // the object's name, or "the warrior"
+};
+
+struct WarriorDies {};
+// Once per life the lethal hit leaves one point of health instead.
+struct WarriorRescued {};
+struct WarriorRevives {
+    int livesLeft = 0;
+};
+struct WarriorStunned {};
+struct StunEnds {};
+
+struct Dash {};
+struct DashRefused {};
+struct DashReady {};
+
+struct ComboHit {
+    int hit = 1;
+};
+
+struct Skill {
+    std::string name;  // Giro, SlashProyectil or AreaSol
+    float cooldown = 0;
+};
+
+struct EnemyDies {
+    std::string name;
+    std::optional<float> coins;  // paid into the saved game; none without one
+    bool boss = false;
+};
+
+struct MapUnlocked {
+    int map = 0;
+};
+
+// The coins an enemy paid, floating up where it fell.
+struct CoinText {
+    float coins = 0;
+    std::string above;
+};
+
+struct Potion {
+    float healed = 0;
+    int left = 0;
+};
+struct PotionRefused {};
+struct GameOverShown {};
+
+struct Pickup {
+    enum class Kind { Item, Potion, Life, Coins };
+    Kind kind = Kind::Item;
+    std::string item;  // an item's name
+    int level = 0;     // an item's level
+    int total = 0;     // potions or lives held after it
+    float coins = 0;
+    float coinsHeld = 0;
+};
+
+struct Phase {
+    std::string boss;
+    int phase = 1;
+};
+
+// The set of gates around a block.
+struct Gates {
+    bool up = true;
+};
+
+struct BarrierOpens {
+    std::string barrier;
+};
+
+// A block's fight: its gates rise, its waves come and it is cleared.
+struct Fight {
+    enum class Stage { Starts, Cleared, Finished, BossStarts, BossOver };
+    std::string block;
+    Stage stage = Stage::Starts;
+};
+
+struct Wave {
+    std::string block;
+    int wave = 1;
+    int of = 1;
+};
+
+struct HordeBeaten {};
+
+// A full-screen advert watched to its reward.
+struct AdvertRewarded {
+    std::string type;
+};
+struct AdvertLife {
+    int lives = 0;
+};
+struct AdvertPrize {
+    std::string item;
+};
+
+}  // namespace gatefall::events
