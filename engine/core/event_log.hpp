@@ -102,7 +102,14 @@ public:
         if (keep_) events_.push_back(e);
         tell(std::type_index(typeid(T)), e.data);
     }
-    // Calls `heard` for every event of type T raised from now on, until unlisten(id). A
+    // Tells the listeners of T without writing a line: what only another part of the game
+    // needs to hear, such as a counter a screen shows.
+    template <class T>
+    void notify(const T& event) {
+        const std::any data(event);
+        tell(std::type_index(typeid(T)), data);
+    }
+    // Calls `heard` for every event of type T raised or notified from now on, until unlisten(id). A
     // listener may raise, listen and unlisten while it is being told.
     template <class T>
     ListenerId listen(std::function<void(const T&)> heard) {

@@ -6,7 +6,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
 #include "game/enemies/logica_enemigo.hpp"
-#include "game/map/controlador_game.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -75,8 +75,7 @@ engine::Routine HabilidadesEnemy::ejecutarAbilidad() {
 void HabilidadesEnemy::TemblorCam() {
     // A clip's last events can fall in the frame its boss dies in; the corpse stays quiet.
     if (jefe && jefe->getDead()) return;
-    if (ControladorGame* g = ControladorGame::Instance.get())
-        g->TemblorCam(duracionTerremoto, decayTerremoto, amplitudTerremoto, kTemblorExplosion);
+    Tell(world(), events::CameraShake{duracionTerremoto, decayTerremoto, amplitudTerremoto, kTemblorExplosion});
     world().event(NombreJefe() + " shakes the ground");
 }
 

@@ -17,10 +17,7 @@
 #include "game/enemies/giro.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/interface/controlador_canvas.hpp"
-#include "game/interface/monedas_interfaz.hpp"
 #include "game/map/controlador_game.hpp"
-#include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -328,18 +325,9 @@ void LogicaEnemigo::Morir() {
     GuardarYCargar* save = GuardarYCargar::Instance.get();
     if (save) {
         save->addMonedas(monedas);
-        if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->uiMonedas)
-            c->uiMonedas->ActulizarTxt();
         Raise(world(), events::EnemyDies{nombre, monedas, bossEnemy});
     } else {
         Raise(world(), events::EnemyDies{nombre, std::nullopt, bossEnemy});
-    }
-    if (bossEnemy && save) {
-        if (NivelDeMapaSelect* seleccion = NivelDeMapaSelect::Instance.get()) {
-            const int antes = save->mapas;
-            save->MapaDesbloqueado(seleccion->MapaSeleccionado() + 1);
-            if (save->mapas != antes) Raise(world(), events::MapUnlocked{save->mapas});
-        }
     }
     gameObject().setTag("Untagged");
     if (AutodesTruccion* label = Etiqueta(kMonedasEnemigo, transform().position(), transform().rotation())) {

@@ -34,7 +34,9 @@ struct WarriorRevives {
 struct WarriorStunned {};
 struct StunEnds {};
 
-struct Dash {};
+struct Dash {
+    float cooldown = 0;
+};
 struct DashRefused {};
 struct DashReady {};
 
@@ -67,7 +69,9 @@ struct Potion {
     float healed = 0;
     int left = 0;
 };
-struct PotionRefused {};
+struct PotionRefused {
+    int held = 0;  // the potions the saved game holds
+};
 struct GameOverShown {};
 
 struct Pickup {
@@ -78,6 +82,25 @@ struct Pickup {
     int total = 0;     // potions or lives held after it
     float coins = 0;
     float coinsHeld = 0;
+};
+
+// Told, not narrated: the warrior's health as a fraction of the full bar, for a life
+// with no bar of its own (the game screen's shows it).
+struct HealthBar {
+    float fill = 1;
+};
+// Told, not narrated: the lives held changed or need showing again.
+struct LivesShown {
+    int lives = 0;
+};
+// Told, not narrated: the warrior fell for good; the game screen answers with its panel.
+struct GameOverAsked {};
+// Told, not narrated: a blow that shakes the level's camera.
+struct CameraShake {
+    float duration = 0;
+    float decay = 0;
+    float amplitude = 0;
+    int kind = 0;
 };
 
 struct Phase {

@@ -45,6 +45,13 @@ void Raise(engine::World& world, T event) {
     world.events().raise(world.time().time, std::move(event), std::move(line));
 }
 
+// Tells the listeners of the event, with no line: for what the player does not notice as
+// a happening of its own (a counter or a bar on the screen keeping up).
+template <class T>
+void Tell(engine::World& world, const T& event) {
+    world.events().notify(event);
+}
+
 // Hears every event of type T while the returned subscription lives.
 template <class T, class F>
 engine::Subscription Listen(engine::World& world, F&& heard) {

@@ -17,7 +17,6 @@
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
 #include "game/interface/controlador_canvas.hpp"
-#include "game/interface/cooldawn_ui.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
@@ -118,10 +117,8 @@ void ControlPersonaje::Dash() {
     puedoDash = false;
     if (animator) animator->setTrigger(variableDash);
     dashAdelante(distanciaDash);
-    Raise(world(), events::Dash{});
+    Raise(world(), events::Dash{cooldawnDash});
     startRoutine(recargaDash());
-    if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->cooldawnDashUI)
-        c->cooldawnDashUI->startCooldawn(cooldawnDash);
 }
 
 engine::Routine ControlPersonaje::recargaDash() {

@@ -29,7 +29,7 @@ TEST(RunTally, CountsTheEventsThatMatterAndOnlyThose) {
              Raised(Damage{Blanco::Dog, "Perro", 4, "GolpeJaguar"}),
              Raised(EnemyDies{"GuerreroJaguar", 3.0f, false}), Raised(EnemyDies{"JefeJaguar", 25.0f, true}),
              Raised(EnemyDies{"Muneco", std::nullopt, false}),  // no saved game: nothing paid
-             Raised(WarriorDies{}), Raised(WarriorRevives{1}), Raised(Potion{19, 1}), Raised(PotionRefused{}),
+             Raised(WarriorDies{}), Raised(WarriorRevives{1}), Raised(Potion{19, 1}), Raised(PotionRefused{0}),
              Raised(CriticalText{7.8f, "the warrior"}), Raised(AdvertRewarded{"reward"}), Raised(AdvertLife{1}),
              Raised(AdvertRewarded{"reward"}), Raised(AdvertPrize{"Casco de jaguar"}),
          }) {
