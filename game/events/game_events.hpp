@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace gatefall {
+class ControlPersonaje;
+}
+
 namespace gatefall::events {
 
 // Who a hit landed on: the warrior's own damage taken is what a run costs, an enemy's is
@@ -95,6 +99,11 @@ struct LivesShown {
 };
 // Told, not narrated: the warrior fell for good; the game screen answers with its panel.
 struct GameOverAsked {};
+// Told, not narrated: the warrior starts in a scene; the level hands it its camera and the
+// game screen its joystick.
+struct WarriorStarts {
+    ControlPersonaje* warrior = nullptr;
+};
 // Told, not narrated: a blow that shakes the level's camera.
 struct CameraShake {
     float duration = 0;

@@ -39,6 +39,9 @@ void ControladorCanvas::Escuchar() {
     // Every copy listens, but only the one the warrior would have found answers.
     auto mia = [this] { return Instance.get() == this; };
     engine::World& w = world();
+    oidos_.push_back(Listen<events::WarriorStarts>(w, [this, mia](const events::WarriorStarts& e) {
+        if (mia()) e.warrior->joystick = joystick;
+    }));
     oidos_.push_back(Listen<events::Dash>(w, [this, mia](const events::Dash& e) {
         if (mia() && cooldawnDashUI) cooldawnDashUI->startCooldawn(e.cooldown);
     }));

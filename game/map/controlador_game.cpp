@@ -32,9 +32,12 @@ void ControladorGame::onCreate() {
         return;
     }
     Instance = this;
-    temblor_ = Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
+    oidos_.push_back(Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
         TemblorCam(e.duration, e.decay, e.amplitude, e.kind);
-    });
+    }));
+    oidos_.push_back(Listen<events::WarriorStarts>(world(), [this](const events::WarriorStarts& e) {
+        e.warrior->camara = camara;
+    }));
 }
 
 void ControladorGame::onStart() {

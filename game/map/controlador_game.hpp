@@ -61,7 +61,8 @@ public:
     void onStart() override;
 
 private:
-    engine::Subscription temblor_;  // a blow somewhere in the level shakes the camera
+    // A blow somewhere in the level shakes the camera; a warrior starting gets the camera.
+    std::vector<engine::Subscription> oidos_;
 };
 
 }  // namespace gatefall

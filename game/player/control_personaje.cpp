@@ -16,7 +16,6 @@
 #include "game/abilities/skin_player.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/interface/controlador_canvas.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
@@ -45,8 +44,7 @@ void ControlPersonaje::onCreate() {
 }
 
 void ControlPersonaje::onStart() {
-    if (ControladorGame* g = ControladorGame::Instance.get()) camara = g->camara;
-    if (ControladorCanvas* c = ControladorCanvas::Instance.get()) joystick = c->joystick;
+    Tell(world(), events::WarriorStarts{this});
 }
 
 void ControlPersonaje::onUpdate() {
