@@ -6,9 +6,9 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "game/abilities/auto_desactivar.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/map/auto_desactivar.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
