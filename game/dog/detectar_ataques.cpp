@@ -112,7 +112,7 @@ void DetectarAtaques::MuerteUnidad() {
         animator->setTrigger(TriggerAnimacionDead);
         animator->setBool(boolAnimacionDead, true);
     }
-    world().event(gameObject().name() + " goes down");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::GoesDown});
 }
 
 engine::Routine DetectarAtaques::TemporizadorRevivir() {
@@ -127,7 +127,7 @@ engine::Routine DetectarAtaques::TemporizadorRevivir() {
     encender(buscadorEnemigos, true);
     encender(atacarEnemigo, true);
     if (animator) animator->setBool(boolAnimacionDead, false);
-    world().event(gameObject().name() + " gets up");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::GetsUp});
 }
 
 }  // namespace gatefall

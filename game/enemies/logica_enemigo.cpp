@@ -85,7 +85,7 @@ void LogicaEnemigo::onEnable() {
         logicaVida->vidaMax = hp;
     }
     persecucionNarrada_ = nullptr;
-    world().event(gameObject().name() + " arrives");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Arrives});
 }
 
 void LogicaEnemigo::onUpdate() {
@@ -93,7 +93,7 @@ void LogicaEnemigo::onUpdate() {
         if (world().time().time - startControl >= controlSegundos && !dead) {
             control = false;
             if (animator) animator->setBool(variableControl, false);
-            world().event(gameObject().name() + " recovers");
+            Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Recovers});
         }
         return;
     }
@@ -141,7 +141,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
             animator->speed = 1;
             animator->setTrigger(variableAtack);
         }
-        world().event(gameObject().name() + " attacks");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Attacks});
         persecucionNarrada_ = nullptr;
         ++ataques_;
         atack = true;
@@ -182,12 +182,12 @@ void LogicaEnemigo::NarrarPersecucion() {
     if (persecucionNarrada_ && persecucionNarrada_.get() == target.get()) return;
     persecucionNarrada_ = target;
     const bool alGuerrero = target.get() == Guerrero();
-    world().event(gameObject().name() + " chases " + (alGuerrero ? std::string("the warrior") : nombreVisible(*target)));
+    Raise(world(), events::EnemyTargets{gameObject().name(), alGuerrero ? std::string("the warrior") : nombreVisible(*target)});
 }
 
 void LogicaEnemigo::Patrullar() {
     if (!patruyando) {
-        world().event(gameObject().name() + " wanders");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Wanders});
         persecucionNarrada_ = nullptr;
     }
     patruyando = true;
@@ -208,7 +208,7 @@ void LogicaEnemigo::Patrullar() {
             grado = static_cast<float>(engine::random().range(0, 360));
             angulo = engine::Quat::euler(0, grado, 0);
             rutina = 2;
-            world().event(gameObject().name() + " heads " + std::to_string(static_cast<int>(grado)));
+            Raise(world(), events::EnemyHeads{gameObject().name(), static_cast<int>(grado)});
             break;
         case 2: {
             engine::Transform& t = transform();
@@ -297,10 +297,10 @@ engine::Routine LogicaEnemigo::cambiarColor() {
 engine::Routine LogicaEnemigo::RegrezarTargetalPlayer(engine::Ref<engine::GameObject> targetTemporal) {
     engine::Ref<engine::GameObject> guerrero = Guerrero();
     target = targetTemporal;
-    if (targetTemporal) world().event(gameObject().name() + " turns on " + nombreVisible(*targetTemporal));
+    if (targetTemporal) Raise(world(), events::EnemyTargets{gameObject().name(), nombreVisible(*targetTemporal), true});
     co_await engine::waitSeconds(kRetargetPerro);
     target = guerrero;
-    if (!dead) world().event(gameObject().name() + " turns back to the warrior");
+    if (!dead) Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::TurnsBack});
 }
 
 void LogicaEnemigo::Aturdir() {
@@ -316,7 +316,7 @@ void LogicaEnemigo::Aturdir() {
         animator->setTrigger(triggerControl);
         animator->setBool(variableControl, true);
     }
-    world().event(gameObject().name() + " stunned");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Stunned});
     persecucionNarrada_ = nullptr;
 }
 
@@ -354,7 +354,7 @@ void LogicaEnemigo::Morir() {
 engine::Routine LogicaEnemigo::AnimacionHundir() {
     co_await engine::waitSeconds(deadSegundos * 0.5f);
     hundir = true;
-    world().event(gameObject().name() + " sinks");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Sinks});
 }
 
 engine::Routine LogicaEnemigo::deadEnemy() {
@@ -363,10 +363,10 @@ engine::Routine LogicaEnemigo::deadEnemy() {
     // to go back to: switch the unit off as one without a handle, or the corpse would
     // sink forever.
     if (autodesTruccion && autodesTruccion->desactivarAccion) {
-        world().event(gameObject().name() + " returns to the pool");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::BackToPool});
         autodesTruccion->DesactivarObj();
     } else {
-        world().event(gameObject().name() + " is put away");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::PutAway});
         gameObject().setActive(false);
     }
 }

@@ -141,6 +141,67 @@ struct Wave {
 
 struct HordeBeaten {};
 
+// What an enemy is seen doing.
+struct EnemyState {
+    enum class Kind { Arrives, Recovers, Attacks, Wanders, Stunned, TurnsBack, Sinks, BackToPool, PutAway };
+    std::string enemy;
+    Kind kind = Kind::Arrives;
+};
+// An enemy going after someone: the warrior ("the warrior"), or the dog it turns on.
+struct EnemyTargets {
+    std::string enemy;
+    std::string target;
+    bool turnsOn = false;  // a short detour from the warrior, not the chase itself
+};
+struct EnemyHeads {
+    std::string enemy;
+    int degrees = 0;
+};
+
+struct DogState {
+    enum class Kind { Joins, FollowsWarrior, GoesDown, GetsUp, FindsWayRound, CatchesUp };
+    std::string dog;
+    Kind kind = Kind::Joins;
+};
+struct DogTargets {
+    std::string dog;
+    std::string target;
+    bool bites = false;
+};
+
+// A boss's skills and charge.
+struct BossMove {
+    enum class Kind { Readies, StrikesWith, Releases, Charges, ChargeEnds, ShakesGround };
+    std::string boss;
+    Kind kind = Kind::Readies;
+    std::string skill = {};  // the skill readied or struck with, the effect released
+};
+
+// A projectile's flight and aim.
+struct Shot {
+    std::string shot;
+    std::string target = {};  // empty for a miss
+};
+struct Aim {
+    std::string shooter;
+    std::string target;
+};
+
+struct Trap {
+    enum class Kind { Armed, SetOff, Fires };
+    std::string trap;
+    Kind kind = Kind::Armed;
+    std::string other = {};  // who set it off, or the hazard it fires
+};
+struct WindPush {
+    std::string trap;
+};
+
+struct Loot {
+    std::string item;
+    bool dropped = false;  // by a beaten block, rather than placed with the maze
+};
+
 // A full-screen advert watched to its reward.
 struct AdvertRewarded {
     std::string type;

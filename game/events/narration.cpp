@@ -75,6 +75,57 @@ std::string Narration(const Wave& e) {
     return e.block + " wave " + std::to_string(e.wave) + " of " + std::to_string(e.of);
 }
 std::string Narration(const HordeBeaten&) { return "the horde is beaten"; }
+std::string Narration(const EnemyState& e) {
+    switch (e.kind) {
+        case EnemyState::Kind::Arrives: return e.enemy + " arrives";
+        case EnemyState::Kind::Recovers: return e.enemy + " recovers";
+        case EnemyState::Kind::Attacks: return e.enemy + " attacks";
+        case EnemyState::Kind::Wanders: return e.enemy + " wanders";
+        case EnemyState::Kind::Stunned: return e.enemy + " stunned";
+        case EnemyState::Kind::TurnsBack: return e.enemy + " turns back to the warrior";
+        case EnemyState::Kind::Sinks: return e.enemy + " sinks";
+        case EnemyState::Kind::BackToPool: return e.enemy + " returns to the pool";
+        case EnemyState::Kind::PutAway: return e.enemy + " is put away";
+    }
+    return {};
+}
+std::string Narration(const EnemyTargets& e) { return e.enemy + (e.turnsOn ? " turns on " : " chases ") + e.target; }
+std::string Narration(const EnemyHeads& e) { return e.enemy + " heads " + std::to_string(e.degrees); }
+std::string Narration(const DogState& e) {
+    switch (e.kind) {
+        case DogState::Kind::Joins: return e.dog + " joins the warrior";
+        case DogState::Kind::FollowsWarrior: return e.dog + " follows the warrior";
+        case DogState::Kind::GoesDown: return e.dog + " goes down";
+        case DogState::Kind::GetsUp: return e.dog + " gets up";
+        case DogState::Kind::FindsWayRound: return e.dog + " finds a way round";
+        case DogState::Kind::CatchesUp: return e.dog + " catches up with the warrior";
+    }
+    return {};
+}
+std::string Narration(const DogTargets& e) { return e.dog + (e.bites ? " bites " : " targets ") + e.target; }
+std::string Narration(const BossMove& e) {
+    switch (e.kind) {
+        case BossMove::Kind::Readies: return e.boss + " readies " + e.skill;
+        case BossMove::Kind::StrikesWith: return e.boss + " strikes with " + e.skill;
+        case BossMove::Kind::Releases: return e.boss + " releases " + e.skill;
+        case BossMove::Kind::Charges: return e.boss + " charges";
+        case BossMove::Kind::ChargeEnds: return e.boss + "'s charge ends";
+        case BossMove::Kind::ShakesGround: return e.boss + " shakes the ground";
+    }
+    return {};
+}
+std::string Narration(const Shot& e) { return e.target.empty() ? e.shot + " misses" : e.shot + " hits " + e.target; }
+std::string Narration(const Aim& e) { return e.shooter + " aims at " + e.target; }
+std::string Narration(const Trap& e) {
+    switch (e.kind) {
+        case Trap::Kind::Armed: return e.trap + " armed";
+        case Trap::Kind::SetOff: return e.trap + " set off by " + e.other;
+        case Trap::Kind::Fires: return e.trap + " fires " + e.other;
+    }
+    return {};
+}
+std::string Narration(const WindPush& e) { return "warrior pushed by " + e.trap; }
+std::string Narration(const Loot& e) { return "loot: " + e.item + (e.dropped ? " dropped" : " placed"); }
 std::string Narration(const AdvertRewarded& e) { return "Rewarded ad earned its reward (" + e.type + ")."; }
 std::string Narration(const AdvertLife& e) { return "advert reward: one life (lives " + std::to_string(e.lives) + ")"; }
 std::string Narration(const AdvertPrize& e) { return "advert reward: " + e.item + " (level 1)"; }
