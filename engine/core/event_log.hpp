@@ -7,11 +7,21 @@
 // category of its own, declared once so that a command line can refuse a misspelt name.
 // The log keeps and passes on every event whatever its category; choosing which to show
 // is the reader's business.
+//
+// An event can also carry the typed record its line was written from (`raise`): readers
+// such as the bot take its fields instead of parsing the text back, and listeners of that
+// type hear it as it happens, so whoever raises it need not know who reacts.
 #include <algorithm>
+#include <any>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -22,6 +32,13 @@ struct GameEvent {
     double time;  // game time
     std::string text;
     std::string category = std::string(kNarration);
+    // The typed record the line was written from; empty for a line of text alone.
+    std::any data = {};
+
+    template <class T>
+    const T* as() const {
+        return std::any_cast<T>(&data);
+    }
 };
 
 // The categories events can carry. Modules declare theirs from a static initialiser
@@ -69,10 +86,46 @@ private:
 
 class EventLog {
 public:
+    using ListenerId = std::size_t;
+
     void emit(double time, std::string text, std::string category = std::string(kNarration)) {
         GameEvent e{time, std::move(text), std::move(category)};
         if (sink_) sink_(e);
         if (keep_) events_.push_back(std::move(e));
+    }
+    // Writes the line of a typed event, then tells the listeners of its type. They hear it
+    // after the line, so whatever they narrate in turn follows it.
+    template <class T>
+    void raise(double time, T event, std::string text, std::string category = std::string(kNarration)) {
+        GameEvent e{time, std::move(text), std::move(category), std::any(std::move(event))};
+        if (sink_) sink_(e);
+        if (keep_) events_.push_back(e);
+        tell(std::type_index(typeid(T)), e.data);
+    }
+    // Tells the listeners of T without writing a line: what only another part of the game
+    // needs to hear, such as a counter a screen shows.
+    template <class T>
+    void notify(const T& event) {
+        const std::any data(event);
+        tell(std::type_index(typeid(T)), data);
+    }
+    // Calls `heard` for every event of type T raised or notified from now on, until unlisten(id). A
+    // listener may raise, listen and unlisten while it is being told.
+    template <class T>
+    ListenerId listen(std::function<void(const T&)> heard) {
+        listeners_.push_back({nextListener_, std::type_index(typeid(T)),
+                              std::make_shared<const std::function<void(const std::any&)>>(
+                                  [heard = std::move(heard)](const std::any& a) { heard(*std::any_cast<T>(&a)); })});
+        return nextListener_++;
+    }
+    void unlisten(ListenerId id) {
+        for (auto& l : listeners_)
+            if (l.id == id) l.heard.reset();
+        if (telling_ == 0) prune();
+    }
+    std::size_t listenerCount() const {
+        return static_cast<std::size_t>(
+            std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return bool(l.heard); }));
     }
     // Called for every event as it happens (the command line prints them).
     void setSink(std::function<void(const GameEvent&)> sink) { sink_ = std::move(sink); }
@@ -100,9 +153,67 @@ public:
     void clear() { events_.clear(); }
 
 private:
+    struct Listener {
+        ListenerId id;
+        std::type_index type;
+        std::shared_ptr<const std::function<void(const std::any&)>> heard;
+    };
+    void tell(std::type_index type, const std::any& data) {
+        ++telling_;
+        // By index, and only those listening when the event came: a listener added now
+        // waits for the next one, and one removed now is skipped but stays in place.
+        const std::size_t count = listeners_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (listeners_[i].type != type || !listeners_[i].heard) continue;
+            const auto heard = listeners_[i].heard;  // the listener may unlisten itself while it runs
+            (*heard)(data);
+        }
+        if (--telling_ == 0) prune();
+    }
+    void prune() {
+        std::erase_if(listeners_, [](const Listener& l) { return !l.heard; });
+    }
+
+    std::vector<Listener> listeners_;
+    ListenerId nextListener_ = 1;
+    int telling_ = 0;
     std::function<void(const GameEvent&)> sink_;
     bool keep_ = true;
     std::vector<GameEvent> events_;
+};
+
+// Listens for as long as it lives: a component keeps one, so it stops hearing when it goes.
+class Subscription {
+public:
+    Subscription() = default;
+    template <class T>
+    static Subscription listen(EventLog& log, std::function<void(const T&)> heard) {
+        Subscription s;
+        s.log_ = &log;
+        s.id_ = log.listen<T>(std::move(heard));
+        return s;
+    }
+    Subscription(Subscription&& o) noexcept : log_(std::exchange(o.log_, nullptr)), id_(o.id_) {}
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            reset();
+            log_ = std::exchange(o.log_, nullptr);
+            id_ = o.id_;
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+    void reset() {
+        if (log_) log_->unlisten(id_);
+        log_ = nullptr;
+    }
+    bool active() const { return log_ != nullptr; }
+
+private:
+    EventLog* log_ = nullptr;
+    EventLog::ListenerId id_ = 0;
 };
 
 }  // namespace engine

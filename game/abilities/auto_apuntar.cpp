@@ -5,6 +5,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "game/enemies/giro.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -31,7 +32,7 @@ void AutoApuntar::OnAutoApuntar() {
     const engine::Quat hacia = Giro::MirarHorizontal(centro, mejor->transform().position(), t.rotation());
     t.setRotation(hacia);
     rgb->moveRotation(hacia);  // so a turn asked earlier this step does not undo it
-    world().event(gameObject().name() + " aims at " + mejor->name());
+    Raise(world(), events::Aim{gameObject().name(), mejor->name()});
 }
 
 }  // namespace gatefall

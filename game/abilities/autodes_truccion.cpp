@@ -2,7 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/scene/reflection.hpp"
-#include "game/interface/text_flotante.hpp"
+#include "game/abilities/text_flotante.hpp"
 
 namespace gatefall {
 

@@ -5,6 +5,7 @@
 #include "engine/render/effects.hpp"
 #include "engine/scene/world.hpp"
 #include "game/enemies/logica_enemigo.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -36,7 +37,7 @@ void Embestida::iniciarEmbestida() {
     if (animator) animator->setBool(boolEmbestida, true);
     embestir = true;
     if (polvoPS) polvoPS->restart();
-    world().event(Nombre() + " charges");
+    Raise(world(), events::BossMove{Nombre(), events::BossMove::Kind::Charges});
     startRoutine(finishEmbestida());
 }
 
@@ -48,7 +49,7 @@ engine::Routine Embestida::finishEmbestida() {
     ApagarAtaques();
     if (jefe) {
         jefe->startRoutine(jefe->atackFinish());
-        if (!jefe->getDead()) world().event(Nombre() + "'s charge ends");
+        if (!jefe->getDead()) Raise(world(), events::BossMove{Nombre(), events::BossMove::Kind::ChargeEnds});
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
 #include "game/enemies/logica_enemigo.hpp"
-#include "game/map/controlador_game.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -45,7 +45,7 @@ void HabilidadesEnemy::logicaAbilidad() {
         habilidad = n > 0 ? engine::random().range(0, n) : 0;
     }
     const int h = habilidad;
-    world().event(NombreJefe() + " readies " + NombreHabilidad(h));
+    Raise(world(), events::BossMove{NombreJefe(), events::BossMove::Kind::Readies, NombreHabilidad(h)});
     if (engine::GameObject* marca = Entrada<engine::Ref<engine::GameObject>>(decalPs, h, nullptr).get())
         marca->setActive(true);
     startRoutine(InstanciarParticula(Entrada<engine::Ref<engine::GameObject>>(habilidadPs, h, nullptr)));
@@ -57,7 +57,7 @@ engine::Routine HabilidadesEnemy::InstanciarParticula(engine::Ref<engine::GameOb
     if (jefe && jefe->getDead()) co_return;
     if (!ps) co_return;
     ps->setActive(true);
-    world().event(NombreJefe() + " releases " + ps->name());
+    Raise(world(), events::BossMove{NombreJefe(), events::BossMove::Kind::Releases, ps->name()});
 }
 
 engine::Routine HabilidadesEnemy::ejecutarAbilidad() {
@@ -67,7 +67,7 @@ engine::Routine HabilidadesEnemy::ejecutarAbilidad() {
     const std::string trigger = Entrada<std::string>(nameTrigger, h, "");
     if (animator && !trigger.empty()) animator->setTrigger(trigger);
     if (jefe) {
-        if (!jefe->getDead()) world().event(NombreJefe() + " strikes with " + NombreHabilidad(h));
+        if (!jefe->getDead()) Raise(world(), events::BossMove{NombreJefe(), events::BossMove::Kind::StrikesWith, NombreHabilidad(h)});
         jefe->startRoutine(jefe->atackFinish());
     }
 }
@@ -75,9 +75,8 @@ engine::Routine HabilidadesEnemy::ejecutarAbilidad() {
 void HabilidadesEnemy::TemblorCam() {
     // A clip's last events can fall in the frame its boss dies in; the corpse stays quiet.
     if (jefe && jefe->getDead()) return;
-    if (ControladorGame* g = ControladorGame::Instance.get())
-        g->TemblorCam(duracionTerremoto, decayTerremoto, amplitudTerremoto, kTemblorExplosion);
-    world().event(NombreJefe() + " shakes the ground");
+    Tell(world(), events::CameraShake{duracionTerremoto, decayTerremoto, amplitudTerremoto, kTemblorExplosion});
+    Raise(world(), events::BossMove{NombreJefe(), events::BossMove::Kind::ShakesGround});
 }
 
 }  // namespace gatefall

@@ -3,9 +3,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
-#include "game/interface/controlador_canvas.hpp"
-#include "game/interface/cooldawn_ui.hpp"
-#include "game/map/controlador_game.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {
@@ -22,46 +20,28 @@ constexpr int kTemblorBump = 0;
 
 // The cooldown itself is not checked here: while it runs the skill's button cannot be
 // pressed. A stunned warrior may still start a skill; only a dead one cannot.
-bool HabilidadesPlayer::Iniciar(const std::string& trigger, const char* nombre) {
+bool HabilidadesPlayer::Iniciar(const std::string& trigger, const char* nombre, float cooldown) {
     ControlPersonaje* p = ControlPersonaje::Instance.get();
     if (p && p->estaDead) return false;
     if (animator) animator->setTrigger(trigger);
-    world().event(std::string("skill ") + nombre);
+    Raise(world(), events::Skill{nombre, cooldown});
     return true;
 }
 
 void HabilidadesPlayer::HabilidadGiro() {
-    if (!Iniciar(triggerGiro, "Giro")) return;
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (canvas && canvas->cooldawnCuadradoUI) canvas->cooldawnCuadradoUI->startCooldawn(cooldawnGiro);
+    Iniciar(triggerGiro, "Giro", cooldawnGiro);
 }
 
 void HabilidadesPlayer::HabilidadSlashProyectil() {
-    if (!Iniciar(triggerSlashP, "SlashProyectil")) return;
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (canvas && canvas->cooldawnTrianguloUI) {
-        canvas->cooldawnTrianguloUI->startCooldawn(cooldawnSlashP);
-        // The slash is thrown standing: no walking until the attack state is left.
-        if (ControlPersonaje* p = ControlPersonaje::Instance.get()) p->estaAtacando = true;
-    }
+    Iniciar(triggerSlashP, "SlashProyectil", cooldawnSlashP);
 }
 
 void HabilidadesPlayer::HabilidadAreaSol() {
-    if (!Iniciar(triggerSol, "AreaSol")) return;
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (canvas && canvas->cooldawnCirculoUI) {
-        canvas->cooldawnCirculoUI->startCooldawn(cooldawnSol);
-        // The area attack is aimed where the warrior already faces: no walking, no turning.
-        if (ControlPersonaje* p = ControlPersonaje::Instance.get()) {
-            p->estaAtacando = true;
-            p->noRotar = true;
-        }
-    }
+    Iniciar(triggerSol, "AreaSol", cooldawnSol);
 }
 
 void HabilidadesPlayer::TemblorCam() {
-    if (ControladorGame* game = ControladorGame::Instance.get())
-        game->TemblorCam(kTemblorDuracion, kTemblorDecay, kTemblorAmplitud, kTemblorBump);
+    Tell(world(), events::CameraShake{kTemblorDuracion, kTemblorDecay, kTemblorAmplitud, kTemblorBump});
 }
 
 }  // namespace gatefall

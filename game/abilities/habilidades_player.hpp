@@ -28,7 +28,7 @@ public:
 
 private:
     // The common start of a skill: false (and nothing done) while the warrior is dead.
-    bool Iniciar(const std::string& trigger, const char* nombre);
+    bool Iniciar(const std::string& trigger, const char* nombre, float cooldown);
 };
 
 }  // namespace gatefall

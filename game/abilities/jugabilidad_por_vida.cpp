@@ -4,6 +4,7 @@
 
 #include "engine/scene/world.hpp"
 #include "game/enemies/logica_enemigo.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -20,7 +21,7 @@ void JugabilidadPorVida::Fase() {
     }
     restarAtack += 1;
     const std::string& nombre = logicaEnemigo ? logicaEnemigo->gameObject().name() : gameObject().name();
-    world().event(nombre + " enters phase " + std::to_string(fasesActivadas));
+    Raise(world(), events::Phase{nombre, fasesActivadas});
 }
 
 int JugabilidadPorVida::OcultarHabilidadesPorVida(int numHabilidades) const {

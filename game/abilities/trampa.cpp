@@ -6,9 +6,10 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "game/abilities/auto_desactivar.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/map/auto_desactivar.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
@@ -26,7 +27,7 @@ void Trampa::onTriggerEnter(engine::Collider& other) {
     if (Ignorada(other)) return;
     // One unit walking in is one entry, however many colliders it has.
     if (!entradas_.Entra(other)) return;
-    world().event(gameObject().name() + " set off by " + EntradaPorCuerpo::Duenio(other).name());
+    Raise(world(), events::Trap{gameObject().name(), events::Trap::Kind::SetOff, EntradaPorCuerpo::Duenio(other).name()});
 
     AutodesTruccion* marca = segundoObj ? Sacar(tipoObj2, Punto(posicionPlayer2, posicionYAddPlayer2)) : nullptr;
     // Taken now: a delayed hazard lands where the warrior stood when the trap went off.
@@ -89,7 +90,7 @@ AutodesTruccion* Trampa::Sacar(int tipo, engine::Vec3 posicion) {
     InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
     if (!pool) return nullptr;
     AutodesTruccion* h = pool->OnEnableObjReturn(tipo, posicion, transform().rotation());
-    if (h) world().event(gameObject().name() + " fires " + h->gameObject().name());
+    if (h) Raise(world(), events::Trap{gameObject().name(), events::Trap::Kind::Fires, h->gameObject().name()});
     return h;
 }
 

@@ -8,6 +8,7 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/entrada_por_cuerpo.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -30,7 +31,7 @@ void VelocidadObj::onTriggerEnter(engine::Collider& other) {
     toco_ = true;
     if (!onColliderDestruccion) return;
     golpeo_ = true;
-    world().event(gameObject().name() + " hits " + EntradaPorCuerpo::Duenio(other).name());
+    Raise(world(), events::Shot{gameObject().name(), EntradaPorCuerpo::Duenio(other).name()});
     // The impact effect stands level whatever the projectile's heading.
     if (usarPS)
         if (InstanciarObjPool* pool = InstanciarObjPool::Instance.get())
@@ -41,7 +42,7 @@ void VelocidadObj::onTriggerEnter(engine::Collider& other) {
 // A projectile that ends without having touched anything has missed; one that passed
 // through things has already been felt by whatever it touched.
 void VelocidadObj::onDisable() {
-    if (!toco_ && !gameObject().destroying()) world().event(gameObject().name() + " misses");
+    if (!toco_ && !gameObject().destroying()) Raise(world(), events::Shot{gameObject().name()});
 }
 
 }  // namespace gatefall

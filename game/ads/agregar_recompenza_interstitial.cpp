@@ -7,6 +7,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/ads/rewarded.hpp"
+#include "game/events/narration.hpp"
 #include "game/interface/inventario.hpp"
 #include "game/interface/slot.hpp"
 #include "game/player/control_personaje.hpp"
@@ -73,7 +74,7 @@ void AgregarRecompenzaInterstitial::Ganar100Oro() {
         if (!datos) return;
         datos->vidas += 1;
         datos->GuardarDatos();
-        world().event("advert reward: one life (lives " + std::to_string(datos->vidas) + ")");
+        Raise(world(), events::AdvertLife{datos->vidas});
         if (ControlPersonaje* pj = ControlPersonaje::Instance.get())
             if (Vidas* v = pj->vidas.get()) v->actualizarVidas();
         return;
@@ -91,7 +92,7 @@ void AgregarRecompenzaInterstitial::Ganar100Oro() {
     muestra->UpdateSlot();
     if (Inventario* grid = inventario.get()) grid->AddItem(*muestra);
     else if (datos) datos->GuardanItemInventario(muestra->Item());  // no grid to show it, but the prize is kept
-    world().event("advert reward: " + muestra->nombre + " (level 1)");
+    Raise(world(), events::AdvertPrize{muestra->nombre});
     startRoutine(MostrarItem());
 }
 

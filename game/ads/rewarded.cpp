@@ -5,6 +5,7 @@
 #include "engine/scene/world.hpp"
 #include "game/ads/ad_log.hpp"
 #include "game/ads/agregar_recompenza_interstitial.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -67,7 +68,9 @@ void Rewarded::ShowRewardedAd() {
 }
 
 void Rewarded::PagarRecompensa(const engine::ads::Reward& reward) {
-    anuncios::info(world(), "Rewarded ad earned its reward (" + reward.type + ").");
+    const events::AdvertRewarded ganado{reward.type};
+    engine::log::info(Narration(ganado));
+    Raise(world(), ganado);
     if (AgregarRecompenzaInterstitial* pago = AgregarRecompenzaInterstitial::Instance.get()) {
         pago->Ganar100Oro();
         return;

@@ -1,7 +1,7 @@
 #pragma once
-// What a run cost and brought, counted from the narration as it happens (what a player
-// notices): deaths, revivals, potions, coins, the damage the warrior took and dealt, and the
-// adverts watched and the lives they paid.
+// What a run cost and brought, counted from the game's events as they happen (what a player
+// notices), by their fields rather than their lines: deaths, revivals, potions, coins, the
+// damage the warrior took and dealt, and the adverts watched and the lives they paid.
 #include <set>
 #include <string>
 

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "game/dog/persegir.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {
@@ -40,7 +41,7 @@ void AtacarEnemigo::IniciarAtaque() {
     atacando = true;
     finCooldown_ = world().time().time + couldownAtack;
     startRoutine(AtackFinish(couldownAtack));
-    if (engine::GameObject* t = objetivo(persegir)) world().event(gameObject().name() + " bites " + t->name());
+    if (engine::GameObject* t = objetivo(persegir)) Raise(world(), events::DogTargets{gameObject().name(), t->name(), true});
 }
 
 engine::Routine AtacarEnemigo::AtackFinish(float couldown) {

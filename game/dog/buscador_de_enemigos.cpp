@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "game/dog/persegir.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {
@@ -62,8 +63,8 @@ void BuscadorDeEnemigos::BuscarEnemigos() {
     if (!p || p->target.get() == elegido) return;
     p->target = elegido;
     if (!elegido) return;
-    if (elegido == guerrero) world().event(gameObject().name() + " follows the warrior");
-    else world().event(gameObject().name() + " targets " + elegido->name());
+    if (elegido == guerrero) Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::FollowsWarrior});
+    else Raise(world(), events::DogTargets{gameObject().name(), elegido->name()});
 }
 
 }  // namespace gatefall

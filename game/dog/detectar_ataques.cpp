@@ -13,7 +13,8 @@
 #include "game/dog/atacar_enemigo.hpp"
 #include "game/dog/buscador_de_enemigos.hpp"
 #include "game/dog/persegir.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -64,7 +65,7 @@ float DetectarAtaques::CacularDamage(const DatosUnidad& datosAtack) {
             if (AutodesTruccion* label =
                     pool->OnEnableObjReturn(kCriticoPerro, transform().position(), transform().rotation())) {
                 label->TextFlotante(texto);
-                world().event("critical text " + texto + " above " + gameObject().name());
+                Raise(world(), events::CriticalText{roll.amount, gameObject().name()});
             }
         }
     }
@@ -85,8 +86,7 @@ void DetectarAtaques::onTriggerEnter(engine::Collider& other) {
         logicaVida->ActualizarBarraVida();
         logicaVida->PorcentajesDeVida();
     }
-    world().event(gameObject().name() + " takes " + NumberFormat::Pattern(damage, "#.#") + " from " +
-                  atacante.name());
+    Raise(world(), events::Damage{events::Blanco::Dog, gameObject().name(), damage, atacante.name()});
     if (render) startRoutine(cambiarColor());
 
     // Down only below zero: a hit that leaves exactly nothing is survived.
@@ -112,7 +112,7 @@ void DetectarAtaques::MuerteUnidad() {
         animator->setTrigger(TriggerAnimacionDead);
         animator->setBool(boolAnimacionDead, true);
     }
-    world().event(gameObject().name() + " goes down");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::GoesDown});
 }
 
 engine::Routine DetectarAtaques::TemporizadorRevivir() {
@@ -127,7 +127,7 @@ engine::Routine DetectarAtaques::TemporizadorRevivir() {
     encender(buscadorEnemigos, true);
     encender(atacarEnemigo, true);
     if (animator) animator->setBool(boolAnimacionDead, false);
-    world().event(gameObject().name() + " gets up");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::GetsUp});
 }
 
 }  // namespace gatefall

@@ -8,6 +8,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
 #include "game/bot/maze_map.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/camara_seguir.hpp"
 #include "game/player/control_personaje.hpp"
 
@@ -126,7 +127,7 @@ void Persegir::BuscarCamino() {
     const std::vector<MazeMap::Cell> ruta = maze.route(*desde, *hasta);
     if (ruta.size() < 2) return;
     for (std::size_t i = 1; i < ruta.size(); ++i) camino_.push_back(maze.center(ruta[i]));
-    world().event(gameObject().name() + " finds a way round");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::FindsWayRound});
 }
 
 bool Persegir::LoVeLaCamara(engine::Vec3 p) const {
@@ -177,7 +178,7 @@ void Persegir::AlcanzarAlGuerrero() {
         }
         transform().setPosition(sitio);
         Olvidar();
-        world().event(gameObject().name() + " catches up with the warrior");
+        Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::CatchesUp});
         return;
     }
 }

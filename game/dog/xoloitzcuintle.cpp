@@ -4,6 +4,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "game/dog/persegir.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -16,7 +17,7 @@ void Xoloitzcuintle::MisionCompletaXolo() {
     if (auto* b = getComponent<engine::Rigidbody>()) b->useGravity = true;
     if (auto* a = getComponent<engine::Animator>()) a->setBool(kPoseHerido, false);
     if (auto* p = getComponent<Persegir>()) p->setEnabled(true);
-    world().event(gameObject().name() + " joins the warrior");
+    Raise(world(), events::DogState{gameObject().name(), events::DogState::Kind::Joins});
 }
 
 }  // namespace gatefall

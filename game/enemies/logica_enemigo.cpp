@@ -10,16 +10,14 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
-#include "game/abilities/embestida.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/embestida.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/enemies/giro.hpp"
-#include "game/interface/controlador_canvas.hpp"
-#include "game/interface/monedas_interfaz.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/map/controlador_game.hpp"
-#include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -44,11 +42,6 @@ AutodesTruccion* Etiqueta(int kind, engine::Vec3 posicion, engine::Quat rotacion
     return pool->OnEnableObjReturn(kind, posicion, rotacion);
 }
 
-// Damage as the narration writes it: one decimal at most, and a plain 0 for nothing.
-std::string TextoDamage(float damage) {
-    std::string t = NumberFormat::Pattern(damage, "#.#");
-    return t.empty() ? "0" : t;
-}
 }  // namespace
 
 engine::GameObject* LogicaEnemigo::Guerrero() const {
@@ -92,7 +85,7 @@ void LogicaEnemigo::onEnable() {
         logicaVida->vidaMax = hp;
     }
     persecucionNarrada_ = nullptr;
-    world().event(gameObject().name() + " arrives");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Arrives});
 }
 
 void LogicaEnemigo::onUpdate() {
@@ -100,7 +93,7 @@ void LogicaEnemigo::onUpdate() {
         if (world().time().time - startControl >= controlSegundos && !dead) {
             control = false;
             if (animator) animator->setBool(variableControl, false);
-            world().event(gameObject().name() + " recovers");
+            Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Recovers});
         }
         return;
     }
@@ -148,7 +141,7 @@ void LogicaEnemigo::comportamientoEnemigo() {
             animator->speed = 1;
             animator->setTrigger(variableAtack);
         }
-        world().event(gameObject().name() + " attacks");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Attacks});
         persecucionNarrada_ = nullptr;
         ++ataques_;
         atack = true;
@@ -189,12 +182,12 @@ void LogicaEnemigo::NarrarPersecucion() {
     if (persecucionNarrada_ && persecucionNarrada_.get() == target.get()) return;
     persecucionNarrada_ = target;
     const bool alGuerrero = target.get() == Guerrero();
-    world().event(gameObject().name() + " chases " + (alGuerrero ? std::string("the warrior") : nombreVisible(*target)));
+    Raise(world(), events::EnemyTargets{gameObject().name(), alGuerrero ? std::string("the warrior") : nombreVisible(*target)});
 }
 
 void LogicaEnemigo::Patrullar() {
     if (!patruyando) {
-        world().event(gameObject().name() + " wanders");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Wanders});
         persecucionNarrada_ = nullptr;
     }
     patruyando = true;
@@ -215,7 +208,7 @@ void LogicaEnemigo::Patrullar() {
             grado = static_cast<float>(engine::random().range(0, 360));
             angulo = engine::Quat::euler(0, grado, 0);
             rutina = 2;
-            world().event(gameObject().name() + " heads " + std::to_string(static_cast<int>(grado)));
+            Raise(world(), events::EnemyHeads{gameObject().name(), static_cast<int>(grado)});
             break;
         case 2: {
             engine::Transform& t = transform();
@@ -269,7 +262,7 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     startRoutine(cambiarColor());
     const float damage = CacularDamage(*datos);
     hp -= damage;
-    world().event(gameObject().name() + " takes " + TextoDamage(damage) + " from " + arma.name());
+    Raise(world(), events::Damage{events::Blanco::Enemy, gameObject().name(), damage, arma.name()});
     if (logicaVida) {
         logicaVida->vida = std::max(logicaVida->vida - damage, 0.0f);
         logicaVida->ActualizarBarraVida();
@@ -288,7 +281,7 @@ float LogicaEnemigo::CacularDamage(const DatosUnidad& datosAtack) {
         if (AutodesTruccion* label = Etiqueta(kCriticoEnemigo, transform().position(), engine::Quat::identity())) {
             const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
             label->TextFlotante(texto);
-            world().event("critical text " + texto + " above " + gameObject().name());
+            Raise(world(), events::CriticalText{roll.amount, gameObject().name()});
         }
     }
     return roll.amount;
@@ -304,10 +297,10 @@ engine::Routine LogicaEnemigo::cambiarColor() {
 engine::Routine LogicaEnemigo::RegrezarTargetalPlayer(engine::Ref<engine::GameObject> targetTemporal) {
     engine::Ref<engine::GameObject> guerrero = Guerrero();
     target = targetTemporal;
-    if (targetTemporal) world().event(gameObject().name() + " turns on " + nombreVisible(*targetTemporal));
+    if (targetTemporal) Raise(world(), events::EnemyTargets{gameObject().name(), nombreVisible(*targetTemporal), true});
     co_await engine::waitSeconds(kRetargetPerro);
     target = guerrero;
-    if (!dead) world().event(gameObject().name() + " turns back to the warrior");
+    if (!dead) Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::TurnsBack});
 }
 
 void LogicaEnemigo::Aturdir() {
@@ -323,7 +316,7 @@ void LogicaEnemigo::Aturdir() {
         animator->setTrigger(triggerControl);
         animator->setBool(variableControl, true);
     }
-    world().event(gameObject().name() + " stunned");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Stunned});
     persecucionNarrada_ = nullptr;
 }
 
@@ -332,24 +325,15 @@ void LogicaEnemigo::Morir() {
     GuardarYCargar* save = GuardarYCargar::Instance.get();
     if (save) {
         save->addMonedas(monedas);
-        if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->uiMonedas)
-            c->uiMonedas->ActulizarTxt();
-        world().event(nombre + " dies, paying " + NumberFormat::FloatText(monedas) + " coins");
+        Raise(world(), events::EnemyDies{nombre, monedas, bossEnemy});
     } else {
-        world().event(nombre + " dies");
-    }
-    if (bossEnemy && save) {
-        if (NivelDeMapaSelect* seleccion = NivelDeMapaSelect::Instance.get()) {
-            const int antes = save->mapas;
-            save->MapaDesbloqueado(seleccion->MapaSeleccionado() + 1);
-            if (save->mapas != antes) world().event("map " + std::to_string(save->mapas) + " unlocked");
-        }
+        Raise(world(), events::EnemyDies{nombre, std::nullopt, bossEnemy});
     }
     gameObject().setTag("Untagged");
     if (AutodesTruccion* label = Etiqueta(kMonedasEnemigo, transform().position(), transform().rotation())) {
         const std::string texto = "+" + NumberFormat::Pattern(monedas, "#");
         label->TextFlotante(texto);
-        world().event("coin text " + texto + " above " + nombre);
+        Raise(world(), events::CoinText{monedas, nombre});
     }
     if (canvas) canvas->setActive(false);
     run = false;
@@ -370,7 +354,7 @@ void LogicaEnemigo::Morir() {
 engine::Routine LogicaEnemigo::AnimacionHundir() {
     co_await engine::waitSeconds(deadSegundos * 0.5f);
     hundir = true;
-    world().event(gameObject().name() + " sinks");
+    Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::Sinks});
 }
 
 engine::Routine LogicaEnemigo::deadEnemy() {
@@ -379,10 +363,10 @@ engine::Routine LogicaEnemigo::deadEnemy() {
     // to go back to: switch the unit off as one without a handle, or the corpse would
     // sink forever.
     if (autodesTruccion && autodesTruccion->desactivarAccion) {
-        world().event(gameObject().name() + " returns to the pool");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::BackToPool});
         autodesTruccion->DesactivarObj();
     } else {
-        world().event(gameObject().name() + " is put away");
+        Raise(world(), events::EnemyState{gameObject().name(), events::EnemyState::Kind::PutAway});
         gameObject().setActive(false);
     }
 }

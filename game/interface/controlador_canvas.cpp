@@ -4,6 +4,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/habilidades_player.hpp"
+#include "game/events/narration.hpp"
 #include "game/interface/consumibles_interfaz.hpp"
 #include "game/interface/cooldawn_ui.hpp"
 #include "game/interface/inventario.hpp"
@@ -11,6 +12,7 @@
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
@@ -30,6 +32,67 @@ void ControladorCanvas::onCreate() {
     // A second screen stays as it is, but the warrior and the counters keep talking to
     // the first.
     if (!Instance) Instance = this;
+    Escuchar();
+}
+
+void ControladorCanvas::Escuchar() {
+    // Every copy listens, but only the one the warrior would have found answers.
+    auto mia = [this] { return Instance.get() == this; };
+    engine::World& w = world();
+    oidos_.push_back(Listen<events::WarriorStarts>(w, [this, mia](const events::WarriorStarts& e) {
+        if (mia()) e.warrior->joystick = joystick;
+    }));
+    oidos_.push_back(Listen<events::Dash>(w, [this, mia](const events::Dash& e) {
+        if (mia() && cooldawnDashUI) cooldawnDashUI->startCooldawn(e.cooldown);
+    }));
+    oidos_.push_back(Listen<events::Skill>(w, [this, mia](const events::Skill& e) {
+        if (!mia()) return;
+        ControlPersonaje* p = ControlPersonaje::Instance.get();
+        if (e.name == "Giro") {
+            if (cooldawnCuadradoUI) cooldawnCuadradoUI->startCooldawn(e.cooldown);
+        } else if (e.name == "SlashProyectil") {
+            if (!cooldawnTrianguloUI) return;
+            cooldawnTrianguloUI->startCooldawn(e.cooldown);
+            // The slash is thrown standing: no walking until the attack state is left.
+            if (p) p->estaAtacando = true;
+        } else if (e.name == "AreaSol") {
+            if (!cooldawnCirculoUI) return;
+            cooldawnCirculoUI->startCooldawn(e.cooldown);
+            // The area attack is aimed where the warrior already faces: no walking, no turning.
+            if (p) {
+                p->estaAtacando = true;
+                p->noRotar = true;
+            }
+        }
+    }));
+    oidos_.push_back(Listen<events::HealthBar>(w, [this, mia](const events::HealthBar& e) {
+        if (mia() && barraDeVida) barraDeVida->setFillAmount(e.fill);
+    }));
+    oidos_.push_back(Listen<events::PotionRefused>(w, [this, mia](const events::PotionRefused& e) {
+        if (!mia()) return;
+        if (txtNumPociones) txtNumPociones->setText(std::to_string(e.held));
+        if (btnPocionHP) btnPocionHP->setInteractable(e.held > 0);
+    }));
+    oidos_.push_back(Listen<events::LivesShown>(w, [this, mia](const events::LivesShown& e) {
+        if (!mia()) return;
+        if (txtNumVidas) txtNumVidas->setText(std::to_string(e.lives));
+        const bool sinVidas = e.lives <= 0;
+        if (btnRevivir) btnRevivir->setInteractable(!sinVidas);
+        // Without lives the only way back is the advert that grants one.
+        if (btnAnuncio) btnAnuncio->gameObject().setActive(sinVidas);
+        // The field, not GetPocionHp (which saves): this may run before the store has set up
+        // a new game, and a record written then would be taken for an old save to back up.
+        const GuardarYCargar* datos = GuardarYCargar::Instance.get();
+        if (btnPocionHP && datos) btnPocionHP->setInteractable(datos->pocionHP > 0);
+    }));
+    oidos_.push_back(Listen<events::GameOverAsked>(w, [this, mia](const events::GameOverAsked&) {
+        if (!mia() || !gameOver) return;
+        gameOver->setActive(true);
+        Raise(world(), events::GameOverShown{});
+    }));
+    oidos_.push_back(Listen<events::EnemyDies>(w, [this, mia](const events::EnemyDies& e) {
+        if (mia() && e.coins && uiMonedas) uiMonedas->ActulizarTxt();
+    }));
 }
 
 void ControladorCanvas::BtnAtackBasic() {

@@ -1,6 +1,9 @@
 #pragma once
 // The game screen of a level: joystick, attack, dash and skill buttons, health bar,
 // potion and lives counters, game-over panel, pause.
+#include <vector>
+
+#include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
 
 namespace engine {
@@ -49,6 +52,11 @@ public:
     void QuitarPausaGame();
 
     void onCreate() override;
+
+private:
+    // The warrior and the enemies tell what happened; the screen keeps up by listening.
+    void Escuchar();
+    std::vector<engine::Subscription> oidos_;
 };
 
 }  // namespace gatefall

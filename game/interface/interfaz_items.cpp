@@ -5,9 +5,9 @@
 
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/inventario.hpp"
 #include "game/interface/monedas_interfaz.hpp"
-#include "game/interface/number_format.hpp"
 #include "game/interface/slot.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 

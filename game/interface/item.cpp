@@ -5,11 +5,12 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/consumibles_interfaz.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/inventario.hpp"
 #include "game/interface/monedas_interfaz.hpp"
-#include "game/interface/number_format.hpp"
 #include "game/interface/slot.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
@@ -66,18 +67,18 @@ void Item::InteraccionConelItem() {
         // in-level grid still keeps the item: it goes straight into the saved game.
         if (canvas && canvas->inventarioGame) canvas->inventarioGame->AddItem(*prenda);
         else if (datos) datos->GuardanItemInventario(prenda->Item());
-        world().event("picked up " + prenda->nombre + " (level " + std::to_string(prenda->lvl) + ")");
+        Raise(world(), events::Pickup{events::Pickup::Kind::Item, prenda->nombre, prenda->lvl});
     } else if (pocion) {
         if (datos) {
             datos->GuardarPocion();
-            world().event("picked up a potion (potions " + std::to_string(datos->pocionHP) + ")");
+            Raise(world(), events::Pickup{events::Pickup::Kind::Potion, {}, 0, datos->pocionHP});
         }
         if (canvas && canvas->pociones) canvas->pociones->ActulizarTxtPosion();
         if (canvas && canvas->btnPocionHP) canvas->btnPocionHP->setInteractable(true);
     } else if (vida) {
         if (datos) {
             datos->GuardarVida();
-            world().event("picked up a life (lives " + std::to_string(datos->vidas) + ")");
+            Raise(world(), events::Pickup{events::Pickup::Kind::Life, {}, 0, datos->vidas});
         }
         ControlPersonaje* warrior = ControlPersonaje::Instance.get();
         if (warrior && warrior->vidas) warrior->vidas->actualizarVidas();
@@ -86,8 +87,7 @@ void Item::InteraccionConelItem() {
         const float monedas = CalcularCantidadDeMonedas();
         if (datos) {
             datos->addMonedas(monedas);
-            world().event("picked up " + NumberFormat::Pattern(monedas, "0") + " coins (coins " +
-                          NumberFormat::Pattern(datos->monedas, "0") + ")");
+            Raise(world(), events::Pickup{events::Pickup::Kind::Coins, {}, 0, 0, monedas, datos->monedas});
         }
         if (canvas && canvas->uiMonedas) canvas->uiMonedas->ActulizarTxt();
     }

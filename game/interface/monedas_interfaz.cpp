@@ -1,7 +1,7 @@
 #include "game/interface/monedas_interfaz.hpp"
 
 #include "engine/ui/ui.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {

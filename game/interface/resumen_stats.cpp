@@ -1,7 +1,7 @@
 #include "game/interface/resumen_stats.hpp"
 
 #include "engine/ui/ui.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 
 namespace gatefall {
 

@@ -4,7 +4,7 @@
 
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 
 namespace gatefall {
 

@@ -2,11 +2,11 @@
 
 #include "engine/core/log.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/events/number_format.hpp"
 #include "game/interface/interfaz_equipar.hpp"
 #include "game/interface/interfaz_equipar_perro.hpp"
 #include "game/interface/interfaz_items.hpp"
 #include "game/interface/interfaz_promocion.hpp"
-#include "game/interface/number_format.hpp"
 
 namespace gatefall {
 

@@ -4,6 +4,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/interface/show_interactable_btn.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/sound/controlador_sonido.hpp"
@@ -47,7 +48,7 @@ void BarreraNivel::SubirOBajar() {
     }
     if (!abierta_) {
         abierta_ = true;
-        world().event(gameObject().name() + " opens");
+        Raise(world(), events::BarrierOpens{gameObject().name()});
     }
     // Without a camera there is nothing to take over (and nothing to hand back later).
     if (seguirConCamara && !camaraAsignada && camara) {

@@ -7,6 +7,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/skin_player.hpp"
+#include "game/events/narration.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -31,6 +32,12 @@ void ControladorGame::onCreate() {
         return;
     }
     Instance = this;
+    oidos_.push_back(Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
+        TemblorCam(e.duration, e.decay, e.amplitude, e.kind);
+    }));
+    oidos_.push_back(Listen<events::WarriorStarts>(world(), [this](const events::WarriorStarts& e) {
+        e.warrior->camara = camara;
+    }));
 }
 
 void ControladorGame::onStart() {

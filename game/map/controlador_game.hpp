@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
 
@@ -58,6 +59,10 @@ public:
 
     void onCreate() override;
     void onStart() override;
+
+private:
+    // A blow somewhere in the level shakes the camera; a warrior starting gets the camera.
+    std::vector<engine::Subscription> oidos_;
 };
 
 }  // namespace gatefall

@@ -2,6 +2,8 @@
 
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
+#include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
 
@@ -14,6 +16,13 @@ void NivelDeMapaSelect::onCreate() {
     }
     Instance = this;
     world().dontDestroyOnLoad(gameObject());
+    jefeVencido_ = Listen<events::EnemyDies>(world(), [this](const events::EnemyDies& e) {
+        GuardarYCargar* save = GuardarYCargar::Instance.get();
+        if (!e.boss || !save || Instance.get() != this) return;
+        const int antes = save->mapas;
+        save->MapaDesbloqueado(mapaSeleccionado_ + 1);
+        if (save->mapas != antes) Raise(world(), events::MapUnlocked{save->mapas});
+    });
 }
 
 void NivelDeMapaSelect::onStart() {

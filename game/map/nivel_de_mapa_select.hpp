@@ -2,6 +2,7 @@
 // The map, level and scene the player chose. One object for the whole run: the first one
 // created survives every scene load, and any later copy (the menu scene loaded again)
 // removes itself. The choice is not saved: every run starts at map 1, level 1, scene 0.
+#include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
 
 namespace gatefall {
@@ -35,6 +36,8 @@ private:
     int mapaSeleccionado_ = 1;
     int nivelSeleccionado_ = 1;
     int scenaSeleccionada_ = 0;
+    // A beaten boss unlocks the map after the chosen one.
+    engine::Subscription jefeVencido_;
 };
 
 }  // namespace gatefall

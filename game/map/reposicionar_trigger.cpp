@@ -3,7 +3,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 

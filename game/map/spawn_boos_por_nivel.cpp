@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/enemigos_del_nivel.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
@@ -28,7 +29,7 @@ void SpawnBoosPorNivel::onTriggerEnter(engine::Collider& other) {
     engine::log::info(std::to_string(nivel) + " : " + std::to_string(mapa));
 
     if (ControladorGame* g = ControladorGame::Instance.get()) g->PuertasEnElBloque(transform().position());
-    world().event(gameObject().name() + " boss fight starts");
+    Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::BossStarts});
     if (nivel >= 1 && nivel <= static_cast<int>(indiceBossNivel.size())) {
         SpawnBoos(indiceBossNivel[static_cast<std::size_t>(nivel - 1)], jugador);
     } else {
@@ -55,7 +56,7 @@ engine::Routine SpawnBoosPorNivel::ContadorDeEnemys() {
         if (spawnRecompensa) spawnRecompensa->setActive(true);
         if (musicaDeFondo)
             if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->MuteAmbiente();
-        world().event(gameObject().name() + " boss fight over");
+        Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::BossOver});
         gameObject().setActive(false);
         co_return;
     }

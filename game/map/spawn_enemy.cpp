@@ -6,6 +6,7 @@
 #include "engine/core/random.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/map/enemigos_del_nivel.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
@@ -33,7 +34,7 @@ void SpawnEnemy::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& entra = other.gameObject();
     if (!entra.compareTag("Player")) return;
     const engine::Ref<engine::GameObject> jugador(&entra);
-    world().event(gameObject().name() + " fight starts");
+    Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::Starts});
     spawnArea(jugador);
     ++contOleadas;
     NarrarOleada();
@@ -90,7 +91,7 @@ engine::Routine SpawnEnemy::ContadorDeEnemys() {
         co_await engine::waitSeconds(kSondeo);
         if (Vivos() <= 0 && contOleadas == numOleadas) {
             oleadasFinish = true;
-            world().event(gameObject().name() + " finished");
+            Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::Finished});
             if (audioFondo)
                 if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->MuteAmbiente();
             gameObject().setActive(false);
@@ -100,7 +101,7 @@ engine::Routine SpawnEnemy::ContadorDeEnemys() {
 }
 
 void SpawnEnemy::NarrarOleada() {
-    world().event(gameObject().name() + " wave " + std::to_string(contOleadas) + " of " + std::to_string(numOleadas));
+    Raise(world(), events::Wave{gameObject().name(), contOleadas, numOleadas});
 }
 
 }  // namespace gatefall

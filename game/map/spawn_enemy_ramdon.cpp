@@ -8,6 +8,7 @@
 #include "engine/core/random.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/enemigos_del_nivel.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
@@ -77,7 +78,7 @@ void SpawnEnemyRamdon::onTriggerEnter(engine::Collider& other) {
 
     if (trampasBloque) trampasBloque->ActivarTrampas();
     if (ControladorGame* g = ControladorGame::Instance.get()) g->PuertasEnElBloque(transform().position());
-    world().event(gameObject().name() + " fight starts");
+    Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::Starts});
 
     if (spawnSubBoos) {
         SpawnNivel(kNivelSubBoos);
@@ -192,12 +193,12 @@ void SpawnEnemyRamdon::Limpiar() {
     if (audioFondo)
         if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->MuteAmbiente();
     oleadasFinish = true;
-    world().event(gameObject().name() + " cleared");
+    Raise(world(), events::Fight{gameObject().name(), events::Fight::Stage::Cleared});
     gameObject().setActive(false);
 }
 
 void SpawnEnemyRamdon::NarrarOleada() {
-    world().event(gameObject().name() + " wave " + std::to_string(contOleadas) + " of " + std::to_string(numOleadas));
+    Raise(world(), events::Wave{gameObject().name(), contOleadas, numOleadas});
 }
 
 }  // namespace gatefall

@@ -7,6 +7,7 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
 #include "game/enemies/giro.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace gatefall {
@@ -48,7 +49,7 @@ engine::Routine SpawnHordaPrueba::Horda() {
         co_await engine::waitSeconds(intervalo);
     }
     while (Vivos() > 0) co_await engine::waitSeconds(kSondeo);
-    if (!tipos.empty()) world().event("the horde is beaten");
+    if (!tipos.empty()) Raise(world(), events::HordeBeaten{});
 }
 
 void SpawnHordaPrueba::Traer(int tipo, engine::Vec3 punto) {

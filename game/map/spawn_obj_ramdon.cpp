@@ -6,6 +6,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -30,7 +31,7 @@ void SpawnObjRamdon::onStart() {
     engine::GameObject& copia = world().instantiate(*objetosPosibles[static_cast<std::size_t>(k)],
                                                     transform().position(), giro, &gameObject());
     copia.setName(NombreEnSuSitio(copia.name(), transform().position()));
-    world().event("loot: " + copia.name() + " placed");
+    Raise(world(), events::Loot{copia.name()});
 }
 
 }  // namespace gatefall

@@ -6,6 +6,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 
 namespace gatefall {
@@ -56,7 +57,7 @@ void SpawnerItemPorNivel::Colocar(const engine::GameObject& plantilla) {
     engine::GameObject& copia =
         world().instantiate(plantilla, transform().position(), transform().rotation(), &gameObject());
     copia.setName(NombreEnSuSitio(plantilla.name(), transform().position()));
-    world().event("loot: " + copia.name() + " dropped");
+    Raise(world(), events::Loot{copia.name(), true});
 }
 
 }  // namespace gatefall

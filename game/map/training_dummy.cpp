@@ -7,7 +7,8 @@
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 
 namespace gatefall {
@@ -39,14 +40,14 @@ void TrainingDummy::onTriggerEnter(engine::Collider& other) {
     if (!d) return;
     DamageRoll roll = TirarDamage(*d, 0);
     const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
-    world().event("dummy takes " + texto + " from " + arma.name());
+    Raise(world(), events::Damage{events::Blanco::Dummy, gameObject().name(), roll.amount, arma.name()});
     if (!roll.critico) return;
     InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
     if (!pool) return;
     if (AutodesTruccion* label =
             pool->OnEnableObjReturn(kCriticoEnemigo, transform().position() + engine::Vec3{0, 2, 0}, transform().rotation())) {
         label->TextFlotante(texto);
-        world().event("critical text " + texto + " above " + gameObject().name());
+        Raise(world(), events::CriticalText{roll.amount, gameObject().name()});
     }
 }
 

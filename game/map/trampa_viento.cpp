@@ -4,6 +4,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/effects.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
@@ -23,7 +24,7 @@ void TrampaViento::onTriggerEnter(engine::Collider& other) {
     ControlPersonaje* warrior = ControlPersonaje::Instance.get();
     if (warrior && warrior->rgb) {
         warrior->rgb->velocity += transform().forward() * fuerza;
-        world().event("warrior pushed by " + gameObject().name());
+        Raise(world(), events::WindPush{gameObject().name()});
     }
     if (audioC)
         if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);

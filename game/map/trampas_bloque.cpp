@@ -2,6 +2,7 @@
 
 #include "engine/core/random.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 
 namespace gatefall {
 
@@ -12,7 +13,7 @@ void TrampasBloque::ActivarTrampas() {
         engine::GameObject* trampa = ref.get();
         if (!trampa || r > pro) continue;
         trampa->setActive(true);
-        world().event(trampa->name() + " armed");
+        Raise(world(), events::Trap{trampa->name(), events::Trap::Kind::Armed});
     }
 }
 

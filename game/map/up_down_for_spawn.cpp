@@ -4,6 +4,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
@@ -19,7 +20,7 @@ engine::Routine UpDownForSpawn::UpForSpawn() {
     TemblorCam();
     moverDown = false;
     moverUp = true;
-    world().event("gate set rises");
+    Raise(world(), events::Gates{true});
     co_await engine::waitSeconds(timeMovimiento);
     if (propio != movimiento_) co_return;
     moverUp = false;
@@ -32,7 +33,7 @@ engine::Routine UpDownForSpawn::DownForSpawn() {
     TemblorCam();
     moverUp = false;
     moverDown = true;
-    world().event("gate set sinks");
+    Raise(world(), events::Gates{false});
     co_await engine::waitSeconds(timeMovimiento);
     if (propio != movimiento_) co_return;
     moverDown = false;

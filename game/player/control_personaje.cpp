@@ -14,9 +14,8 @@
 #include "game/abilities/habilidades_player.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/skin_player.hpp"
-#include "game/interface/controlador_canvas.hpp"
-#include "game/interface/cooldawn_ui.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
@@ -45,8 +44,7 @@ void ControlPersonaje::onCreate() {
 }
 
 void ControlPersonaje::onStart() {
-    if (ControladorGame* g = ControladorGame::Instance.get()) camara = g->camara;
-    if (ControladorCanvas* c = ControladorCanvas::Instance.get()) joystick = c->joystick;
+    Tell(world(), events::WarriorStarts{this});
 }
 
 void ControlPersonaje::onUpdate() {
@@ -111,22 +109,20 @@ void ControlPersonaje::RotarPersonaje(engine::Vec3 direccion) {
 void ControlPersonaje::Dash() {
     if (estaDead || controlado) return;
     if (!puedoDash) {
-        world().event("dash refused: recharging");
+        Raise(world(), events::DashRefused{});
         return;
     }
     puedoDash = false;
     if (animator) animator->setTrigger(variableDash);
     dashAdelante(distanciaDash);
-    world().event("warrior dashes");
+    Raise(world(), events::Dash{cooldawnDash});
     startRoutine(recargaDash());
-    if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->cooldawnDashUI)
-        c->cooldawnDashUI->startCooldawn(cooldawnDash);
 }
 
 engine::Routine ControlPersonaje::recargaDash() {
     co_await engine::waitSeconds(cooldawnDash);
     puedoDash = true;
-    world().event("dash ready");
+    Raise(world(), events::DashReady{});
 }
 
 void ControlPersonaje::dashAdelante(float impulso) {
@@ -171,7 +167,7 @@ float ControlPersonaje::CacularDamage(const DatosUnidad& datosAtack) {
                 pool->OnEnableObjReturn(kCriticoJugador, transform().position(), transform().rotation());
             if (label) {
                 label->TextFlotante(texto);
-                world().event("critical text " + texto + " above the warrior");
+                Raise(world(), events::CriticalText{roll.amount, "the warrior"});
             }
         }
     }
@@ -186,7 +182,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
     if (!d || !logicaVida) return;
     const float damage = CacularDamage(*d);
     logicaVida->onDamage(damage);
-    world().event("warrior takes " + NumberFormat::Pattern(damage, "#.#") + " from " + atacante.name());
+    Raise(world(), events::Damage{events::Blanco::Warrior, gameObject().name(), damage, atacante.name()});
 
     if (logicaVida->vida <= 0) {
         if (salvavidas) {
@@ -194,7 +190,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
             salvavidas = false;
             logicaVida->vida = 1;
             logicaVida->ActualizarBarraVida();
-            world().event("warrior rescued at 1 health");
+            Raise(world(), events::WarriorRescued{});
         } else {
             estaDead = true;
             invulnerable = true;
@@ -202,7 +198,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
                 animator->setTrigger(variableDead);
                 animator->setBool(variableVivo, false);
             }
-            world().event("warrior dies");
+            Raise(world(), events::WarriorDies{});
             logicaVida->MostrarGameOver();
             return;
         }
@@ -214,7 +210,7 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
             animator->setTrigger(triggerControl);
         }
         controlado = true;
-        world().event("warrior stunned");
+        Raise(world(), events::WarriorStunned{});
         startRoutine(finishControl());
     }
 }
@@ -225,7 +221,7 @@ engine::Routine ControlPersonaje::finishControl() {
     const bool eraControlado = controlado;
     controlado = false;
     estaAtacando = false;
-    if (eraControlado) world().event("stun ends");
+    if (eraControlado) Raise(world(), events::StunEnds{});
 }
 
 engine::Routine ControlPersonaje::destroyObjeto(engine::Ref<engine::GameObject> obj, float ss) {
@@ -243,7 +239,7 @@ void ControlPersonaje::RevivirPlayer() {
     estaDead = false;
     invulnerable = false;
     salvavidas = true;
-    world().event("warrior revives (lives left " + std::to_string(save->vidas) + ")");
+    Raise(world(), events::WarriorRevives{save->vidas});
 }
 
 }  // namespace gatefall

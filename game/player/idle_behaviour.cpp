@@ -1,5 +1,6 @@
 #include "game/player/idle_behaviour.hpp"
 
+#include "game/events/narration.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
 
@@ -25,7 +26,7 @@ void IdleBehaviour::onStateUpdate(engine::Animator& animator) {
     // Opens the latch again at once, so a press during the first hit carries on to the
     // second.
     combo->canReciveInput = !combo->canReciveInput;
-    animator.world().event("combo hit 1");
+    Raise(animator.world(), events::ComboHit{1});
 }
 
 }  // namespace gatefall

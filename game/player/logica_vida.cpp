@@ -4,8 +4,8 @@
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
-#include "game/interface/controlador_canvas.hpp"
-#include "game/interface/number_format.hpp"
+#include "game/events/narration.hpp"
+#include "game/events/number_format.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
@@ -34,7 +34,6 @@ void LogicaVida::onHeal(float heal) {
 void LogicaVida::healPocionHP() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (!datos) return;
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
     const int pociones = datos->GetPocionHp();
     if (pociones >= 1) {
         // Near full health the heal stops at the maximum: the line tells what was given back.
@@ -42,22 +41,15 @@ void LogicaVida::healPocionHP() {
         onHeal(vidaMax * kCuracionPocion);
         datos->UsarPocion();
         if (psHealing) psHealing->restart();
-        world().event("potion: healed " + NumberFormat::Pattern(vida - antes, "#.#") + " (potions left " +
-                      std::to_string(datos->pocionHP) + ")");
+        Raise(world(), events::Potion{vida - antes, datos->pocionHP});
         return;
     }
-    if (canvas && canvas->txtNumPociones) canvas->txtNumPociones->setText(std::to_string(pociones));
-    if (canvas && canvas->btnPocionHP) canvas->btnPocionHP->setInteractable(pociones > 0);
-    world().event("potion refused: none left");
+    Raise(world(), events::PotionRefused{pociones});
 }
 
 void LogicaVida::ActualizarBarraVida() {
-    engine::Image* barra = barraDeVida.get();
-    if (!barra) {
-        ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-        if (canvas) barra = canvas->barraDeVida.get();
-    }
-    if (barra) barra->setFillAmount(vida / vidaMax);
+    if (engine::Image* barra = barraDeVida.get()) barra->setFillAmount(vida / vidaMax);
+    else Tell(world(), events::HealthBar{vida / vidaMax});
 }
 
 void LogicaVida::PorcentajesDeVida() {
@@ -74,10 +66,7 @@ void LogicaVida::PorcentajesDeVida() {
 }
 
 void LogicaVida::MostrarGameOver() {
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (!canvas || !canvas->gameOver) return;
-    canvas->gameOver->setActive(true);
-    world().event("game over panel shown");
+    Tell(world(), events::GameOverAsked{});
 }
 
 }  // namespace gatefall

@@ -1,5 +1,6 @@
 #include "game/player/transcicion_one_behaviour.hpp"
 
+#include "game/events/narration.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
 
@@ -19,7 +20,7 @@ void TranscicionOneBehaviour::onStateUpdate(engine::Animator& animator) {
     // window; after a press made in this window it leaves it open.
     combo->canReciveInput = !combo->canReciveInput;
     combo->inputRecive = false;
-    animator.world().event("combo hit " + std::to_string(golpe_));
+    Raise(animator.world(), events::ComboHit{golpe_});
 }
 
 void TranscicionOneBehaviour::onStateExit(engine::Animator&) {

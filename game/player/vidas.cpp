@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/ui/ui.hpp"
-#include "game/interface/controlador_canvas.hpp"
+#include "engine/scene/world.hpp"
+#include "game/events/narration.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace gatefall {
@@ -16,16 +16,7 @@ void Vidas::onStart() {
 void Vidas::actualizarVidas() {
     GuardarYCargar* datos = GuardarYCargar::Instance.get();
     if (datos) numeroDeVidas = datos->vidas;
-    ControladorCanvas* canvas = ControladorCanvas::Instance.get();
-    if (!canvas) return;
-    if (canvas->txtNumVidas) canvas->txtNumVidas->setText(std::to_string(numeroDeVidas));
-    const bool sinVidas = numeroDeVidas <= 0;
-    if (canvas->btnRevivir) canvas->btnRevivir->setInteractable(!sinVidas);
-    // Without lives the only way back is the advert that grants one.
-    if (canvas->btnAnuncio) canvas->btnAnuncio->gameObject().setActive(sinVidas);
-    // The field, not GetPocionHp (which saves): this may run before the store has set up
-    // a new game, and a record written then would be taken for an old save to back up.
-    if (canvas->btnPocionHP && datos) canvas->btnPocionHP->setInteractable(datos->pocionHP > 0);
+    Tell(world(), events::LivesShown{numeroDeVidas});
 }
 
 void Vidas::sumarVidas(int /*vida*/) {

@@ -13,7 +13,7 @@
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
 #include "game/abilities/spawm_proyectiles.hpp"
-#include "game/interface/text_flotante.hpp"
+#include "game/abilities/text_flotante.hpp"
 
 namespace poolstest {
 

@@ -9,13 +9,13 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "game/abilities/auto_desactivar.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/spawm_proyectiles.hpp"
 #include "game/abilities/spawn_multiple.hpp"
 #include "game/abilities/trampa.hpp"
 #include "game/abilities/velocidad_obj.hpp"
-#include "game/map/auto_desactivar.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace projectilestest {

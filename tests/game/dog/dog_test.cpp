@@ -20,17 +20,19 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/abilities/text_flotante.hpp"
 #include "game/dog/atacar_enemigo.hpp"
 #include "game/dog/buscador_de_enemigos.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/dog/persegir.hpp"
 #include "game/dog/xoloitzcuintle.hpp"
-#include "game/interface/text_flotante.hpp"
+#include "game/events/game_events.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/saved/slot_info.hpp"
+#include "tests/support/events.hpp"
 
 namespace dogtest {
 
@@ -301,6 +303,11 @@ TEST_P(Hit, TakesTheRolledDamageLessItsDefenceAndOnlyACriticalShowsANumber) {
     EXPECT_FLOAT_EQ(50 - c.damage, detectar->vidaActual);
     EXPECT_FLOAT_EQ(50 - c.damage, vida->vida);
     EXPECT_EQ(1, count("Perro takes " + std::string(c.text) + " from Mordida"));
+    const auto hits = testsupport::raised<gatefall::events::Damage>(world.events());
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_EQ(gatefall::events::Blanco::Dog, hits[0].target);
+    EXPECT_FLOAT_EQ(c.damage, hits[0].amount);
+    EXPECT_EQ("Mordida", hits[0].attack);
     const bool critico = c.probCrit > 0;
     EXPECT_EQ(critico ? 1 : 0, count("critical text " + std::string(c.text) + " above Perro"));
     auto labels = world.findObjectsOfType<gatefall::TextFlotante>();

@@ -23,13 +23,15 @@
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
+#include "game/abilities/text_flotante.hpp"
 #include "game/enemies/logica_enemigo.hpp"
-#include "game/interface/text_flotante.hpp"
+#include "game/events/game_events.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/events.hpp"
 
 namespace enemytest {
 
@@ -675,6 +677,11 @@ TEST_F(Enemies, DeathPaysTheCoinsIntoTheSavedGameAndShowsThemAsKind7) {
         EXPECT_NEAR(0, engine::distance(t->transform().position(), e->transform().position()), 1e-4f);
         EXPECT_EQ(1, count(std::string("coin text ") + c.shown + " above Goblin"));
         EXPECT_EQ(1, count(std::string("Goblin dies, paying ") + c.said + " coins"));
+        const auto deaths = testsupport::raised<gatefall::events::EnemyDies>(world.events());
+        ASSERT_EQ(1u, deaths.size());
+        EXPECT_EQ("Goblin", deaths[0].name);
+        ASSERT_TRUE(deaths[0].coins.has_value());
+        EXPECT_FLOAT_EQ(c.monedas, *deaths[0].coins);
         stepFor(1.1);  // the label gives itself back
     }
 }

@@ -228,6 +228,24 @@ TEST_F(Screen, ASecondGameScreenLeavesTheFirstRegistered) {
     EXPECT_EQ(ControladorCanvas::Instance.get(), first);
 }
 
+// Every screen hears the warrior's skills and dash, but only the registered one answers:
+// the second one's buttons stay free.
+TEST_F(Screen, ASecondGameScreenStartsNoCooldownOfItsOwn) {
+    engine::GameObject& otro = world.createObject("Otro");
+    auto& segunda = otro.addComponent<ControladorCanvas>();
+    auto& giro = world.createObject("OtroGiro").addComponent<gatefall::CooldawnUI>();
+    auto& dash = world.createObject("OtroDash").addComponent<gatefall::CooldawnUI>();
+    segunda.cooldawnCuadradoUI = &giro;
+    segunda.cooldawnDashUI = &dash;
+    ASSERT_TRUE(click("BtnCuadrado"));
+    ASSERT_TRUE(click("BtnDash"));
+    world.step(kFrame);
+    EXPECT_TRUE(widget<gatefall::CooldawnUI>("Canvas/BtnCuadrado").enCooldawn());
+    EXPECT_TRUE(widget<gatefall::CooldawnUI>("Canvas/BtnDash").enCooldawn());
+    EXPECT_FALSE(giro.enCooldawn());
+    EXPECT_FALSE(dash.enCooldawn());
+}
+
 TEST_F(Screen, TheSkillsShakeOfTheCameraIsAShortBump) {
     engine::GameObject& rig = world.createObject("Rig");
     auto& source = rig.addComponent<engine::CameraImpulseSource>();

@@ -9,7 +9,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
-#include "game/map/auto_desactivar.hpp"
+#include "game/abilities/auto_desactivar.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/mirar_camara.hpp"
 #include "game/map/ocilar.hpp"

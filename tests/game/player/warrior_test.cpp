@@ -17,13 +17,15 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/abilities/text_flotante.hpp"
+#include "game/events/game_events.hpp"
 #include "game/interface/controlador_canvas.hpp"
-#include "game/interface/text_flotante.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "tests/support/events.hpp"
 
 namespace warriortest {
 
@@ -362,6 +364,11 @@ TEST_F(Warrior, AHitIsReducedByTheDefenceAndOnlyACriticalShowsANumber) {
     hit(attack("Zarpazo", 10, 1.5f, 100, 150, false));
     EXPECT_FLOAT_EQ(50 - 12 - 18, vida->vida);
     EXPECT_EQ(1, count("warrior takes 18 from Zarpazo"));
+    const auto hits = testsupport::raised<gatefall::events::Damage>(world.events());
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ(gatefall::events::Blanco::Warrior, hits[1].target);
+    EXPECT_FLOAT_EQ(18, hits[1].amount) << "what the warrior lost, read from the event";
+    EXPECT_EQ("Zarpazo", hits[1].attack);
     EXPECT_EQ(1, count("critical text 18 above the warrior"));
     auto labels = world.findObjectsOfType<gatefall::TextFlotante>();
     ASSERT_EQ(1u, labels.size());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 
 using gatefall::NumberFormat;
 

@@ -1,4 +1,4 @@
-#include "game/interface/number_format.hpp"
+#include "game/events/number_format.hpp"
 
 #include <cmath>
 #include <cstdio>

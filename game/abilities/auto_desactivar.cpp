@@ -1,4 +1,4 @@
-#include "game/map/auto_desactivar.hpp"
+#include "game/abilities/auto_desactivar.hpp"
 
 #include "engine/scene/reflection.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/interface/text_flotante.hpp"
+#include "game/abilities/text_flotante.hpp"
 
 #include "engine/core/random.hpp"
 #include "engine/scene/reflection.hpp"
