@@ -1,6 +1,6 @@
 // The page around the game: the hooks' first values, the address's parameters handed to
 // the game as arguments, the loading bar, the "turn your phone" notice (the game waits
-// while the phone is upright), full screen and sound on the first touch, and the service
+// while the phone is upright), full screen and sound from the first touch, and the service
 // worker that lets the game start offline (registered once the game draws, so its copy
 // comes from what the page has already downloaded).
 (function () {
@@ -20,7 +20,10 @@
     saveText: function () { return null; },
     storedText: function () { return null; },
     flush: function () { return Promise.reject(new Error('the game has not started')); },
-    uiRect: function () { return null; }
+    uiRect: function () { return null; },
+    // A touch, click or key has come: the game opens its sound then (pre.js).
+    gestured: false,
+    openSound: function () {}
   };
 
   var spanish = /^es\b/i.test(navigator.language || '');
@@ -108,6 +111,10 @@
 
   var wentFullScreen = false;
   function onGesture() {
+    if (!g.gestured) {
+      g.gestured = true;
+      g.openSound();
+    }
     contexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume().catch(function () {});
     });
