@@ -138,6 +138,19 @@
     document.addEventListener(type, onGesture, {capture: true, passive: true});
   });
 
+  // The canvas's WebGL2 context, made before the page first paints rather than once the
+  // game has come down: making one waits on the browser's GPU process, the longest wait of
+  // the game's start, which here overlaps the download. A canvas has one context, so the
+  // game's own request (platform/html5/page_window.cpp) gets this one: the same attributes.
+  try {
+    document.getElementById('canvas').getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false
+    });
+  } catch (e) {
+    // The game asks again and says what it could not get.
+  }
+
   var params = [];
   new URLSearchParams(window.location.search).forEach(function (value, name) {
     params.push(name + '=' + value);

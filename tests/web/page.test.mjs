@@ -21,12 +21,17 @@ test('the page loads on a phone and draws without an error', { skip, timeout: 18
         view: [innerWidth, innerHeight],
         dpr: devicePixelRatio,
         webgl2: !!c.getContext('webgl2'),
+        attributes: (({ alpha, depth, stencil, antialias, preserveDrawingBuffer }) =>
+          ({ alpha, depth, stencil, antialias, preserveDrawingBuffer }))(c.getContext('webgl2').getContextAttributes()),
         error: window.gatefall.error,
         rotateShown: getComputedStyle(document.getElementById('rotate')).display !== 'none',
       };
     });
     assert.deepEqual(shape.css, shape.view, 'the canvas fills the viewport');
     assert.deepEqual(shape.px, shape.view.map((v) => Math.round(v * shape.dpr)), 'drawn at CSS size x devicePixelRatio');
+    // The page makes the context before the game asks for it: with the game's attributes
+    // (one sample a pixel, as the minimap's copy into the frame needs).
+    assert.deepEqual(shape.attributes, { alpha: false, depth: true, stencil: false, antialias: false, preserveDrawingBuffer: false });
     assert.equal(shape.error, null);
     assert.equal(shape.rotateShown, false, 'no "turn the phone" notice when it is held sideways');
     assert.deepEqual(problems, []);
