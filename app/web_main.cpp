@@ -265,6 +265,19 @@ private:
 
     void frame() {
         if (failed_ || over_ || !session_) return;
+        // The canvas's shaders were left compiling while the game started; a browser that
+        // cannot build them stops here, as it would have on opening the canvas.
+        if (!canvasChecked_) {
+            canvasChecked_ = true;
+            if (::platform::PageWindow* page = frontend_.page()) {
+                try {
+                    page->finishOpening();
+                } catch (const ::platform::PageError& e) {
+                    fail(std::string("gatefall: ") + e.what());
+                    return;
+                }
+            }
+        }
         if (gf_js_paused()) {
             due_ = 0;
             return;
@@ -342,6 +355,7 @@ private:
     double due_ = 0;
     std::vector<std::pair<std::string, std::string>> query_;
     bool stepPerDrawing_ = false;
+    bool canvasChecked_ = false;
     bool started_ = false;  // set up and playing: warnings no longer tell why it could not start
     bool failed_ = false;
     bool over_ = false;

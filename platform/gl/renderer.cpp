@@ -463,7 +463,7 @@ struct Renderer::Impl {
 
     // The programs are started before the font is packed and the meshes are built, and
     // checked after: the GPU compiles them meanwhile.
-    explicit Impl(const std::string& fontPath)
+    Impl(const std::string& fontPath, ProgramCheck check)
         : started{startProgram(kSceneVS, kColorFS), startProgram(kLineVS, kColorFS), startProgram(kUiVS, kUiFS)},
           font(fontPath) {
         glGenBuffers(1, &instanceVbo);
@@ -528,9 +528,24 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-        sceneProgram = checkProgram(started[0]);
-        lineProgram = checkProgram(started[1]);
-        uiProgram = checkProgram(started[2]);
+        if (check == ProgramCheck::Now) checkPrograms();
+    }
+
+    bool programsChecked = false;
+    std::string programProblem;
+
+    void checkPrograms() {
+        if (!programProblem.empty()) throw std::runtime_error(programProblem);
+        if (programsChecked) return;
+        try {
+            sceneProgram = checkProgram(started[0]);
+            lineProgram = checkProgram(started[1]);
+            uiProgram = checkProgram(started[2]);
+        } catch (const std::runtime_error& e) {
+            programProblem = e.what();
+            throw;
+        }
+        programsChecked = true;
         uViewProj = glGetUniformLocation(sceneProgram, "uViewProj");
         uToLight = glGetUniformLocation(sceneProgram, "uToLight");
         uEye = glGetUniformLocation(sceneProgram, "uEye");
@@ -555,9 +570,17 @@ struct Renderer::Impl {
         glDeleteTextures(1, &atlas);
         releaseMinimap();
         releaseScene();
-        glDeleteProgram(sceneProgram);
-        glDeleteProgram(lineProgram);
-        glDeleteProgram(uiProgram);
+        if (programsChecked) {
+            glDeleteProgram(sceneProgram);
+            glDeleteProgram(lineProgram);
+            glDeleteProgram(uiProgram);
+        } else if (programProblem.empty()) {
+            for (const StartedProgram& p : started) {
+                glDeleteShader(p.vertex);
+                glDeleteShader(p.fragment);
+                glDeleteProgram(p.program);
+            }
+        }
     }
 
     // Every instance of the frame in one buffer; each shape then draws its slice.
@@ -604,12 +627,14 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(const std::string& fontPath) {
+Renderer::Renderer(const std::string& fontPath, ProgramCheck check) {
     if (glApiVersion() < 30) throw std::runtime_error("the renderer needs OpenGL ES 3.0");
-    impl_ = std::make_unique<Impl>(fontPath);
+    impl_ = std::make_unique<Impl>(fontPath, check);
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::checkPrograms() { impl_->checkPrograms(); }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
@@ -637,6 +662,7 @@ std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
 void Renderer::render(const engine::World& world, int width, int height, const ScreenLayout& layout,
                       const TouchRouter* touches, const RenderOptions& options) {
     Impl& d = *impl_;
+    d.checkPrograms();
     d.stats = RenderStats{};
     if (width <= 0 || height <= 0) return;
     ++d.frames;

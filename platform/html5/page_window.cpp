@@ -285,7 +285,8 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     d.software = gf_js_software_webgl(d.canvas.c_str()) != 0;
     d.fitCanvas();
     try {
-        d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_PAGE_FONT) : config.fontPath);
+        d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_PAGE_FONT) : config.fontPath,
+                                                Renderer::ProgramCheck::Later);
     } catch (const std::runtime_error& e) {
         throw PageError(e.what());
     }
@@ -303,6 +304,14 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &d, EM_FALSE, &Impl::onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &d, EM_FALSE, &Impl::onBlur);
     emscripten_set_visibilitychange_callback(&d, EM_FALSE, &Impl::onVisibility);
+}
+
+void PageWindow::finishOpening() {
+    try {
+        impl_->renderer->checkPrograms();
+    } catch (const std::runtime_error& e) {
+        throw PageError(e.what());
+    }
 }
 
 PageWindow::~PageWindow() {
