@@ -47,17 +47,36 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GameView> BrowserFrontend::open(const WindowRequest&) {
+void BrowserFrontend::prepareWindow() {
+    if (prepared_ || preparedError_) return;
     try {
         auto view = std::make_unique<BrowserView>(::platform::PageConfig{});
         page_ = &view->page();
-        return view;
+        prepared_ = std::move(view);
     } catch (const ::platform::PageError& e) {
-        throw FrontendError(e.what(), false);
+        preparedError_.emplace(e.what(), false);
     }
 }
 
+std::unique_ptr<GameView> BrowserFrontend::open(const WindowRequest&) {
+    prepareWindow();
+    if (preparedError_) {
+        const FrontendError e = *preparedError_;
+        preparedError_.reset();
+        throw e;
+    }
+    return std::move(prepared_);
+}
+
 std::unique_ptr<engine::AudioDevice> BrowserFrontend::openSound(const std::filesystem::path& contentDir) {
+    soundContent_ = contentDir;
+    return nullptr;
+}
+
+std::unique_ptr<engine::AudioDevice> BrowserFrontend::openSoundNow() {
+    if (!soundContent_) return nullptr;
+    const std::filesystem::path contentDir = std::move(*soundContent_);
+    soundContent_.reset();
     try {
         return std::make_unique<gatefall::platform::OpenAlDevice>(contentDir);
     } catch (const gatefall::platform::AudioDeviceError& e) {

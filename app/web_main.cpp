@@ -20,6 +20,7 @@
 #include "app/play_command.hpp"
 #include "app/save_lock.hpp"
 #include "app/web_query.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -106,7 +107,7 @@ public:
     void start(const std::vector<std::string>& parameters) {
         using namespace gatefall::cli;
         std::vector<std::string> args;
-        std::vector<std::pair<std::string, std::string>> query;
+        auto& query = query_;
         try {
             for (const std::string& p : parameters) query.push_back(splitParameter(p));
             args = playArgumentsFromQuery(query);
@@ -123,23 +124,24 @@ public:
             return;
         }
         session_ = std::make_unique<PlaySession>(*options, out_, err_, &frontend_);
-        startError_.clear();
-        const auto status = guarded([&] {
-            if (std::optional<int> s = session_->start()) {
-                session_.reset();
-                fail(startError_.empty() ? "gatefall: the game could not start"
-                                         : inQueryTerms(trimmed(startError_), query));
+        // The start goes in three tasks, the page free to paint and take input between
+        // them: this one, the canvas made ready, then the save opened and the first scene
+        // loaded. One task of all of it held the page for the longest stretch of its start.
+        emscripten_async_call(&WebApp::prepareStep, this, 0);
+    }
+
+    // The page's first touch, click or key: the play's sound starts (sounds begun before
+    // it go on from where they are by now).
+    void openSound() {
+        if (!started_ || failed_ || !session_) return;
+        guarded([&] {
+            try {
+                if (std::unique_ptr<engine::AudioDevice> sound = frontend_.openSoundNow())
+                    session_->world().system<engine::AudioMixer>().setDevice(std::move(sound));
+            } catch (const gatefall::cli::FrontendError& e) {
+                err_ << "gatefall: " << e.what() << "; playing without sound\n";
             }
         });
-        if (!status || !session_) return;
-        engine::KeyValueStore& store = session_->world().store();
-        // Writes made while the game set itself up (a new game's first save) are synced
-        // after the first frame, like every later one.
-        store_ = dynamic_cast<engine::SqliteStore*>(&store);
-        started_ = true;
-        startError_.clear();
-        gf_js_attach(this);
-        emscripten_set_main_loop_arg(&WebApp::tick, this, 0, 1);
     }
 
     // ---- the hooks ----
@@ -230,10 +232,52 @@ private:
         return false;
     }
 
+    static void prepareStep(void* self) {
+        WebApp& app = *static_cast<WebApp*>(self);
+        if (app.failed_ || !app.guarded([&] { app.frontend_.prepareWindow(); })) return;
+        emscripten_async_call(&WebApp::startStep, self, 0);
+    }
+
+    static void startStep(void* self) { static_cast<WebApp*>(self)->startSession(); }
+
+    void startSession() {
+        if (failed_ || !session_) return;
+        startError_.clear();
+        const auto status = guarded([&] {
+            if (std::optional<int> s = session_->start()) {
+                session_.reset();
+                fail(startError_.empty() ? "gatefall: the game could not start"
+                                         : gatefall::cli::inQueryTerms(trimmed(startError_), query_));
+            }
+        });
+        if (!status || !session_) return;
+        engine::KeyValueStore& store = session_->world().store();
+        // Writes made while the game set itself up (a new game's first save) are synced
+        // after the first frame, like every later one.
+        store_ = dynamic_cast<engine::SqliteStore*>(&store);
+        started_ = true;
+        startError_.clear();
+        gf_js_attach(this);
+        emscripten_set_main_loop_arg(&WebApp::tick, this, 0, 0);
+    }
+
     static void tick(void* self) { static_cast<WebApp*>(self)->frame(); }
 
     void frame() {
         if (failed_ || over_ || !session_) return;
+        // The canvas's shaders were left compiling while the game started; a browser that
+        // cannot build them stops here, as it would have on opening the canvas.
+        if (!canvasChecked_) {
+            canvasChecked_ = true;
+            if (::platform::PageWindow* page = frontend_.page()) {
+                try {
+                    page->finishOpening();
+                } catch (const ::platform::PageError& e) {
+                    fail(std::string("gatefall: ") + e.what());
+                    return;
+                }
+            }
+        }
         if (gf_js_paused()) {
             due_ = 0;
             return;
@@ -309,7 +353,9 @@ private:
     std::string text_;
     std::string startError_;
     double due_ = 0;
+    std::vector<std::pair<std::string, std::string>> query_;
     bool stepPerDrawing_ = false;
+    bool canvasChecked_ = false;
     bool started_ = false;  // set up and playing: warnings no longer tell why it could not start
     bool failed_ = false;
     bool over_ = false;
@@ -327,6 +373,7 @@ EMSCRIPTEN_KEEPALIVE int gf_frame_time_count(WebApp* app) { return app->frameTim
 EMSCRIPTEN_KEEPALIVE void gf_discard_saves(WebApp* app, int on) { app->discardSaves(on != 0); }
 EMSCRIPTEN_KEEPALIVE void gf_step_per_drawing(WebApp* app, int on) { app->stepPerDrawing(on != 0); }
 EMSCRIPTEN_KEEPALIVE double gf_scene_ratio(WebApp* app) { return app->sceneRatio(); }
+EMSCRIPTEN_KEEPALIVE void gf_open_sound(WebApp* app) { app->openSound(); }
 EMSCRIPTEN_KEEPALIVE void gf_pin_scene_ratio(WebApp* app, double ratio) { app->pinSceneRatio(ratio); }
 
 }  // extern "C"

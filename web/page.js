@@ -1,6 +1,6 @@
 // The page around the game: the hooks' first values, the address's parameters handed to
 // the game as arguments, the loading bar, the "turn your phone" notice (the game waits
-// while the phone is upright), full screen and sound on the first touch, and the service
+// while the phone is upright), full screen and sound from the first touch, and the service
 // worker that lets the game start offline (registered once the game draws, so its copy
 // comes from what the page has already downloaded).
 (function () {
@@ -20,7 +20,10 @@
     saveText: function () { return null; },
     storedText: function () { return null; },
     flush: function () { return Promise.reject(new Error('the game has not started')); },
-    uiRect: function () { return null; }
+    uiRect: function () { return null; },
+    // A touch, click or key has come: the game opens its sound then (pre.js).
+    gestured: false,
+    openSound: function () {}
   };
 
   var spanish = /^es\b/i.test(navigator.language || '');
@@ -108,6 +111,10 @@
 
   var wentFullScreen = false;
   function onGesture() {
+    if (!g.gestured) {
+      g.gestured = true;
+      g.openSound();
+    }
     contexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume().catch(function () {});
     });
@@ -130,6 +137,19 @@
   ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
     document.addEventListener(type, onGesture, {capture: true, passive: true});
   });
+
+  // The canvas's WebGL2 context, made before the page first paints rather than once the
+  // game has come down: making one waits on the browser's GPU process, the longest wait of
+  // the game's start, which here overlaps the download. A canvas has one context, so the
+  // game's own request (platform/html5/page_window.cpp) gets this one: the same attributes.
+  try {
+    document.getElementById('canvas').getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false
+    });
+  } catch (e) {
+    // The game asks again and says what it could not get.
+  }
 
   var params = [];
   new URLSearchParams(window.location.search).forEach(function (value, name) {

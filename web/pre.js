@@ -225,6 +225,10 @@ function gatefallAttach(app) {
     });
   };
   g.saveText = function () { return g.storedText('datos'); };
+  // The sound output is made on the player's first gesture (page.js), or now if that came
+  // while the game was still loading.
+  g.openSound = function () { Module['_gf_open_sound'](gatefallApp); };
+  if (g.gestured) g.openSound();
   // Copies asked for so far, and how many of them the last finished copy covered: a
   // write seen in the store is in IndexedDB once covered reaches what asked was then.
   g.syncTickets = function () { return {asked: gatefallSync.asked, covered: gatefallSync.covered}; };

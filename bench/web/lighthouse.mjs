@@ -33,16 +33,38 @@ const METRICS = [
   ['total-blocking-time', 'TBT'], ['cumulative-layout-shift', 'CLS'],
 ];
 
+// On a shared machine a task's length is mostly the time its thread waited for a core, and
+// Lighthouse takes the length as it was: so beside its figures, the same blocking time
+// counted from the main thread's CPU time in each task (times the simulated CPU's four),
+// which the machine's load hardly moves; and the longest tasks by CPU time.
+function mainThreadCpu(trace) {
+  const events = trace.traceEvents ?? trace;
+  let main = null, most = 0;
+  for (const t of events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')) {
+    const n = events.filter((e) => e.pid === t.pid && e.tid === t.tid && e.ph === 'X').length;
+    if (n > most) [main, most] = [t, n];
+  }
+  if (!main) return null;
+  const tasks = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.name === 'RunTask');
+  const cpu = (t) => (t.tdur ?? t.dur) / 1000;
+  return {
+    blocking: tasks.reduce((sum, t) => sum + Math.max(0, 4 * cpu(t) - 50), 0),
+    longest: tasks.map((t) => [cpu(t), t.dur / 1000]).sort((a, b) => b[0] - a[0]).slice(0, 4),
+  };
+}
+
 async function run(plainOnly) {
   const { server, url } = await serve(SITE_DIR, 0);
   if (plainOnly) server.prependListener('request', (req) => delete req.headers['accept-encoding']);
   const out = tempDir('gatefall-lighthouse-');
   const report = path.join(out, 'report.json');
   try {
-    await promisify(execFile)(process.execPath, [LIGHTHOUSE, url, '--quiet', '--output=json', `--output-path=${report}`,
+    await promisify(execFile)(process.execPath, [LIGHTHOUSE, url, '--quiet', '--output=json', `--output-path=${report}`, '--save-assets',
       `--only-categories=${CATEGORIES.join(',')}`, `--chrome-flags=${FLAGS.join(' ')}`, '--max-wait-for-load=60000'],
     { env: { ...process.env, CHROME_PATH: chromiumPath() }, maxBuffer: 64 * 1024 * 1024, timeout: 240_000 });
-    return JSON.parse(fs.readFileSync(report, 'utf8'));
+    const result = JSON.parse(fs.readFileSync(report, 'utf8'));
+    result.gatefallCpu = mainThreadCpu(JSON.parse(fs.readFileSync(path.join(out, 'report-0.trace.json'), 'utf8')));
+    return result;
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
     server.closeAllConnections();
@@ -53,7 +75,7 @@ async function run(plainOnly) {
 const now = await run(false);
 const before = await run(true);
 console.log(`Lighthouse ${version} (mobile, simulated slow 4G and CPU x4) on the served site; ` +
-  `${os.availableParallelism()} cores (nproc)`);
+  `${os.availableParallelism()} cores (nproc), load average ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 const show = (x) => (x === null || x === undefined ? '   -' : x.toFixed(2));
 console.log(`${''.padEnd(34)} ${CATEGORIES.map((c) => c.padStart(14)).join('')} ${METRICS.map(([, n]) => n.padStart(8)).join('')}`);
 for (const [name, r] of [['compressed', now], ['baseline: every file as it is', before]]) {
@@ -63,6 +85,11 @@ for (const [name, r] of [['compressed', now], ['baseline: every file as it is', 
   };
   console.log(`${name.padEnd(34)} ${CATEGORIES.map((c) => show(r.categories[c].score).padStart(14)).join('')} ` +
     `${METRICS.map(([id]) => metric(id).padStart(8)).join('')}`);
+}
+for (const [name, r] of [['compressed', now], ['baseline: every file as it is', before]]) {
+  if (!r.gatefallCpu) continue;
+  console.log(`  ${name}: TBT from the main thread's CPU time ${r.gatefallCpu.blocking.toFixed(0)} ms; its longest tasks ` +
+    `(CPU / as long as it took, ms): ${r.gatefallCpu.longest.map(([c, w]) => `${c.toFixed(0)}/${w.toFixed(0)}`).join(', ')}`);
 }
 for (const c of ['accessibility', 'best-practices', 'seo']) {
   const failing = now.categories[c].auditRefs

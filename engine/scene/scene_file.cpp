@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/scene/assets.hpp"
 #include "engine/scene/reflection.hpp"
@@ -27,10 +26,13 @@ void LoadContext::resolve() {
 json::Value readJsonFile(const std::filesystem::path& path, const std::string& displayName) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(displayName + ": cannot read " + path.string());
-    std::stringstream buf;
-    buf << in.rdbuf();
+    // In blocks: a stream copied into a string stream goes a character at a time, which
+    // in the browser build was a good part of loading a scene.
+    std::string text;
+    char block[1 << 14];
+    while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
     try {
-        return json::parse(buf.str());
+        return json::parse(text);
     } catch (const json::ParseError& e) {
         throw LoadError(displayName + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " +
                         e.what());

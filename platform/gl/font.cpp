@@ -40,7 +40,12 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
 
 Font::Font(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: through a stream iterator the font went a byte at a time, a long part of
+    // opening a browser page's canvas.
+    std::vector<unsigned char> data;
+    char block[1 << 14];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        data.insert(data.end(), block, block + static_cast<std::size_t>(in.gcount()));
     stbtt_fontinfo info;
     if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
         throw std::runtime_error("cannot read the font " + path + " (Debian's fonts-dejavu-core installs it)");

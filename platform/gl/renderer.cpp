@@ -1,10 +1,14 @@
 #include "platform/gl/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
@@ -113,38 +117,50 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("a shader does not compile: ") + log);
+// A program's shaders compiled and linked without waiting on any of it: in a browser each
+// status asked for is a round trip to the GPU process that waits for its compiler, so the
+// programs are all started first and checked together (checkProgram).
+struct StartedProgram {
+    GLuint program, vertex, fragment;
+};
+
+StartedProgram startProgram(const char* vs, const char* fs) {
+    StartedProgram started{glCreateProgram(), glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    for (auto [shader, src] : {std::pair{started.vertex, vs}, std::pair{started.fragment, fs}}) {
+        glShaderSource(shader, 1, &src, nullptr);
+        glCompileShader(shader);
+        glAttachShader(started.program, shader);
     }
-    return s;
+    glLinkProgram(started.program);
+    return started;
 }
 
-GLuint program(const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+GLuint checkProgram(const StartedProgram& started) {
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    glGetProgramiv(started.program, GL_LINK_STATUS, &ok);
+    std::string problem;
     if (!ok) {
         char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("shaders do not link: ") + log);
+        for (GLuint shader : {started.vertex, started.fragment}) {
+            GLint compiled = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled && problem.empty()) {
+                glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+                problem = std::string("a shader does not compile: ") + log;
+            }
+        }
+        if (problem.empty()) {
+            glGetProgramInfoLog(started.program, sizeof log, nullptr, log);
+            problem = std::string("shaders do not link: ") + log;
+        }
     }
-    return p;
+    glDeleteShader(started.vertex);
+    glDeleteShader(started.fragment);
+    if (!ok) {
+        glDeleteProgram(started.program);
+        throw std::runtime_error(problem);
+    }
+    return started.program;
 }
 
 struct UiVertex {
@@ -345,6 +361,7 @@ bool toScreen(const Mat4& viewProj, engine::Vec3 p, int w, int h, float& sx, flo
 }  // namespace
 
 struct Renderer::Impl {
+    std::array<StartedProgram, 3> started;
     Font font;
     SceneView sceneView;
     SceneFrame frame;
@@ -422,19 +439,11 @@ struct Renderer::Impl {
         mapSize = 0;
     }
 
-    explicit Impl(const std::string& fontPath) : font(fontPath) {
-        sceneProgram = program(kSceneVS, kColorFS);
-        lineProgram = program(kLineVS, kColorFS);
-        uiProgram = program(kUiVS, kUiFS);
-        uViewProj = glGetUniformLocation(sceneProgram, "uViewProj");
-        uToLight = glGetUniformLocation(sceneProgram, "uToLight");
-        uEye = glGetUniformLocation(sceneProgram, "uEye");
-        uFogColor = glGetUniformLocation(sceneProgram, "uFogColor");
-        uFog = glGetUniformLocation(sceneProgram, "uFog");
-        uLineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
-        uScreen = glGetUniformLocation(uiProgram, "uScreen");
-        uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
-
+    // The programs are started before the font is packed and the meshes are built, and
+    // checked after: the GPU compiles them meanwhile.
+    Impl(const std::string& fontPath, ProgramCheck check)
+        : started{startProgram(kSceneVS, kColorFS), startProgram(kLineVS, kColorFS), startProgram(kUiVS, kUiFS)},
+          font(fontPath) {
         glGenBuffers(1, &instanceVbo);
         for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
             MeshData data = buildShape(static_cast<Shape>(s));
@@ -496,6 +505,33 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        if (check == ProgramCheck::Now) checkPrograms();
+    }
+
+    bool programsChecked = false;
+    std::string programProblem;
+
+    void checkPrograms() {
+        if (!programProblem.empty()) throw std::runtime_error(programProblem);
+        if (programsChecked) return;
+        try {
+            sceneProgram = checkProgram(started[0]);
+            lineProgram = checkProgram(started[1]);
+            uiProgram = checkProgram(started[2]);
+        } catch (const std::runtime_error& e) {
+            programProblem = e.what();
+            throw;
+        }
+        programsChecked = true;
+        uViewProj = glGetUniformLocation(sceneProgram, "uViewProj");
+        uToLight = glGetUniformLocation(sceneProgram, "uToLight");
+        uEye = glGetUniformLocation(sceneProgram, "uEye");
+        uFogColor = glGetUniformLocation(sceneProgram, "uFogColor");
+        uFog = glGetUniformLocation(sceneProgram, "uFog");
+        uLineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+        uScreen = glGetUniformLocation(uiProgram, "uScreen");
+        uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
     }
 
     ~Impl() {
@@ -512,9 +548,17 @@ struct Renderer::Impl {
         glDeleteTextures(1, &atlas);
         releaseMinimap();
         releaseScene();
-        glDeleteProgram(sceneProgram);
-        glDeleteProgram(lineProgram);
-        glDeleteProgram(uiProgram);
+        if (programsChecked) {
+            glDeleteProgram(sceneProgram);
+            glDeleteProgram(lineProgram);
+            glDeleteProgram(uiProgram);
+        } else if (programProblem.empty()) {
+            for (const StartedProgram& p : started) {
+                glDeleteShader(p.vertex);
+                glDeleteShader(p.fragment);
+                glDeleteProgram(p.program);
+            }
+        }
     }
 
     // Every instance of the frame in one buffer; each shape then draws its slice.
@@ -561,12 +605,14 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(const std::string& fontPath) {
+Renderer::Renderer(const std::string& fontPath, ProgramCheck check) {
     if (glApiVersion() < 30) throw std::runtime_error("the renderer needs OpenGL ES 3.0");
-    impl_ = std::make_unique<Impl>(fontPath);
+    impl_ = std::make_unique<Impl>(fontPath, check);
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::checkPrograms() { impl_->checkPrograms(); }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
@@ -594,6 +640,7 @@ std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
 void Renderer::render(const engine::World& world, int width, int height, const ScreenLayout& layout,
                       const TouchRouter* touches, const RenderOptions& options) {
     Impl& d = *impl_;
+    d.checkPrograms();
     d.stats = RenderStats{};
     if (width <= 0 || height <= 0) return;
     ++d.frames;

@@ -37,8 +37,11 @@ struct RenderStats {
 
 class Renderer {
 public:
+    // Whether the constructor waits for its shader programs to be compiled and linked, or
+    // leaves that to checkPrograms() (a page whose GPU process compiles them meanwhile).
+    enum class ProgramCheck { Now, Later };
     // Needs a current context; throws std::runtime_error saying what is missing.
-    explicit Renderer(const std::string& fontPath);
+    explicit Renderer(const std::string& fontPath, ProgramCheck check = ProgramCheck::Now);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -47,6 +50,10 @@ public:
     // buttons (may be null).
     void render(const engine::World& world, int width, int height, const ScreenLayout& layout,
                 const TouchRouter* touches, const RenderOptions& options);
+
+    // Waits for the programs and throws std::runtime_error if one does not compile or link
+    // (again on every later call); render() does it first where nobody has.
+    void checkPrograms();
 
     const RenderStats& stats() const;
     // GL_RENDERER and GL_VERSION, "llvmpipe (LLVM 15.0.6, 256 bits); OpenGL ES 3.2 Mesa 22.3.6".

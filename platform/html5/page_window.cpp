@@ -264,6 +264,7 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     d.canvas = config.canvas;
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
+    // web/page.js makes the canvas's context early with these same attributes.
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
@@ -275,13 +276,17 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+    // The renderer keeps to what WebGL2 has by itself; turning on every extension the
+    // browser offers was a long part of making the context.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     d.context = emscripten_webgl_create_context(d.canvas.c_str(), &attrs);
     if (d.context <= 0) throw PageError("this browser cannot draw the game: it offers no WebGL2 on " + d.canvas);
     emscripten_webgl_make_context_current(d.context);
     d.software = gf_js_software_webgl(d.canvas.c_str()) != 0;
     d.fitCanvas();
     try {
-        d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_PAGE_FONT) : config.fontPath);
+        d.renderer = std::make_unique<Renderer>(config.fontPath.empty() ? std::string(GATEFALL_PAGE_FONT) : config.fontPath,
+                                                Renderer::ProgramCheck::Later);
     } catch (const std::runtime_error& e) {
         throw PageError(e.what());
     }
@@ -299,6 +304,14 @@ PageWindow::PageWindow(const PageConfig& config) : impl_(std::make_unique<Impl>(
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &d, EM_FALSE, &Impl::onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &d, EM_FALSE, &Impl::onBlur);
     emscripten_set_visibilitychange_callback(&d, EM_FALSE, &Impl::onVisibility);
+}
+
+void PageWindow::finishOpening() {
+    try {
+        impl_->renderer->checkPrograms();
+    } catch (const std::runtime_error& e) {
+        throw PageError(e.what());
+    }
 }
 
 PageWindow::~PageWindow() {

@@ -47,6 +47,10 @@ public:
     // Makes the WebGL2 context and the renderer; throws PageError saying what is missing.
     explicit PageWindow(const PageConfig& config);
     ~PageWindow();
+    // Waits for what the making left to the GPU process (the renderer's shader programs,
+    // compiled meanwhile); throws PageError if they cannot draw. Drawing does it first if
+    // nobody has.
+    void finishOpening();
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
 

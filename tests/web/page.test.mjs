@@ -21,12 +21,17 @@ test('the page loads on a phone and draws without an error', { skip, timeout: 18
         view: [innerWidth, innerHeight],
         dpr: devicePixelRatio,
         webgl2: !!c.getContext('webgl2'),
+        attributes: (({ alpha, depth, stencil, antialias, preserveDrawingBuffer }) =>
+          ({ alpha, depth, stencil, antialias, preserveDrawingBuffer }))(c.getContext('webgl2').getContextAttributes()),
         error: window.gatefall.error,
         rotateShown: getComputedStyle(document.getElementById('rotate')).display !== 'none',
       };
     });
     assert.deepEqual(shape.css, shape.view, 'the canvas fills the viewport');
     assert.deepEqual(shape.px, shape.view.map((v) => Math.round(v * shape.dpr)), 'drawn at CSS size x devicePixelRatio');
+    // The page makes the context before the game asks for it: with the game's attributes
+    // (one sample a pixel, as the minimap's copy into the frame needs).
+    assert.deepEqual(shape.attributes, { alpha: false, depth: true, stencil: false, antialias: false, preserveDrawingBuffer: false });
     assert.equal(shape.error, null);
     assert.equal(shape.rotateShown, false, 'no "turn the phone" notice when it is held sideways');
     assert.deepEqual(problems, []);
@@ -105,5 +110,53 @@ test('added to a home screen it starts offline from the copy its service worker 
   } finally {
     await b.close();
     if (!stopped) await site.stop();
+  }
+});
+
+// Making an audio context is a long stretch of a page's start, and a page may not sound
+// before the player's first gesture anyway: the game makes none while it loads and starts
+// its sound on that gesture, whether it comes once the game plays or while it loads.
+test('the sound starts on the player\'s first gesture, not before', { skip, timeout: 180_000 }, async () => {
+  const site = await startSite();
+  const b = await launchBrowser();
+  try {
+    const cases = [
+      ['a key once the game plays', async (page) => {
+        await waitReady(page);
+        assert.equal(await page.evaluate(() => window.__audioContexts.length), 0, 'no audio context before a gesture');
+        await page.keyboard.press('Shift');
+      }],
+      ['a touch while it loads', async (page) => {
+        await page.evaluate(() => document.dispatchEvent(new Event('pointerup')));
+        await waitReady(page);
+      }],
+    ];
+    for (const [name, gesture] of cases) {
+      const page = await b.browser.newPage();
+      await page.setViewport(PHONE);
+      await page.evaluateOnNewDocument(() => {
+        const Native = window.AudioContext;
+        window.__audioContexts = [];
+        window.AudioContext = function (options) {
+          const ctx = options === undefined ? new Native() : new Native(options);
+          window.__audioContexts.push(ctx);
+          return ctx;
+        };
+        window.AudioContext.prototype = Native.prototype;
+      });
+      await page.goto(site.url, { waitUntil: 'domcontentloaded', timeout: 60_000 });
+      await gesture(page);
+      await waitInPage(page, `${name}: an audio context`, () => window.__audioContexts.length > 0);
+      const frames = await page.evaluate(() => window.gatefall.frames);
+      await waitInPage(page, `${name}: more frames`, (n) => window.gatefall.frames > n + 10, frames);
+      const made = await page.evaluate(() => ({
+        count: window.__audioContexts.length, state: window.__audioContexts[0].state, error: window.gatefall.error,
+      }));
+      assert.deepEqual(made, { count: 1, state: 'running', error: null }, name);
+      await page.close();
+    }
+  } finally {
+    await b.close();
+    await site.stop();
   }
 });
