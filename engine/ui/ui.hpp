@@ -398,6 +398,7 @@ DragResult dragPath(World& world, std::string_view path, float dx, float dy);
 // component order: canvas, button(interactable | not interactable), image("sprite", fill
 // F), text("..."), label3d("...") (as shown: a keyed text in the selected locale),
 // joystick(H, V) with the values the game reads (then ", floating" for a floating one);
+// a text that does not fit its box even shrunk and wrapped (text_fit.hpp) adds ", overflow";
 // a widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
 // quoted with \" \\ \n \r \t escapes. Layout groups are not shown, nor rectangles, except
 // one the player placed (LayoutRect::place): "at(X, Y, WxH)" after the widgets, in its

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/scene/world.hpp"
+#include "engine/ui/text_fit.hpp"
 #include "engine/ui/ui.hpp"
 #include "platform/gl/font.hpp"
 #include "platform/gl/gl_api.hpp"
@@ -331,24 +332,13 @@ void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* tou
         else if (n.button)
             p.shape(n.rect.x, n.rect.y, n.rect.w, n.rect.h, greyed ? grey({0.3f, 0.3f, 0.35f, 0.8f}) : Color{0.3f, 0.3f, 0.35f, 0.8f}, 0.3f);
         if (n.text && !n.text->text().empty()) {
-            // Sizes are of the design screen, and read small on a phone held at arm's length:
-            // twice as large, but never taller than the widget.
-            const float px = std::min(std::max(static_cast<float>(n.text->fontSize()) * layout.scale() * 2.0f, 12.0f),
-                                      std::max(n.rect.h * 0.8f, 12.0f));
-            const std::string& s = n.text->text();
-            // Lines one under the other, the block centred in the rectangle.
-            std::vector<std::string_view> lines;
-            std::string_view rest = s;
-            while (true) {
-                auto nl = rest.find('\n');
-                lines.push_back(rest.substr(0, nl));
-                if (nl == std::string_view::npos) break;
-                rest = rest.substr(nl + 1);
-            }
-            float y = n.rect.centerY() - px * 1.1f * static_cast<float>(lines.size() - 1) / 2;
-            for (auto line : lines) {
+            // Laid out in design pixels, as a headless run measures it, then scaled to the window.
+            const engine::TextFit fit = engine::fitText(*n.text);
+            const float px = fit.pixels * n.scale;
+            float y = n.rect.centerY() - px * engine::kLineSpacing * static_cast<float>(fit.lines.size() - 1) / 2;
+            for (const std::string& line : fit.lines) {
                 p.text(line, n.rect.centerX(), y, px, n.text->color());
-                y += px * 1.1f;
+                y += px * engine::kLineSpacing;
             }
         }
     }
