@@ -276,7 +276,7 @@ def menu_scene():
               "children": [
                   {"name": "Ventana", "active": False,
                    "components": [comp("LayoutRect", x=660, y=-340, width=600, height=400),
-                                  comp("Image", sprite="ui/ventana"), comp("ActivationSwitch")],
+                                  comp("Image", sprite="ui/ventana"), comp("Modal"), comp("ActivationSwitch")],
                    "children": [
                        {"name": "Numero", "components": [comp("LayoutRect", x=200, y=-40, width=200, height=100),
                                                          comp("Text", text="", fontSize=72)]},
@@ -474,7 +474,7 @@ def ads_menu_canvas_children():
                                                        comp("Text", key="ads.gift.button")]}]},
         {"name": "Regalo", "active": False, "components": [
             comp("LayoutRect", x=560, y=-240, width=800, height=600), comp("Image", sprite="ui/ventana"),
-            comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
+            comp("Modal"), comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
                  ganarVidaEnLugarDeOro=False, audioC="objeto_recogido", espiral=w + "/Espiral", brillo=w + "/Brillo",
                  inventario=w + "/Inventario", slot=w + "/Muestra",
                  objetosPosibleslvl1=[{"template": "item_" + k} for k in AD_PRIZES_1],
@@ -579,7 +579,7 @@ def chest_shop():
         button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
-            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
+            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"), comp("Modal"),
             comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
          "children": cofres + [
              text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
@@ -597,7 +597,8 @@ def chest_shop():
              {"template": "slot_vacio", "name": "Premio", "active": False,
               "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
              {"name": "Aviso", "active": False, "components": [
-                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana")],
+                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana"),
+                 comp("Modal")],
               "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
                            button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
                                   "cofre.ok")]},
@@ -665,7 +666,7 @@ def panel(name, title_key, components, children):
     path = "Canvas/" + name
     return {"name": name, "active": False,
             "components": [comp("LayoutRect", x=160, y=-90, width=1600, height=900), comp("Image", sprite="ui/ventana"),
-                           comp("ActivationSwitch")] + components,
+                           comp("Modal"), comp("ActivationSwitch")] + components,
             "children": [ui_text("Titulo", 40, -20, 800, 70, 44, key=title_key),
                          ui_button("BtnCerrar", 1510, -10, 80, 80, [switch(False, name)], sprite="ui/cerrar")] +
             children}
@@ -709,7 +710,7 @@ def picker(panel_path, kind):
     """The picker panel: a grid of every item; a touch puts one on and closes it."""
     return {"name": "Picker", "active": False,
             "components": [comp("LayoutRect", x=700, y=-110, width=860, height=760), comp("Image", sprite="ui/ventana"),
-                           comp("ActivationSwitch")],
+                           comp("Modal"), comp("ActivationSwitch")],
             "children": [ui_text("Titulo", 20, -10, 700, 60, 32, key="inv.equip.pick"),
                          ui_button("BtnCerrar", 780, -10, 70, 70, [switch(False, "", panel_path + "/Picker")],
                                    sprite="ui/cerrar"),

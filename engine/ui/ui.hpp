@@ -38,6 +38,7 @@
 //                 "floatZone": {"left": 0, "top": 0, "right": 0.5, "bottom": 1}}
 //   Draggable:   {"onGrab": [BINDING, ...], "onDrop": [BINDING, ...]}
 //   Canvas:      {"sortOrder": 0}
+//   Modal:       {"dim": 0.6}
 //   COLOR:       [r, g, b] or [r, g, b, a], each 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
 #include <cstdint>
 #include <string>
@@ -80,6 +81,19 @@ public:
 private:
     GF_REFLECTED;
     int sortOrder_ = 0;
+};
+
+// A panel that holds the player's attention until it closes: drawn opaque, over a veil
+// that darkens everything drawn before it (`dim`, the veil's opacity, 0 to 1), and no
+// touch reaches what lies behind it, on the panel or off it.
+class Modal : public Component {
+public:
+    float dim() const;
+    void setDim(float dim) { dim_ = dim; }
+
+private:
+    GF_REFLECTED;
+    float dim_ = 0.6f;
 };
 
 class Button : public Component {

@@ -252,6 +252,7 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
     // The image's alpha fades every part of it once, its fixed backdrops included; its
     // colour tints the parts that take a tint.
     Color tintColor = img.color();
+    if (n.modal) tintColor.a = 1;  // nothing behind a modal panel shows through it
     struct Fade {
         Painter& p;
         float was;
@@ -317,6 +318,12 @@ void paintImage(Painter& p, const UiNode& n, bool greyed, bool held) {
         p.text(icon.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(icon.color, tintColor)), false);
         return;
     }
+    if (n.modal) {
+        const Color c = tintColor == Color::white() ? Color{0.11f, 0.13f, 0.17f, 1} : tintColor;
+        p.shape(r.x, r.y, r.w, r.h, c, 0.04f);
+        p.shape(r.x, r.y, r.w, r.h, {0.85f, 0.72f, 0.4f, 1}, 0.04f, std::max(0.004f, 4.0f / r.h));
+        return;
+    }
     // A picture without a look of its own: a panel in its colour.
     Color c = tintColor == Color::white() ? Color{0.85f, 0.85f, 0.9f, 0.35f} : tintColor;
     p.shape(r.x, r.y, r.w * fill, r.h, g(c), 0.15f);
@@ -328,6 +335,12 @@ void paintScreens(Painter& p, const ScreenLayout& layout, const TouchRouter* tou
         p.clip = n.clip;
         const bool greyed = n.button && !n.button->interactable();
         const bool held = n.button && touches && touches->held(n.button);
+        if (n.modal) {
+            p.clipped = false;
+            p.rect(0, 0, static_cast<float>(layout.width()), static_cast<float>(layout.height()),
+                   {0, 0, 0, n.modal->dim()});
+            p.clipped = n.clipped;
+        }
         if (n.image) paintImage(p, n, greyed, held);
         else if (n.button)
             p.shape(n.rect.x, n.rect.y, n.rect.w, n.rect.h, greyed ? grey({0.3f, 0.3f, 0.35f, 0.8f}) : Color{0.3f, 0.3f, 0.35f, 0.8f}, 0.3f);

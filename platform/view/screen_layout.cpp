@@ -94,6 +94,7 @@ void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int sc
     node.text = live<engine::Text>(o);
     node.joystick = live<engine::Joystick>(o);
     node.draggable = live<engine::Draggable>(o);
+    node.modal = live<engine::Modal>(o);
     node.scroll = clip.scroll;
     node.clipped = clip.on;
     node.clip = clip.rect;
@@ -117,6 +118,11 @@ ScreenLayout::Hit ScreenLayout::hit(float x, float y) const {
     Hit h;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         const bool ownList = it->scroll && &it->scroll->gameObject() == it->object;
+        // Nodes come after their parent: past a modal panel's own, the rest lie behind it.
+        if (it->modal && !(it->image && it->rect.contains(x, y))) {
+            h.node = &*it;
+            return h;
+        }
         if (!(it->image || it->button || it->joystick || ownList) || !it->rect.contains(x, y)) continue;
         if (it->clipped && !it->clip.contains(x, y)) continue;
         h.node = &*it;

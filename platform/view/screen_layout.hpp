@@ -23,6 +23,7 @@ class Button;
 class Draggable;
 class Image;
 class Joystick;
+class Modal;
 class ScrollView;
 class Text;
 class World;
@@ -45,6 +46,7 @@ struct UiNode {
     engine::Text* text = nullptr;
     engine::Joystick* joystick = nullptr;
     engine::Draggable* draggable = nullptr;
+    engine::Modal* modal = nullptr;
     // The scrolled list it lies in (or is), and the window it shows through: nothing
     // outside `clip` is drawn or touched.
     engine::ScrollView* scroll = nullptr;
@@ -72,7 +74,8 @@ public:
     // and the draggable widget, button or joystick it belongs to (its own or a parent's,
     // the nearest; on one object a draggable comes first). A panel's picture with no
     // button of its own takes the touch and gives it to nothing, so the buttons it covers
-    // stay untouched.
+    // stay untouched; a modal panel takes every touch that lands on nothing of its own,
+    // anywhere on the window.
     struct Hit {
         const UiNode* node = nullptr;
         engine::Button* button = nullptr;

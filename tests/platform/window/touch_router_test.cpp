@@ -94,6 +94,43 @@ TEST_F(Pantallas, ABannerStripKeepsToTheBottomAndLeavesTheRestOfTheScreenToTouch
     EXPECT_NE(nullptr, layout.hit(attack.centerX(), attack.centerY()).draggable);
 }
 
+// The level's own item list over the game: while it is open no control behind it answers,
+// not the buttons it covers, not those beside it, not a thumb looking for the stick.
+TEST_F(Pantallas, AnOpenPanelTakesEveryTouchOffItsOwnButtons) {
+    show("game_screen");
+    world.find("Canvas/Joystick")->getComponent<engine::Joystick>()->setFloating(true);
+    engine::GameObject* inventario = world.find("Canvas/Inventario");
+    ASSERT_NE(nullptr, inventario);
+    inventario->setActive(true);
+    struct Tap {
+        const char* path;
+        const char* pressed;  // the button a tap at its middle presses, or null
+    };
+    const Tap taps[] = {
+        {"Canvas/Inventario/BtnCerrar", "Canvas/Inventario/BtnCerrar"},
+        {"Canvas/BtnAtaque", nullptr},
+        {"Canvas/BtnPausa", nullptr},
+        {"Canvas/Joystick", nullptr},
+        {"Canvas/Inventario/Grid", nullptr},
+    };
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.path);
+        const platform::UiRect r = rect(t.path);
+        const platform::ScreenLayout::Hit h = layout.hit(r.centerX(), r.centerY());
+        EXPECT_NE(nullptr, h.node) << "the touch is taken";
+        EXPECT_EQ(nullptr, h.joystick);
+        if (t.pressed) EXPECT_EQ(world.find(t.pressed)->getComponent<engine::Button>(), h.button);
+        else EXPECT_EQ(nullptr, h.button);
+    }
+    EXPECT_FALSE(layout.pressButtonFor("BtnAtackBasic")) << "nor does a key press a covered button";
+    touches.down(layout, 1, 200, 500);
+    EXPECT_FLOAT_EQ(rect("Canvas/Joystick").x, 60 * layout.scale()) << "the stick does not come to the thumb";
+    touches.cancelAll();
+    inventario->setActive(false);
+    const platform::UiRect attack = rect("Canvas/BtnAtaque");
+    EXPECT_NE(nullptr, layout.hit(attack.centerX(), attack.centerY()).button) << "closed, the game screen answers again";
+}
+
 class Flotante : public Pantallas {
 protected:
     Flotante() {
