@@ -52,6 +52,15 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
         scale_ = s;
         place(*root, {0, 0, W, H}, 0, index++, refW, refH, Clip{});
     }
+    // Over every screen, and one inside another over that one.
+    const float topmost = scale_;
+    for (std::size_t i = 0; i < modals_.size(); ++i) {
+        const Deferred d = modals_[i];
+        scale_ = d.scale;
+        place(*d.object, d.parent, -d.depth, d.screen, d.refW, d.refH, d.clip);
+    }
+    modals_.clear();
+    scale_ = topmost;
 }
 
 namespace {
@@ -65,6 +74,13 @@ UiRect intersect(UiRect a, UiRect b) {
 void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH,
                          Clip clip) {
     if (!o.activeInHierarchy()) return;
+    // A negative depth places a modal panel now, after the rest of its screen.
+    if (depth < 0) {
+        depth = -depth;
+    } else if (depth > 0 && live<engine::Modal>(o)) {
+        modals_.push_back({&o, parent, depth, screen, scale_, refW, refH, clip});
+        return;
+    }
     UiRect rect = parent;
     if (depth > 0) {
         if (auto* r = o.getComponent<engine::LayoutRect>()) {

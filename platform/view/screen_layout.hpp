@@ -12,7 +12,8 @@
 // parent's rectangle. A screen whose LayoutRect is placed away from the top-left corner
 // is not a design size but a strip of the design screen (an advert's banner at the
 // bottom), held to its nearer edges as a screen's child is. Canvases inside other objects
-// (health bars over units) are not screens: the scene view draws them in the world.
+// (health bars over units) are not screens: the scene view draws them in the world. A
+// modal panel is drawn over every screen, wherever it lies in its tree.
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,14 @@ private:
         UiRect rect;
     };
     void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH, Clip clip);
+    struct Deferred {
+        engine::GameObject* object;
+        UiRect parent;
+        int depth, screen;
+        float scale, refW, refH;
+        Clip clip;
+    };
+    std::vector<Deferred> modals_;  // of the screen being placed, still to place
     static float fromEdge(float start, float size, float parentStart, float parentSize, float design, float s);
 
     std::vector<UiNode> nodes_;
