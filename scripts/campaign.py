@@ -603,7 +603,7 @@ def chest_shop():
                            button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
                                   "cofre.ok")]},
              # Closing the shop also brings the menu's own coin counter up to date.
-             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [
+             button("BtnCerrar", 1690, -940, 200, 110, "ui/cerrar", [
                  switch("Canvas", "SwitchOff", "Cofres"),
                  {"target": "Canvas/Monedas", "component": "MonedasInterfaz", "operation": "ActulizarTxt"}],
                  "cofre.close"),
@@ -673,8 +673,8 @@ def panel(name, title_key, components, children):
 
 
 def summary_texts(y):
-    """The six summary lines, one every 60 units from y down."""
-    return [ui_text(n, 40, y - 60 * i, 600, 56, 30) for i, n in
+    """The six summary lines, one every 56 units from y down."""
+    return [ui_text(n, 40, y - 56 * i, 600, 56, 30) for i, n in
             enumerate(["Atk", "DmgCrit", "ProbCrit", "Hp", "Def", "Vel"])]
 
 
@@ -725,7 +725,7 @@ def equip_panel():
                        [{"target": p, "component": "Interfaz_Equipar", "operation": "DesequiparItem", "arg": kind}])
              for i, (n, _, kind) in enumerate(EQUIPO)]
     return panel("Equipo", "inv.equip.title", [comp("Interfaz_Equipar", **fields)], slots + [
-        ui_text("Ayuda", 40, -420, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-480) + [
+        ui_text("Ayuda", 40, -420, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-476) + [
         ui_button("BtnElegir", 40, -820, 360, 70, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "Equipo"),
     ])
@@ -738,7 +738,7 @@ def dog_panel():
         slot_copy("CollarXolot", 40, -110, 160,
                   [{"target": p, "component": "Interfaz_EquiparPerro", "operation": "DesequiparItem",
                     "arg": "CollarXolot"}]),
-        ui_text("Ayuda", 40, -290, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
+        ui_text("Ayuda", 40, -290, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
         ui_button("BtnElegir", 40, -800, 360, 80, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "EquipoXolot"),
     ])
@@ -750,11 +750,11 @@ def promo_panel():
         comp("Interfaz_Promocion", inventarioPromo=p + "/Grid", slotUp=p + "/Up", slotDown=p + "/Down",
              btnPromocion=p + "/BtnPromover", brillo=p + "/Brillo", audioC="promocion")], [
         item_grid(p, "Grid", "Promocion", 40, -110, 900, 760),
-        slot_copy("Up", 1120, -110, 160),
-        slot_copy("Down", 1120, -330, 160),
-        {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=1080, y=-90, width=240, height=200),
+        slot_copy("Up", 1020, -110, 160),
+        slot_copy("Down", 1220, -110, 160),
+        {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=980, y=-90, width=440, height=200),
                                                            comp("Image", sprite="ui/brillo")]},
-        ui_text("Ayuda", 1000, -510, 560, 90, 24, key="inv.promo.hint"),
+        ui_text("Ayuda", 1000, -300, 560, 290, 24, key="inv.promo.hint"),
         ui_button("BtnPromover", 1000, -620, 400, 90,
                   [{"target": p, "component": "Interfaz_Promocion", "operation": "PromocionarItem"}],
                   key="inv.promo.promote", interactable=False),
@@ -773,8 +773,8 @@ def promo_panel():
 
 def notice(name, key=None, x=250, y=0, w=40):
     """A notice mark, hidden until NotificacionBtn shows it."""
-    kids = [ui_text("Txt", 0, 0, w, 40, 20, key=key)] if key else []
-    return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=40),
+    kids = [ui_text("Txt", 0, 0, w, 44, 20, key=key)] if key else []
+    return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=44),
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
 
 
@@ -802,11 +802,11 @@ def inventory_menu():
         opener("BtnPerro", -400, "Perro", "inv.menu.dog"),
         opener("BtnPromocion", -500, "Promocion", "inv.menu.promo", ["Aviso"]),
         {"name": "Avisos", "components": [
-            comp("LayoutRect", x=40, y=-600, width=300, height=100),
+            comp("LayoutRect", x=40, y=-600, width=460, height=100),
             comp("NotificacionBtn", btn1="Canvas/BtnPromocion/Aviso", btn2="Canvas/BtnItems/Aviso",
                  btnTienda="Canvas/Avisos/Tienda", btn2cofre="Canvas/Avisos/Cofre2")],
-         "children": [notice("Tienda", "inv.notice.chest", 0, 0, 300),
-                      notice("Cofre2", "inv.notice.chest2", 0, -50, 300)]},
+         "children": [notice("Tienda", "inv.notice.chest", 0, 0, 460),
+                      notice("Cofre2", "inv.notice.chest2", 0, -50, 460)]},
         items_panel(), equip_panel(), dog_panel(), promo_panel(),
     ]
 
@@ -1140,16 +1140,16 @@ def level_scene(i, land, recs):
         {"template": "game_screen", "name": "Canvas", "children": [
             # The map and level being played, under the health bar, each with its caption.
             {"name": "Numeros", "components": [
-                comp("LayoutRect", x=40, y=-100, width=300, height=40),
+                comp("LayoutRect", x=40, y=-100, width=340, height=40),
                 comp("Numerode_Mapa_Nivel", mapa_Text="Canvas/Numeros/Mapa", nivel_Text="Canvas/Numeros/Nivel")],
              "children": [
-                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=80, height=40),
+                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=100, height=40),
                                                          comp("Text", key="hud.map", fontSize=24)]},
-                 {"name": "Mapa", "components": [comp("LayoutRect", x=80, y=0, width=60, height=40),
+                 {"name": "Mapa", "components": [comp("LayoutRect", x=100, y=0, width=60, height=40),
                                                  comp("Text", text=str(first_map), fontSize=32)]},
-                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=150, y=0, width=90, height=40),
+                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=170, y=0, width=110, height=40),
                                                           comp("Text", key="hud.level", fontSize=24)]},
-                 {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
+                 {"name": "Nivel", "components": [comp("LayoutRect", x=280, y=0, width=60, height=40),
                                                   comp("Text", text="1", fontSize=32)]}]},
             controls_layout_object()]},
         # Before the maze, whose first block's sign names its button.
