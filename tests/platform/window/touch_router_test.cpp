@@ -240,6 +240,27 @@ protected:
     engine::ScrollView* lista = nullptr;
 };
 
+// The chest shop fills the menu's screen; the buttons that come after it in the menu's
+// tree (the gift, the language, the controls) are under it, drawn and touched.
+TEST_F(ListaDeMapas, TheShopLiesOverTheMenusButtonsThatComeAfterItInTheTree) {
+    abrir(1);
+    world.find("Canvas/Cofres")->setActive(true);
+    layout.build(world, width, height);
+    const auto index = [&](const char* path) {
+        const platform::UiNode* n = layout.nodeOf(world.find(path));
+        return n ? n - layout.nodes().data() : -1;
+    };
+    for (const char* path : {"Canvas/BtnRegalo", "Canvas/BtnIdioma", "Canvas/BtnControles", "Canvas/Lista/Mapas/Mapa1"}) {
+        SCOPED_TRACE(path);
+        EXPECT_LT(index(path), index("Canvas/Cofres")) << "drawn before the shop";
+        const platform::UiRect r = rect(path);
+        EXPECT_EQ(nullptr, layout.hit(r.centerX(), r.centerY()).button);
+    }
+    const platform::UiRect close = rect("Canvas/Cofres/BtnCerrar");
+    EXPECT_EQ(world.find("Canvas/Cofres/BtnCerrar")->getComponent<engine::Button>(),
+              layout.hit(close.centerX(), close.centerY()).button);
+}
+
 TEST_F(ListaDeMapas, FarIntoTheCampaignTheEarlyMapsAreOutOfTheWindowAndTakeNoTouch) {
     abrir(21);
     EXPECT_FLOAT_EQ(100, lista->scroll()) << "the progress's own place in the list";
