@@ -474,7 +474,7 @@ def ads_menu_canvas_children():
                                                        comp("Text", key="ads.gift.button")]}]},
         {"name": "Regalo", "active": False, "components": [
             comp("LayoutRect", x=560, y=-240, width=800, height=600), comp("Image", sprite="ui/ventana"),
-            comp("Modal"), comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
+            comp("Modal", keep="Canvas/Monedas"), comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
                  ganarVidaEnLugarDeOro=False, audioC="objeto_recogido", espiral=w + "/Espiral", brillo=w + "/Brillo",
                  inventario=w + "/Inventario", slot=w + "/Muestra",
                  objetosPosibleslvl1=[{"template": "item_" + k} for k in AD_PRIZES_1],
@@ -579,8 +579,9 @@ def chest_shop():
         button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
-            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"), comp("Modal"),
-            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
+            # The menu's coin counter stays in view over the shop, its one counter.
+            comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
+            comp("Modal", keep=MENU_COINS), comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
          "children": cofres + [
              text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
              # The shop's own view of the inventory, newest first; a touch there does nothing.
@@ -662,11 +663,12 @@ def item_grid(panel, name, kind, x, y, w, h, active=True):
     return o
 
 
-def panel(name, title_key, components, children):
+def panel(name, title_key, components, children, keep=None):
     path = "Canvas/" + name
+    modal = comp("Modal", keep=keep) if keep else comp("Modal")
     return {"name": name, "active": False,
             "components": [comp("LayoutRect", x=160, y=-90, width=1600, height=900), comp("Image", sprite="ui/ventana"),
-                           comp("Modal"), comp("ActivationSwitch")] + components,
+                           modal, comp("ActivationSwitch")] + components,
             "children": [ui_text("Titulo", 40, -20, 800, 70, 44, key=title_key),
                          ui_button("BtnCerrar", 1510, -10, 80, 80, [switch(False, name)], sprite="ui/cerrar")] +
             children}
@@ -696,7 +698,7 @@ def items_panel():
         ui_text("Precio", 1280, -560, 280, 60, 30),
         ui_button("BtnVender", 1000, -660, 360, 90,
                   [{"target": p, "component": "Interfaz_Items", "operation": "BorrarItem"}], key="inv.items.sell"),
-    ])
+    ], keep="Canvas/Monedas")  # a sale adds to the menu's counter, kept in view
 
 
 EQUIPO = [  # slot object, Interfaz_Equipar field, item kind

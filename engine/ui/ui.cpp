@@ -285,7 +285,10 @@ const char* describe(DragResult r) {
 
 GF_REGISTER_COMPONENT(engine::Canvas, "Canvas") { t.field("sortOrder", &engine::Canvas::sortOrder_); }
 
-GF_REGISTER_COMPONENT(engine::Modal, "Modal") { t.field("dim", &engine::Modal::dim_); }
+GF_REGISTER_COMPONENT(engine::Modal, "Modal") {
+    t.field("dim", &engine::Modal::dim_);
+    t.field("keep", &engine::Modal::keep_);
+}
 
 GF_REGISTER_COMPONENT(engine::Button, "Button") {
     t.field("interactable", &engine::Button::interactable_);

@@ -13,8 +13,10 @@
 // is not a design size but a strip of the design screen (an advert's banner at the
 // bottom), held to its nearer edges as a screen's child is. Canvases inside other objects
 // (health bars over units) are not screens: the scene view draws them in the world. A
-// modal panel is drawn over every screen, wherever it lies in its tree.
+// modal panel is drawn over every screen, wherever it lies in its tree, and the one object
+// it keeps in view right over it.
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/object.hpp"
@@ -118,8 +120,11 @@ private:
         int depth, screen;
         float scale, refW, refH;
         Clip clip;
+        engine::GameObject* modal;  // of an object kept in view over a panel: that panel
     };
-    std::vector<Deferred> modals_;  // of the screen being placed, still to place
+    std::vector<Deferred> modals_;  // still to place, over every screen
+    std::vector<Deferred> kept_;    // still to place, each over its panel
+    std::vector<std::pair<engine::GameObject*, engine::GameObject*>> keepers_;  // kept object, open panel
     static float fromEdge(float start, float size, float parentStart, float parentSize, float design, float s);
 
     std::vector<UiNode> nodes_;

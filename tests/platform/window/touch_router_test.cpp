@@ -241,7 +241,8 @@ protected:
 };
 
 // The chest shop fills the menu's screen; the buttons that come after it in the menu's
-// tree (the gift, the language, the controls) are under it, drawn and touched.
+// tree (the gift, the language, the controls) are under it, drawn and touched, and only
+// the coin counter it keeps stays over it.
 TEST_F(ListaDeMapas, TheShopLiesOverTheMenusButtonsThatComeAfterItInTheTree) {
     abrir(1);
     world.find("Canvas/Cofres")->setActive(true);
@@ -256,6 +257,9 @@ TEST_F(ListaDeMapas, TheShopLiesOverTheMenusButtonsThatComeAfterItInTheTree) {
         const platform::UiRect r = rect(path);
         EXPECT_EQ(nullptr, layout.hit(r.centerX(), r.centerY()).button);
     }
+    EXPECT_GT(index("Canvas/Monedas"), index("Canvas/Cofres")) << "the coin counter stays in view over it";
+    const platform::UiRect coins = rect("Canvas/Monedas");
+    EXPECT_EQ(world.find("Canvas/Monedas"), layout.hit(coins.centerX(), coins.centerY()).node->object);
     const platform::UiRect close = rect("Canvas/Cofres/BtnCerrar");
     EXPECT_EQ(world.find("Canvas/Cofres/BtnCerrar")->getComponent<engine::Button>(),
               layout.hit(close.centerX(), close.centerY()).button);

@@ -106,12 +106,34 @@ protected:
             for (const platform::UiNode& n : layout.nodes())
                 if (n.text && engine::fitText(*n.text).overflow)
                     ADD_FAILURE() << n.object->path() << " \"" << n.text->text() << "\" does not fit its box";
+            contadores(layout);
             const std::vector<Ink> ink = tinta(layout);
             for (std::size_t i = 0; i < ink.size(); ++i)
                 for (std::size_t j = i + 1; j < ink.size(); ++j)
                     if (overlap(ink[i].box, ink[j].box))
                         ADD_FAILURE() << ink[i].path << " lies over " << ink[j].path;
         }
+    }
+
+    // Coin counters in view, over the last veil: one where nothing is open or the panel
+    // open keeps it in view, at most one anywhere, and whole coins.
+    void contadores(const platform::ScreenLayout& layout) {
+        const auto& nodes = layout.nodes();
+        std::size_t from = 0;
+        const engine::Modal* open = nullptr;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].modal) from = i, open = nodes[i].modal;
+        int shown = 0;
+        for (std::size_t i = from; i < nodes.size(); ++i) {
+            const platform::UiNode& n = nodes[i];
+            if (!n.image || !n.text || n.image->sprite().find("monedas") == std::string::npos) continue;
+            ++shown;
+            const std::string& t = n.text->text();
+            EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                << n.object->path() << " shows \"" << t << "\"";
+        }
+        if (!open || open->keep()) EXPECT_EQ(1, shown) << "coin counters in view";
+        else EXPECT_GE(1, shown) << "coin counters in view";
     }
 
     // The scene as it starts, then each of its panels open alone, in each language.
