@@ -330,10 +330,10 @@ LANGUAGE_OBJECT = {"name": "Idioma", "components": [{"type": "CambiarLenguaje"}]
 
 def language_button():
     return {"name": "BtnIdioma", "components": [
-        comp("LayoutRect", x=1560, y=-120, width=320, height=80), comp("Image", sprite="ui/boton"),
+        comp("LayoutRect", x=1560, y=-130, width=320, height=134), comp("Image", sprite="ui/boton"),
         comp("Button", onClick=[{"target": "Idiomas", "component": "ActivationSwitch", "operation": "SwitchOn",
                                  "arg": ""}])],
-        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=80),
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                       comp("Text", key="language.title")]}]}
 
 
@@ -352,10 +352,10 @@ CONTROLS = ["Joystick", "BtnAtaque", "BtnDash", "BtnCuadrado", "BtnTriangulo", "
 
 def controls_button():
     return {"name": "BtnControles", "components": [
-        comp("LayoutRect", x=1600, y=-680, width=280, height=90), comp("Image", sprite="ui/boton"),
+        comp("LayoutRect", x=1560, y=-640, width=320, height=134), comp("Image", sprite="ui/boton"),
         comp("Button", onClick=[{"target": CONTROLS_SCREEN, "component": "ActivationSwitch", "operation": "SwitchOn",
                                  "arg": ""}])],
-        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                       comp("Text", key="controls.open")]}]}
 
 
@@ -467,10 +467,10 @@ def ads_menu_canvas_children():
     w = "Canvas/Regalo"
     return [
         {"name": "BtnRegalo", "components": [
-            comp("LayoutRect", x=1600, y=-800, width=280, height=90), comp("Image", sprite="ui/regalo"),
+            comp("LayoutRect", x=1560, y=-790, width=320, height=134), comp("Image", sprite="ui/regalo"),
             comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
                                      "operation": "SwitchOn", "arg": "Regalo"}])],
-         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                        comp("Text", key="ads.gift.button")]}]},
         {"name": "Regalo", "active": False, "components": [
             comp("LayoutRect", x=560, y=-240, width=800, height=600), comp("Image", sprite="ui/ventana"),
@@ -576,7 +576,7 @@ def chest_shop():
 
     cerrar_premio = [switch(shop, "SwitchOff", p) for p in ("Premio", "Brillo", "Espiral")]
     return [
-        button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
+        button("BtnCofres", 40, -840, 320, 134, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
             # The menu's coin counter stays in view over the shop, its one counter.
@@ -789,22 +789,22 @@ def menu_sound():
 def inventory_menu():
     """The Canvas children the inventory screens add to the menu."""
     def opener(name, y, target, key, avisos=(), extra=()):
-        b = ui_button(name, 40, y, 300, 80, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
+        b = ui_button(name, 40, y, 320, 134, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
         b["components"] += list(extra)
         return b
     return [
         {"name": "Monedas", "components": [comp("LayoutRect", x=1560, y=-30, width=320, height=70),
                                            comp("Image", sprite="ui/monedas"), comp("Text", text="", fontSize=40),
                                            comp("MonedasInterfaz", txtMonedas="Canvas/Monedas")]},
-        opener("BtnItems", -200, "Items", "inv.menu.items", ["Aviso"]),
+        opener("BtnItems", -150, "Items", "inv.menu.items", ["Aviso"]),
         # The warrior's button shows the kind of weapon worn.
-        opener("BtnEquipo", -300, "Equipo", "inv.menu.equip", extra=[
+        opener("BtnEquipo", -295, "Equipo", "inv.menu.equip", extra=[
             comp("CambioDeIcono", botonAModificar="Canvas/BtnEquipo", espada_Sprite="ui/boton_espada",
                  arco_Sprite="ui/boton_arco", lanza_Sprite="ui/boton_lanza")]),
-        opener("BtnPerro", -400, "Perro", "inv.menu.dog"),
-        opener("BtnPromocion", -500, "Promocion", "inv.menu.promo", ["Aviso"]),
+        opener("BtnPerro", -440, "Perro", "inv.menu.dog"),
+        opener("BtnPromocion", -585, "Promocion", "inv.menu.promo", ["Aviso"]),
         {"name": "Avisos", "components": [
-            comp("LayoutRect", x=40, y=-600, width=460, height=100),
+            comp("LayoutRect", x=40, y=-730, width=460, height=100),
             comp("NotificacionBtn", btn1="Canvas/BtnPromocion/Aviso", btn2="Canvas/BtnItems/Aviso",
                  btnTienda="Canvas/Avisos/Tienda", btn2cofre="Canvas/Avisos/Cofre2")],
          "children": [notice("Tienda", "inv.notice.chest", 0, 0, 460),
@@ -1001,10 +1001,10 @@ def prompts_screen(land):
     first land the interaction button reads the gates' sign."""
     # Under the map's numbers at the top left, one line wide, clear of the minimap.
     override = [
-        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 140}},
+        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 210}},
         {"object": "Mision/TxtMision", "type": "LayoutRect", "fields": {"x": 0, "y": 0, "width": 1000, "height": 60}},
         {"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss", "fontSize": 20}},
-        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 200, "height": 60}}]
+        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 220, "height": 134}}]
     if land is LANDS[0]:
         # The maze makes the sign as the level starts, and neither can name the other: the
         # sign lights the screen's button, which asks for the place the warrior stands in.

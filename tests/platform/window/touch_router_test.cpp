@@ -58,8 +58,8 @@ TEST_F(Pantallas, AFingerCarriesADraggableControlAcrossAWideScreenAndNotOffIt) {
     EXPECT_EQ(0u, touches.fingerCount());
     const gatefall::ColocacionControl* kept = ajustes->Diseno().Control("BtnAtaque");
     ASSERT_NE(nullptr, kept) << "the drop keeps where it was put";
-    EXPECT_EQ(60, kept->x);
-    EXPECT_EQ(1080 - 60, kept->y);
+    EXPECT_EQ(90, kept->x) << "its middle, half its 180 from the corner";
+    EXPECT_EQ(1080 - 90, kept->y);
     EXPECT_EQ(nullptr, world.find("Controles")->getComponent<gatefall::AjustesControles>()->Diseno().Control("Joystick"));
 }
 

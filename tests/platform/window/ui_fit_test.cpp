@@ -1,5 +1,6 @@
 // Every screen a player can open, in both languages and on windows of the shapes phones
-// and tablets have: each text fits its box, and no two texts are drawn over each other.
+// and tablets have: each text fits its box, no two texts are drawn over each other, and
+// on a phone every button is large enough for a thumb and every text large enough to read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,10 @@ struct Window {
     const char* shape;
     int width, height;
 };
-const Window kWindows[] = {{"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"4:3", 1440, 1080}};
+const Window kWindows[] = {{"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"4:3", 1440, 1080}, {"21:9", 2520, 1080}};
+// A phone held sideways, in CSS pixels: what a thumb and an eye need is measured in them.
+constexpr Window kPhone = {"phone", 844, 390};
+constexpr float kThumb = 48, kSmallestText = 12;
 
 // Where a text's lines are drawn: the fitted block in the middle of its rectangle, in
 // window pixels, cut to the list it scrolls in.
@@ -96,7 +100,7 @@ protected:
     }
 
     // Checks what is open now on each window shape.
-    void revisar(const std::string& view) {
+    void revisar(const std::string& view, bool thumbs) {
         pasar(12);  // a grid fills a tenth of a second after it opens
         for (const Window& w : kWindows) {
             SCOPED_TRACE(view + " at " + w.shape);
@@ -107,12 +111,41 @@ protected:
                 if (n.text && engine::fitText(*n.text).overflow)
                     ADD_FAILURE() << n.object->path() << " \"" << n.text->text() << "\" does not fit its box";
             contadores(layout);
+            if (thumbs) botonesApartados(layout);
             const std::vector<Ink> ink = tinta(layout);
             for (std::size_t i = 0; i < ink.size(); ++i)
                 for (std::size_t j = i + 1; j < ink.size(); ++j)
                     if (overlap(ink[i].box, ink[j].box))
                         ADD_FAILURE() << ink[i].path << " lies over " << ink[j].path;
         }
+        SCOPED_TRACE(view + " on a phone");
+        layout.build(world, kPhone.width, kPhone.height);
+        const auto& nodes = layout.nodes();
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].modal) from = i;
+        for (std::size_t i = from; i < nodes.size(); ++i) {
+            const platform::UiNode& n = nodes[i];
+            // The map list's rows are 100 design pixels apart, the unit its scroll to the
+            // player's progress is given in: its buttons are not held to a thumb here.
+            if (n.scroll && n.object->path().rfind("Canvas/Lista/", 0) == 0) continue;
+            if (thumbs && (n.button || n.joystick) && (n.rect.w < kThumb - 0.01f || n.rect.h < kThumb - 0.01f))
+                ADD_FAILURE() << n.object->path() << " is " << n.rect.w << " x " << n.rect.h << " CSS pixels";
+            if (n.text && !n.text->text().empty() && engine::fitText(*n.text).pixels * n.scale < kSmallestText - 0.01f)
+                ADD_FAILURE() << n.object->path() << " is drawn " << engine::fitText(*n.text).pixels * n.scale
+                              << " CSS pixels tall";
+        }
+    }
+
+    // No control lies over another where the window's shape moves them.
+    void botonesApartados(const platform::ScreenLayout& layout) {
+        std::vector<const platform::UiNode*> controls;
+        for (const platform::UiNode& n : layout.nodes())
+            if ((n.button || n.joystick) && !(n.clipped && !overlap(n.rect, n.clip))) controls.push_back(&n);
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (overlap(controls[i]->rect, controls[j]->rect))
+                    ADD_FAILURE() << controls[i]->object->path() << " lies over " << controls[j]->object->path();
     }
 
     // Coin counters in view, over the last veil: one where nothing is open or the panel
@@ -136,7 +169,8 @@ protected:
         else EXPECT_GE(1, shown) << "coin counters in view";
     }
 
-    // The scene as it starts, then each of its panels open alone, in each language.
+    // The scene as it starts, then each of its panels open alone, in each language. Thumbs
+    // are measured on the screen itself, its panels closed.
     void recorrer(const std::string& scene) {
         auto& locales = world.system<engine::Localization>();
         for (int lang = 0; lang < 2; ++lang) {
@@ -144,7 +178,7 @@ protected:
             pasar(30);
             locales.selectLocale(lang);
             const std::string tongue = locales.selectedLocale() ? locales.selectedLocale()->code : "?";
-            revisar(scene + " in " + tongue);
+            revisar(scene + " in " + tongue, true);
             const std::vector<engine::GameObject*> all = paneles();
             EXPECT_FALSE(all.empty());
             for (engine::GameObject* p : all) {
@@ -152,7 +186,7 @@ protected:
                 std::vector<std::pair<engine::GameObject*, bool>> was;
                 for (engine::GameObject* o = p; o; o = o->parent()) was.emplace_back(o, o->activeSelf());
                 abrir(p);
-                revisar(path + " in " + tongue);
+                revisar(path + " in " + tongue, false);
                 for (auto it = was.rbegin(); it != was.rend(); ++it) it->first->setActive(it->second);
             }
         }
