@@ -281,12 +281,12 @@ def menu_scene():
                        {"name": "Numero", "components": [comp("LayoutRect", x=200, y=-40, width=200, height=100),
                                                          comp("Text", text="", fontSize=72)]},
                        {"name": "BtnStart", "components": [
-                           comp("LayoutRect", x=200, y=-260, width=200, height=90),
+                           comp("LayoutRect", x=200, y=-250, width=200, height=134),
                            comp("Image", sprite="ui/btn_start"),
                            comp("Button", onClick=[{"target": "Canvas/Start", "component": "MapaStart",
                                                     "operation": "CambiarEscena"}])]},
                        {"name": "BtnCerrar", "components": [
-                           comp("LayoutRect", x=520, y=-10, width=70, height=70),
+                           comp("LayoutRect", x=456, y=-10, width=134, height=134),
                            comp("Image", sprite="ui/cerrar"),
                            comp("Button", onClick=[{"target": "Canvas/Start/Ventana", "component": "ActivationSwitch",
                                                     "operation": "SwitchOff", "arg": ""}])]},
@@ -480,14 +480,14 @@ def ads_menu_canvas_children():
                  objetosPosibleslvl1=[{"template": "item_" + k} for k in AD_PRIZES_1],
                  objetosPosibleslvl2=[{"template": "item_" + k} for k in AD_PRIZES_2])],
          "children": [
-             {"name": "Titulo", "components": [comp("LayoutRect", x=50, y=-30, width=700, height=80),
+             {"name": "Titulo", "components": [comp("LayoutRect", x=50, y=-30, width=590, height=80),
                                                comp("Text", key="ads.gift.title", fontSize=40)]},
              {"name": "BtnAnuncio", "components": [
-                 comp("LayoutRect", x=250, y=-450, width=300, height=100), comp("Image", sprite="ui/anuncio"),
+                 comp("LayoutRect", x=250, y=-440, width=300, height=134), comp("Image", sprite="ui/anuncio"),
                  comp("Button", onClick=[{"target": w, "component": "AgregarRecompenzaInterstitial",
                                           "operation": "MostrarAnuncioRewarded"}])],
               "children": [
-                  {"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=300, height=100),
+                  {"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=300, height=134),
                                                    comp("Text", key="ads.gift.watch")]},
                   {"name": "Alerta", "active": False, "components": [
                       comp("LayoutRect", x=270, y=10, width=40, height=40), comp("Image", sprite="ui/alerta")]}]},
@@ -496,16 +496,17 @@ def ads_menu_canvas_children():
              {"name": "Brillo", "active": False, "components": [
                  comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/brillo")]},
              {"template": "slot_vacio", "name": "Muestra", "active": False},
-             # The inventory the prize is stored into, newest first.
+             # The inventory the prize is stored into, newest first. Its slots are kept out of
+             # sight: a bag's worth does not fit the window, and the prize shows in Muestra.
              {"name": "Inventario", "components": [
                  comp("LayoutRect", x=50, y=-380, width=700, height=60),
                  comp("Inventario", slotHolder=w + "/Inventario/Holder", slotVacio={"template": "slot_vacio"},
                       tipoSlot="")],
-              "children": [{"name": "Holder", "components": [
+              "children": [{"name": "Holder", "active": False, "components": [
                   comp("LayoutRect", x=0, y=0, width=700, height=60),
                   comp("LayoutGroup", direction="horizontal", spacing=4)]}]},
              {"name": "BtnCerrar", "components": [
-                 comp("LayoutRect", x=720, y=-10, width=70, height=70), comp("Image", sprite="ui/cerrar"),
+                 comp("LayoutRect", x=656, y=-10, width=134, height=134), comp("Image", sprite="ui/cerrar"),
                  comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
                                           "operation": "SwitchOff", "arg": "Regalo"}])]},
          ]},
@@ -562,7 +563,7 @@ def chest_shop():
                  {"name": "Precio", "components": [comp("LayoutRect", x=0, y=-80, width=500, height=50),
                                                    comp("Text", text=str(c["costo"]), fontSize=36)]},
                  # A locked chest waits greyed out under its padlock until its lock is read.
-                 button("BtnComprar", 130, -380, 240, 90, "ui/btn_comprar",
+                 button("BtnComprar", 130, -350, 240, 134, "ui/btn_comprar",
                         [{"target": path, "component": "LoteriaCofre", "operation": "CobrarCofre"}], "cofre.buy",
                         interactable=not c["bloqueo"])]
         if c["bloqueo"]:
@@ -587,24 +588,24 @@ def chest_shop():
              # The shop's own view of the inventory, newest first; a touch there does nothing.
              {"name": "Items", "components": [
                  comp("LayoutRect", x=520, y=-700, width=880, height=340),
-                 comp("LayoutGroup", direction="grid", cellWidth=100, cellHeight=100, spacing=10, columns=8),
+                 comp("LayoutGroup", direction="grid", cellWidth=134, cellHeight=134, spacing=10, columns=6),
                  comp("Inventario", slotHolder=shop + "/Items", slotVacio={"template": "slot_vacio"}, tipoSlot="")]},
              {"name": "Espiral", "active": False, "components": [
                  comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
                  comp("Rotar", rotationTime=180)]},
              {"name": "Brillo", "active": False, "components": [
                  comp("LayoutRect", x=810, y=-390, width=300, height=300), comp("Image", sprite="ui/brillo")],
-              "children": [button("BtnCerrarPremio", 80, -320, 140, 70, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+              "children": [button("BtnCerrarPremio", 50, -320, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
              {"template": "slot_vacio", "name": "Premio", "active": False,
               "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
              {"name": "Aviso", "active": False, "components": [
-                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana"),
+                 comp("LayoutRect", x=660, y=-380, width=600, height=280), comp("Image", sprite="ui/ventana"),
                  comp("Modal")],
               "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
-                           button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
+                           button("BtnOk", 200, -130, 200, 134, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
                                   "cofre.ok")]},
              # Closing the shop also brings the menu's own coin counter up to date.
-             button("BtnCerrar", 1690, -940, 200, 110, "ui/cerrar", [
+             button("BtnCerrar", 1690, -930, 200, 134, "ui/cerrar", [
                  switch("Canvas", "SwitchOff", "Cofres"),
                  {"target": "Canvas/Monedas", "component": "MonedasInterfaz", "operation": "ActulizarTxt"}],
                  "cofre.close"),
@@ -656,7 +657,7 @@ def item_grid(panel, name, kind, x, y, w, h, active=True):
                                     for i in range(GRID_SLOTS)],
          "components": [
         comp("LayoutRect", x=x, y=y, width=w, height=h),
-        comp("LayoutGroup", direction="grid", cellWidth=110, cellHeight=110, spacing=10, columns=0),
+        comp("LayoutGroup", direction="grid", cellWidth=140, cellHeight=140, spacing=10, columns=0),
         comp("Inventario", slotHolder=path, slotVacio={"template": "slot_vacio"}, tipoSlot=kind)]}
     if not active:
         o["active"] = False
@@ -670,7 +671,7 @@ def panel(name, title_key, components, children, keep=None):
             "components": [comp("LayoutRect", x=160, y=-90, width=1600, height=900), comp("Image", sprite="ui/ventana"),
                            modal, comp("ActivationSwitch")] + components,
             "children": [ui_text("Titulo", 40, -20, 800, 70, 44, key=title_key),
-                         ui_button("BtnCerrar", 1510, -10, 80, 80, [switch(False, name)], sprite="ui/cerrar")] +
+                         ui_button("BtnCerrar", 1456, -10, 134, 134, [switch(False, name)], sprite="ui/cerrar")] +
             children}
 
 
@@ -696,7 +697,7 @@ def items_panel():
         ui_text("Stats", 1000, -360, 560, 180, 30, text="Lvl: -\n-: -\n-: -"),
         ui_text("PrecioTxt", 1000, -560, 280, 60, 30, key="inv.items.price"),
         ui_text("Precio", 1280, -560, 280, 60, 30),
-        ui_button("BtnVender", 1000, -660, 360, 90,
+        ui_button("BtnVender", 1000, -660, 360, 134,
                   [{"target": p, "component": "Interfaz_Items", "operation": "BorrarItem"}], key="inv.items.sell"),
     ], keep="Canvas/Monedas")  # a sale adds to the menu's counter, kept in view
 
@@ -713,22 +714,22 @@ def picker(panel_path, kind):
     return {"name": "Picker", "active": False,
             "components": [comp("LayoutRect", x=700, y=-110, width=860, height=760), comp("Image", sprite="ui/ventana"),
                            comp("Modal"), comp("ActivationSwitch")],
-            "children": [ui_text("Titulo", 20, -10, 700, 60, 32, key="inv.equip.pick"),
-                         ui_button("BtnCerrar", 780, -10, 70, 70, [switch(False, "", panel_path + "/Picker")],
+            "children": [ui_text("Titulo", 20, -10, 680, 60, 32, key="inv.equip.pick"),
+                         ui_button("BtnCerrar", 716, -10, 134, 134, [switch(False, "", panel_path + "/Picker")],
                                    sprite="ui/cerrar"),
-                         item_grid(panel_path + "/Picker", "Grid", kind, 20, -90, 820, 650)]}
+                         item_grid(panel_path + "/Picker", "Grid", kind, 20, -150, 820, 600)]}
 
 
 def equip_panel():
     p = "Canvas/Equipo"
     fields = {f: p + "/" + n for n, f, _ in EQUIPO}
     fields.update(summary_fields(p), inventarioEquipo=p + "/Picker")
-    slots = [slot_copy(n, 40 + 150 * (i % 4), -110 - 150 * (i // 4), 130,
+    slots = [slot_copy(n, 40 + 150 * (i % 4), -110 - 150 * (i // 4), 140,
                        [{"target": p, "component": "Interfaz_Equipar", "operation": "DesequiparItem", "arg": kind}])
              for i, (n, _, kind) in enumerate(EQUIPO)]
     return panel("Equipo", "inv.equip.title", [comp("Interfaz_Equipar", **fields)], slots + [
         ui_text("Ayuda", 40, -420, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-476) + [
-        ui_button("BtnElegir", 40, -820, 360, 70, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        ui_button("BtnElegir", 700, -476, 360, 134, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "Equipo"),
     ])
 
@@ -741,7 +742,7 @@ def dog_panel():
                   [{"target": p, "component": "Interfaz_EquiparPerro", "operation": "DesequiparItem",
                     "arg": "CollarXolot"}]),
         ui_text("Ayuda", 40, -290, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
-        ui_button("BtnElegir", 40, -800, 360, 80, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        ui_button("BtnElegir", 700, -360, 360, 134, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "EquipoXolot"),
     ])
 
@@ -757,18 +758,18 @@ def promo_panel():
         {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=980, y=-90, width=440, height=200),
                                                            comp("Image", sprite="ui/brillo")]},
         ui_text("Ayuda", 1000, -300, 560, 290, 24, key="inv.promo.hint"),
-        ui_button("BtnPromover", 1000, -620, 400, 90,
+        ui_button("BtnPromover", 1000, -610, 400, 134,
                   [{"target": p, "component": "Interfaz_Promocion", "operation": "PromocionarItem"}],
                   key="inv.promo.promote", interactable=False),
         {"name": "Auto", "components": [
-            comp("LayoutRect", x=1000, y=-740, width=400, height=90), comp("Image", sprite="ui/boton"),
+            comp("LayoutRect", x=1000, y=-756, width=400, height=134), comp("Image", sprite="ui/boton"),
             comp("Button", onClick=[{"target": p + "/Auto", "component": "AutoPromocionar",
                                      "operation": "AsigarItemsAslotsPromocionar"}]),
             comp("AutoPromocionar", slot_1_Promocion=p + "/Up", slot_2_Promocion=p + "/Down",
                  btn_Autopromocion=p + "/Auto", EfectoActivo=p + "/Auto/Efecto")],
-         "children": [ui_text("Txt", 0, 0, 400, 90, 26, key="inv.promo.auto"),
+         "children": [ui_text("Txt", 0, 0, 400, 134, 26, key="inv.promo.auto"),
                       {"name": "Efecto", "active": False,
-                       "components": [comp("LayoutRect", x=-10, y=10, width=420, height=110),
+                       "components": [comp("LayoutRect", x=-10, y=10, width=420, height=154),
                                       comp("Image", sprite="ui/brillo")]}]},
     ])
 

@@ -100,7 +100,7 @@ protected:
     }
 
     // Checks what is open now on each window shape.
-    void revisar(const std::string& view, bool thumbs) {
+    void revisar(const std::string& view) {
         pasar(12);  // a grid fills a tenth of a second after it opens
         for (const Window& w : kWindows) {
             SCOPED_TRACE(view + " at " + w.shape);
@@ -111,7 +111,7 @@ protected:
                 if (n.text && engine::fitText(*n.text).overflow)
                     ADD_FAILURE() << n.object->path() << " \"" << n.text->text() << "\" does not fit its box";
             contadores(layout);
-            if (thumbs) botonesApartados(layout);
+            botonesApartados(layout);
             const std::vector<Ink> ink = tinta(layout);
             for (std::size_t i = 0; i < ink.size(); ++i)
                 for (std::size_t j = i + 1; j < ink.size(); ++j)
@@ -129,7 +129,7 @@ protected:
             // The map list's rows are 100 design pixels apart, the unit its scroll to the
             // player's progress is given in: its buttons are not held to a thumb here.
             if (n.scroll && n.object->path().rfind("Canvas/Lista/", 0) == 0) continue;
-            if (thumbs && (n.button || n.joystick) && (n.rect.w < kThumb - 0.01f || n.rect.h < kThumb - 0.01f))
+            if ((n.button || n.joystick) && (n.rect.w < kThumb - 0.01f || n.rect.h < kThumb - 0.01f))
                 ADD_FAILURE() << n.object->path() << " is " << n.rect.w << " x " << n.rect.h << " CSS pixels";
             if (n.text && !n.text->text().empty() && engine::fitText(*n.text).pixels * n.scale < kSmallestText - 0.01f)
                 ADD_FAILURE() << n.object->path() << " is drawn " << engine::fitText(*n.text).pixels * n.scale
@@ -137,11 +137,17 @@ protected:
         }
     }
 
-    // No control lies over another where the window's shape moves them.
+    // No control in reach lies over another where the window's shape moves them.
     void botonesApartados(const platform::ScreenLayout& layout) {
+        const auto& nodes = layout.nodes();
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].modal) from = i;
         std::vector<const platform::UiNode*> controls;
-        for (const platform::UiNode& n : layout.nodes())
+        for (std::size_t i = from; i < nodes.size(); ++i) {
+            const platform::UiNode& n = nodes[i];
             if ((n.button || n.joystick) && !(n.clipped && !overlap(n.rect, n.clip))) controls.push_back(&n);
+        }
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j)
                 if (overlap(controls[i]->rect, controls[j]->rect))
@@ -169,8 +175,7 @@ protected:
         else EXPECT_GE(1, shown) << "coin counters in view";
     }
 
-    // The scene as it starts, then each of its panels open alone, in each language. Thumbs
-    // are measured on the screen itself, its panels closed.
+    // The scene as it starts, then each of its panels open alone, in each language.
     void recorrer(const std::string& scene) {
         auto& locales = world.system<engine::Localization>();
         for (int lang = 0; lang < 2; ++lang) {
@@ -178,7 +183,7 @@ protected:
             pasar(30);
             locales.selectLocale(lang);
             const std::string tongue = locales.selectedLocale() ? locales.selectedLocale()->code : "?";
-            revisar(scene + " in " + tongue, true);
+            revisar(scene + " in " + tongue);
             const std::vector<engine::GameObject*> all = paneles();
             EXPECT_FALSE(all.empty());
             for (engine::GameObject* p : all) {
@@ -186,7 +191,7 @@ protected:
                 std::vector<std::pair<engine::GameObject*, bool>> was;
                 for (engine::GameObject* o = p; o; o = o->parent()) was.emplace_back(o, o->activeSelf());
                 abrir(p);
-                revisar(path + " in " + tongue, false);
+                revisar(path + " in " + tongue);
                 for (auto it = was.rbegin(); it != was.rend(); ++it) it->first->setActive(it->second);
             }
         }
