@@ -593,11 +593,13 @@ def chest_shop():
              {"name": "Espiral", "active": False, "components": [
                  comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
                  comp("Rotar", rotationTime=180)]},
+             # The prize view holds the shop until it is closed, the prize kept in view over it.
              {"name": "Brillo", "active": False, "components": [
-                 comp("LayoutRect", x=810, y=-390, width=300, height=300), comp("Image", sprite="ui/brillo")],
-              "children": [button("BtnCerrarPremio", 50, -320, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+                 comp("LayoutRect", x=760, y=-300, width=400, height=460), comp("Image", sprite="ui/brillo"),
+                 comp("Modal", keep=shop + "/Premio")],
+              "children": [button("BtnCerrarPremio", 100, -300, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
              {"template": "slot_vacio", "name": "Premio", "active": False,
-              "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
+              "override": [{"type": "LayoutRect", "fields": {"x": 893, "y": -380, "width": 134, "height": 134}}]},
              {"name": "Aviso", "active": False, "components": [
                  comp("LayoutRect", x=660, y=-380, width=600, height=280), comp("Image", sprite="ui/ventana"),
                  comp("Modal")],

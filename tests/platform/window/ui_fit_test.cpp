@@ -155,7 +155,7 @@ protected:
     }
 
     // Coin counters in view, over the last veil: one where nothing is open or the panel
-    // open keeps it in view, at most one anywhere, and whole coins.
+    // open keeps a counter in view, at most one anywhere, and whole coins.
     void contadores(const platform::ScreenLayout& layout) {
         const auto& nodes = layout.nodes();
         std::size_t from = 0;
@@ -171,7 +171,9 @@ protected:
             EXPECT_TRUE(!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 << n.object->path() << " shows \"" << t << "\"";
         }
-        if (!open || open->keep()) EXPECT_EQ(1, shown) << "coin counters in view";
+        const engine::Image* kept = open && open->keep() ? open->keep()->getComponent<engine::Image>() : nullptr;
+        if (!open || (kept && kept->sprite().find("monedas") != std::string::npos))
+            EXPECT_EQ(1, shown) << "coin counters in view";
         else EXPECT_GE(1, shown) << "coin counters in view";
     }
 
