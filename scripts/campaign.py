@@ -1007,7 +1007,8 @@ def prompts_screen(land):
         {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 210}},
         {"object": "Mision/TxtMision", "type": "LayoutRect", "fields": {"x": 0, "y": 0, "width": 1000, "height": 60}},
         {"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss", "fontSize": 20}},
-        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 220, "height": 134}}]
+        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 220, "height": 134}},
+        {"object": "Mision/BtnMision/TxtBtn", "type": "LayoutRect", "fields": {"width": 220, "height": 134}}]
     if land is LANDS[0]:
         # The maze makes the sign as the level starts, and neither can name the other: the
         # sign lights the screen's button, which asks for the place the warrior stands in.

@@ -702,7 +702,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     if (d.frame.minimap && width >= 160 && height >= 120) {
         const float s = layout.scale() > 0 ? layout.scale() : 1.0f;
         const float size = std::round(std::min(300 * s, static_cast<float>(height) * 0.4f));
-        mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(120 * s), size, size};
+        mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(170 * s), size, size};
         mapViewProj = d.frame.minimap->projection * d.frame.minimap->view;
         const GLint gx = static_cast<GLint>(mapRect.x), gy = static_cast<GLint>(static_cast<float>(height) - mapRect.y - size);
         const GLsizei side = static_cast<GLsizei>(size);
