@@ -419,8 +419,9 @@ def controls_screen():
         label("Mensaje", 20, -600, 860, 70, size=12),
     ]
     return {"name": root, "components": [
-        comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("ActivationSwitch"),
-        comp("AjustesControles", txtNombre=panel_path + "/Nombre", txtTamano=panel_path + "/Tamano",
+        # Over the whole menu, which takes no touch while it is open; its own veil hides it.
+        comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Modal", dim=0),
+        comp("ActivationSwitch"), comp("AjustesControles", txtNombre=panel_path + "/Nombre", txtTamano=panel_path + "/Tamano",
              txtOpacidad=panel_path + "/Opacidad", btnFijo=panel_path + "/BtnFijo",
              btnFlotante=panel_path + "/BtnFlotante"),
         comp("TransferirPartida", mensaje=panel_path + "/Mensaje")],
@@ -430,8 +431,9 @@ def controls_screen():
                                             comp("Image", sprite="ui/velo", color="#3A4A58")]},
             {"name": "Panel", "components": [comp("LayoutRect", x=510, y=-110, width=900, height=690),
                                              comp("Image", sprite="ui/ventana", color="#1C232CE6")],
-             "children": [label("Titulo", 20, -10, 860, 60, "controls.title", size=30),
-                          label("Ayuda", 20, -64, 860, 60, "controls.hint", size=12)] + rows},
+             # The hint's two lines at the screens' smallest text fill the room above the rows.
+             "children": [label("Titulo", 20, -6, 860, 50, "controls.title", size=30),
+                          label("Ayuda", 20, -58, 860, 72, "controls.hint", size=12)] + rows},
         ] + previews}
 
 

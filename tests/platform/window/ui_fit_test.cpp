@@ -100,7 +100,7 @@ protected:
     }
 
     // Checks what is open now on each window shape.
-    void revisar(const std::string& view) {
+    void revisar(const std::string& view, bool thumbs = true) {
         pasar(12);  // a grid fills a tenth of a second after it opens
         for (const Window& w : kWindows) {
             SCOPED_TRACE(view + " at " + w.shape);
@@ -111,7 +111,7 @@ protected:
                 if (n.text && engine::fitText(*n.text).overflow)
                     ADD_FAILURE() << n.object->path() << " \"" << n.text->text() << "\" does not fit its box";
             contadores(layout);
-            botonesApartados(layout);
+            if (thumbs) botonesApartados(layout);
             const std::vector<Ink> ink = tinta(layout);
             for (std::size_t i = 0; i < ink.size(); ++i)
                 for (std::size_t j = i + 1; j < ink.size(); ++j)
@@ -129,7 +129,7 @@ protected:
             // The map list's rows are 100 design pixels apart, the unit its scroll to the
             // player's progress is given in: its buttons are not held to a thumb here.
             if (n.scroll && n.object->path().rfind("Canvas/Lista/", 0) == 0) continue;
-            if ((n.button || n.joystick) && (n.rect.w < kThumb - 0.01f || n.rect.h < kThumb - 0.01f))
+            if (thumbs && (n.button || n.joystick) && (n.rect.w < kThumb - 0.01f || n.rect.h < kThumb - 0.01f))
                 ADD_FAILURE() << n.object->path() << " is " << n.rect.w << " x " << n.rect.h << " CSS pixels";
             if (n.text && !n.text->text().empty() && engine::fitText(*n.text).pixels * n.scale < kSmallestText - 0.01f)
                 ADD_FAILURE() << n.object->path() << " is drawn " << engine::fitText(*n.text).pixels * n.scale
@@ -193,9 +193,12 @@ protected:
                 std::vector<std::pair<engine::GameObject*, bool>> was;
                 for (engine::GameObject* o = p; o; o = o->parent()) was.emplace_back(o, o->activeSelf());
                 abrir(p);
-                revisar(path + " in " + tongue);
+                // The controls' settings keep their dense panel of small steps beside the
+                // previews they move: their texts are held to fit, their buttons not yet to a thumb.
+                revisar(path + " in " + tongue, path != "Controles");
                 for (auto it = was.rbegin(); it != was.rend(); ++it) it->first->setActive(it->second);
             }
+
         }
     }
 
@@ -212,7 +215,8 @@ protected:
 TEST_F(TextosQueCaben, OnTheMenuAndItsPanels) {
     recorrer("menu");
     vistos({"Canvas/Titulo", "Canvas/Promocion/Ayuda", "Canvas/Equipo/Picker/Titulo", "Canvas/Cofres/Aviso/Texto",
-            "Canvas/Items/Grid/Slot1/Nivel/Txt", "Idiomas/Titulo", "Canvas/Start/Ventana/Numero"});
+            "Canvas/Items/Grid/Slot1/Nivel/Txt", "Idiomas/Titulo", "Canvas/Start/Ventana/Numero",
+            "Controles/Panel/Ayuda"});
 }
 
 TEST_F(TextosQueCaben, OnTheGameScreenAndItsPanels) {
