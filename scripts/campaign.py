@@ -436,17 +436,17 @@ def menu_scene():
               "children": [
                   {"name": "Ventana", "active": False,
                    "components": [comp("LayoutRect", x=660, y=-340, width=600, height=400),
-                                  comp("Image", sprite="ui/ventana"), comp("ActivationSwitch")],
+                                  comp("Image", sprite="ui/ventana"), comp("Modal"), comp("ActivationSwitch")],
                    "children": [
                        {"name": "Numero", "components": [comp("LayoutRect", x=200, y=-40, width=200, height=100),
                                                          comp("Text", text="", fontSize=72)]},
                        {"name": "BtnStart", "components": [
-                           comp("LayoutRect", x=200, y=-260, width=200, height=90),
+                           comp("LayoutRect", x=200, y=-250, width=200, height=134),
                            comp("Image", sprite="ui/btn_start"),
                            comp("Button", onClick=[{"target": "Canvas/Start", "component": "MapaStart",
                                                     "operation": "CambiarEscena"}])]},
                        {"name": "BtnCerrar", "components": [
-                           comp("LayoutRect", x=520, y=-10, width=70, height=70),
+                           comp("LayoutRect", x=456, y=-10, width=134, height=134),
                            comp("Image", sprite="ui/cerrar"),
                            comp("Button", onClick=[{"target": "Canvas/Start/Ventana", "component": "ActivationSwitch",
                                                     "operation": "SwitchOff", "arg": ""}])]},
@@ -490,10 +490,10 @@ LANGUAGE_OBJECT = {"name": "Idioma", "components": [{"type": "CambiarLenguaje"}]
 
 def language_button():
     return {"name": "BtnIdioma", "components": [
-        comp("LayoutRect", x=1560, y=-120, width=320, height=80), comp("Image", sprite="ui/boton"),
+        comp("LayoutRect", x=1560, y=-130, width=320, height=134), comp("Image", sprite="ui/boton"),
         comp("Button", onClick=[{"target": "Idiomas", "component": "ActivationSwitch", "operation": "SwitchOn",
                                  "arg": ""}])],
-        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=80),
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                       comp("Text", key="language.title")]}]}
 
 
@@ -512,10 +512,10 @@ CONTROLS = ["Joystick", "BtnAtaque", "BtnDash", "BtnCuadrado", "BtnTriangulo", "
 
 def controls_button():
     return {"name": "BtnControles", "components": [
-        comp("LayoutRect", x=1600, y=-680, width=280, height=90), comp("Image", sprite="ui/boton"),
+        comp("LayoutRect", x=1560, y=-640, width=320, height=134), comp("Image", sprite="ui/boton"),
         comp("Button", onClick=[{"target": CONTROLS_SCREEN, "component": "ActivationSwitch", "operation": "SwitchOn",
                                  "arg": ""}])],
-        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+        "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                       comp("Text", key="controls.open")]}]}
 
 
@@ -579,8 +579,9 @@ def controls_screen():
         label("Mensaje", 20, -600, 860, 70, size=12),
     ]
     return {"name": root, "components": [
-        comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("ActivationSwitch"),
-        comp("AjustesControles", txtNombre=panel_path + "/Nombre", txtTamano=panel_path + "/Tamano",
+        # Over the whole menu, which takes no touch while it is open; its own veil hides it.
+        comp("Canvas", sortOrder=2), comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Modal", dim=0),
+        comp("ActivationSwitch"), comp("AjustesControles", txtNombre=panel_path + "/Nombre", txtTamano=panel_path + "/Tamano",
              txtOpacidad=panel_path + "/Opacidad", btnFijo=panel_path + "/BtnFijo",
              btnFlotante=panel_path + "/BtnFlotante"),
         comp("TransferirPartida", mensaje=panel_path + "/Mensaje")],
@@ -590,8 +591,9 @@ def controls_screen():
                                             comp("Image", sprite="ui/velo", color="#3A4A58")]},
             {"name": "Panel", "components": [comp("LayoutRect", x=510, y=-110, width=900, height=690),
                                              comp("Image", sprite="ui/ventana", color="#1C232CE6")],
-             "children": [label("Titulo", 20, -10, 860, 60, "controls.title", size=30),
-                          label("Ayuda", 20, -64, 860, 60, "controls.hint", size=12)] + rows},
+             # The hint's two lines at the screens' smallest text fill the room above the rows.
+             "children": [label("Titulo", 20, -6, 860, 50, "controls.title", size=30),
+                          label("Ayuda", 20, -58, 860, 72, "controls.hint", size=12)] + rows},
         ] + previews}
 
 
@@ -627,27 +629,27 @@ def ads_menu_canvas_children():
     w = "Canvas/Regalo"
     return [
         {"name": "BtnRegalo", "components": [
-            comp("LayoutRect", x=1600, y=-800, width=280, height=90), comp("Image", sprite="ui/regalo"),
+            comp("LayoutRect", x=1560, y=-790, width=320, height=134), comp("Image", sprite="ui/regalo"),
             comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
                                      "operation": "SwitchOn", "arg": "Regalo"}])],
-         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=280, height=90),
+         "children": [{"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=320, height=134),
                                                        comp("Text", key="ads.gift.button")]}]},
         {"name": "Regalo", "active": False, "components": [
             comp("LayoutRect", x=560, y=-240, width=800, height=600), comp("Image", sprite="ui/ventana"),
-            comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
+            comp("Modal", keep="Canvas/Monedas"), comp("AgregarRecompenzaInterstitial", btn_Anuncio=w + "/BtnAnuncio", imgAlert=w + "/BtnAnuncio/Alerta",
                  ganarVidaEnLugarDeOro=False, audioC="objeto_recogido", espiral=w + "/Espiral", brillo=w + "/Brillo",
                  inventario=w + "/Inventario", slot=w + "/Muestra",
                  objetosPosibleslvl1=[{"template": "item_" + k} for k in AD_PRIZES_1],
                  objetosPosibleslvl2=[{"template": "item_" + k} for k in AD_PRIZES_2])],
          "children": [
-             {"name": "Titulo", "components": [comp("LayoutRect", x=50, y=-30, width=700, height=80),
+             {"name": "Titulo", "components": [comp("LayoutRect", x=50, y=-30, width=590, height=80),
                                                comp("Text", key="ads.gift.title", fontSize=40)]},
              {"name": "BtnAnuncio", "components": [
-                 comp("LayoutRect", x=250, y=-450, width=300, height=100), comp("Image", sprite="ui/anuncio"),
+                 comp("LayoutRect", x=250, y=-440, width=300, height=134), comp("Image", sprite="ui/anuncio"),
                  comp("Button", onClick=[{"target": w, "component": "AgregarRecompenzaInterstitial",
                                           "operation": "MostrarAnuncioRewarded"}])],
               "children": [
-                  {"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=300, height=100),
+                  {"name": "Texto", "components": [comp("LayoutRect", x=0, y=0, width=300, height=134),
                                                    comp("Text", key="ads.gift.watch")]},
                   {"name": "Alerta", "active": False, "components": [
                       comp("LayoutRect", x=270, y=10, width=40, height=40), comp("Image", sprite="ui/alerta")]}]},
@@ -656,16 +658,17 @@ def ads_menu_canvas_children():
              {"name": "Brillo", "active": False, "components": [
                  comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/brillo")]},
              {"template": "slot_vacio", "name": "Muestra", "active": False},
-             # The inventory the prize is stored into, newest first.
+             # The inventory the prize is stored into, newest first. Its slots are kept out of
+             # sight: a bag's worth does not fit the window, and the prize shows in Muestra.
              {"name": "Inventario", "components": [
                  comp("LayoutRect", x=50, y=-380, width=700, height=60),
                  comp("Inventario", slotHolder=w + "/Inventario/Holder", slotVacio={"template": "slot_vacio"},
                       tipoSlot="")],
-              "children": [{"name": "Holder", "components": [
+              "children": [{"name": "Holder", "active": False, "components": [
                   comp("LayoutRect", x=0, y=0, width=700, height=60),
                   comp("LayoutGroup", direction="horizontal", spacing=4)]}]},
              {"name": "BtnCerrar", "components": [
-                 comp("LayoutRect", x=720, y=-10, width=70, height=70), comp("Image", sprite="ui/cerrar"),
+                 comp("LayoutRect", x=656, y=-10, width=134, height=134), comp("Image", sprite="ui/cerrar"),
                  comp("Button", onClick=[{"target": "Canvas", "component": "ActivationSwitch",
                                           "operation": "SwitchOff", "arg": "Regalo"}])]},
          ]},
@@ -722,7 +725,7 @@ def chest_shop():
                  {"name": "Precio", "components": [comp("LayoutRect", x=0, y=-80, width=500, height=50),
                                                    comp("Text", text=str(c["costo"]), fontSize=36)]},
                  # A locked chest waits greyed out under its padlock until its lock is read.
-                 button("BtnComprar", 130, -380, 240, 90, "ui/btn_comprar",
+                 button("BtnComprar", 130, -350, 240, 134, "ui/btn_comprar",
                         [{"target": path, "component": "LoteriaCofre", "operation": "CobrarCofre"}], "cofre.buy",
                         interactable=not c["bloqueo"])]
         if c["bloqueo"]:
@@ -736,33 +739,37 @@ def chest_shop():
 
     cerrar_premio = [switch(shop, "SwitchOff", p) for p in ("Premio", "Brillo", "Espiral")]
     return [
-        button("BtnCofres", 40, -720, 300, 80, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
+        button("BtnCofres", 40, -840, 320, 134, "ui/btn_cofres", [switch("Canvas", "SwitchOn", "Cofres")],
                "cofre.open_shop"),
         {"name": "Cofres", "active": False, "components": [
+            # The menu's coin counter stays in view over the shop, its one counter.
             comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Image", sprite="ui/ventana"),
-            comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
+            comp("Modal", keep=MENU_COINS), comp("ActivationSwitch"), comp("MonedasInterfaz", txtMonedas=MENU_COINS)],
          "children": cofres + [
              text("Titulo", "cofre.title", 660, -30, 600, 80, 56),
              # The shop's own view of the inventory, newest first; a touch there does nothing.
              {"name": "Items", "components": [
                  comp("LayoutRect", x=520, y=-700, width=880, height=340),
-                 comp("LayoutGroup", direction="grid", cellWidth=100, cellHeight=100, spacing=10, columns=8),
+                 comp("LayoutGroup", direction="grid", cellWidth=134, cellHeight=134, spacing=10, columns=6),
                  comp("Inventario", slotHolder=shop + "/Items", slotVacio={"template": "slot_vacio"}, tipoSlot="")]},
              {"name": "Espiral", "active": False, "components": [
                  comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
                  comp("Rotar", rotationTime=180)]},
+             # The prize view holds the shop until it is closed, the prize kept in view over it.
              {"name": "Brillo", "active": False, "components": [
-                 comp("LayoutRect", x=810, y=-390, width=300, height=300), comp("Image", sprite="ui/brillo")],
-              "children": [button("BtnCerrarPremio", 80, -320, 140, 70, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+                 comp("LayoutRect", x=760, y=-300, width=400, height=460), comp("Image", sprite="ui/brillo"),
+                 comp("Modal", keep=shop + "/Premio")],
+              "children": [button("BtnCerrarPremio", 100, -300, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
              {"template": "slot_vacio", "name": "Premio", "active": False,
-              "override": [{"type": "LayoutRect", "fields": {"x": 910, "y": -490, "width": 100, "height": 100}}]},
+              "override": [{"type": "LayoutRect", "fields": {"x": 893, "y": -380, "width": 134, "height": 134}}]},
              {"name": "Aviso", "active": False, "components": [
-                 comp("LayoutRect", x=660, y=-400, width=600, height=240), comp("Image", sprite="ui/ventana")],
+                 comp("LayoutRect", x=660, y=-380, width=600, height=280), comp("Image", sprite="ui/ventana"),
+                 comp("Modal")],
               "children": [text("Texto", "cofre.not_enough", 20, -30, 560, 80, 32),
-                           button("BtnOk", 230, -140, 140, 70, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
+                           button("BtnOk", 200, -130, 200, 134, "ui/btn_ok", [switch(shop, "SwitchOff", "Aviso")],
                                   "cofre.ok")]},
              # Closing the shop also brings the menu's own coin counter up to date.
-             button("BtnCerrar", 1800, -960, 90, 90, "ui/cerrar", [
+             button("BtnCerrar", 1690, -930, 200, 134, "ui/cerrar", [
                  switch("Canvas", "SwitchOff", "Cofres"),
                  {"target": "Canvas/Monedas", "component": "MonedasInterfaz", "operation": "ActulizarTxt"}],
                  "cofre.close"),
@@ -814,26 +821,27 @@ def item_grid(panel, name, kind, x, y, w, h, active=True):
                                     for i in range(GRID_SLOTS)],
          "components": [
         comp("LayoutRect", x=x, y=y, width=w, height=h),
-        comp("LayoutGroup", direction="grid", cellWidth=110, cellHeight=110, spacing=10, columns=0),
+        comp("LayoutGroup", direction="grid", cellWidth=140, cellHeight=140, spacing=10, columns=0),
         comp("Inventario", slotHolder=path, slotVacio={"template": "slot_vacio"}, tipoSlot=kind)]}
     if not active:
         o["active"] = False
     return o
 
 
-def panel(name, title_key, components, children):
+def panel(name, title_key, components, children, keep=None):
     path = "Canvas/" + name
+    modal = comp("Modal", keep=keep) if keep else comp("Modal")
     return {"name": name, "active": False,
             "components": [comp("LayoutRect", x=160, y=-90, width=1600, height=900), comp("Image", sprite="ui/ventana"),
-                           comp("ActivationSwitch")] + components,
+                           modal, comp("ActivationSwitch")] + components,
             "children": [ui_text("Titulo", 40, -20, 800, 70, 44, key=title_key),
-                         ui_button("BtnCerrar", 1510, -10, 80, 80, [switch(False, name)], sprite="ui/cerrar")] +
+                         ui_button("BtnCerrar", 1456, -10, 134, 134, [switch(False, name)], sprite="ui/cerrar")] +
             children}
 
 
 def summary_texts(y):
-    """The six summary lines, one every 60 units from y down."""
-    return [ui_text(n, 40, y - 60 * i, 600, 56, 30) for i, n in
+    """The six summary lines, one every 56 units from y down."""
+    return [ui_text(n, 40, y - 56 * i, 600, 56, 30) for i, n in
             enumerate(["Atk", "DmgCrit", "ProbCrit", "Hp", "Def", "Vel"])]
 
 
@@ -853,9 +861,9 @@ def items_panel():
         ui_text("Stats", 1000, -360, 560, 180, 30, text="Lvl: -\n-: -\n-: -"),
         ui_text("PrecioTxt", 1000, -560, 280, 60, 30, key="inv.items.price"),
         ui_text("Precio", 1280, -560, 280, 60, 30),
-        ui_button("BtnVender", 1000, -660, 360, 90,
+        ui_button("BtnVender", 1000, -660, 360, 134,
                   [{"target": p, "component": "Interfaz_Items", "operation": "BorrarItem"}], key="inv.items.sell"),
-    ])
+    ], keep="Canvas/Monedas")  # a sale adds to the menu's counter, kept in view
 
 
 EQUIPO = [  # slot object, Interfaz_Equipar field, item kind
@@ -869,23 +877,23 @@ def picker(panel_path, kind):
     """The picker panel: a grid of every item; a touch puts one on and closes it."""
     return {"name": "Picker", "active": False,
             "components": [comp("LayoutRect", x=700, y=-110, width=860, height=760), comp("Image", sprite="ui/ventana"),
-                           comp("ActivationSwitch")],
-            "children": [ui_text("Titulo", 20, -10, 700, 60, 32, key="inv.equip.pick"),
-                         ui_button("BtnCerrar", 780, -10, 70, 70, [switch(False, "", panel_path + "/Picker")],
+                           comp("Modal"), comp("ActivationSwitch")],
+            "children": [ui_text("Titulo", 20, -10, 680, 60, 32, key="inv.equip.pick"),
+                         ui_button("BtnCerrar", 716, -10, 134, 134, [switch(False, "", panel_path + "/Picker")],
                                    sprite="ui/cerrar"),
-                         item_grid(panel_path + "/Picker", "Grid", kind, 20, -90, 820, 650)]}
+                         item_grid(panel_path + "/Picker", "Grid", kind, 20, -150, 820, 600)]}
 
 
 def equip_panel():
     p = "Canvas/Equipo"
     fields = {f: p + "/" + n for n, f, _ in EQUIPO}
     fields.update(summary_fields(p), inventarioEquipo=p + "/Picker")
-    slots = [slot_copy(n, 40 + 150 * (i % 4), -110 - 150 * (i // 4), 130,
+    slots = [slot_copy(n, 40 + 150 * (i % 4), -110 - 150 * (i // 4), 140,
                        [{"target": p, "component": "Interfaz_Equipar", "operation": "DesequiparItem", "arg": kind}])
              for i, (n, _, kind) in enumerate(EQUIPO)]
     return panel("Equipo", "inv.equip.title", [comp("Interfaz_Equipar", **fields)], slots + [
-        ui_text("Ayuda", 40, -420, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-480) + [
-        ui_button("BtnElegir", 40, -820, 360, 70, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        ui_text("Ayuda", 40, -420, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-476) + [
+        ui_button("BtnElegir", 700, -476, 360, 134, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "Equipo"),
     ])
 
@@ -897,8 +905,8 @@ def dog_panel():
         slot_copy("CollarXolot", 40, -110, 160,
                   [{"target": p, "component": "Interfaz_EquiparPerro", "operation": "DesequiparItem",
                     "arg": "CollarXolot"}]),
-        ui_text("Ayuda", 40, -290, 600, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
-        ui_button("BtnElegir", 40, -800, 360, 80, [switch(True, "Picker", p)], key="inv.equip.choose"),
+        ui_text("Ayuda", 40, -290, 700, 50, 24, key="inv.equip.hint")] + summary_texts(-360) + [
+        ui_button("BtnElegir", 700, -360, 360, 134, [switch(True, "Picker", p)], key="inv.equip.choose"),
         picker(p, "EquipoXolot"),
     ])
 
@@ -909,31 +917,31 @@ def promo_panel():
         comp("Interfaz_Promocion", inventarioPromo=p + "/Grid", slotUp=p + "/Up", slotDown=p + "/Down",
              btnPromocion=p + "/BtnPromover", brillo=p + "/Brillo", audioC="promocion")], [
         item_grid(p, "Grid", "Promocion", 40, -110, 900, 760),
-        slot_copy("Up", 1120, -110, 160),
-        slot_copy("Down", 1120, -330, 160),
-        {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=1080, y=-90, width=240, height=200),
+        slot_copy("Up", 1020, -110, 160),
+        slot_copy("Down", 1220, -110, 160),
+        {"name": "Brillo", "active": False, "components": [comp("LayoutRect", x=980, y=-90, width=440, height=200),
                                                            comp("Image", sprite="ui/brillo")]},
-        ui_text("Ayuda", 1000, -510, 560, 90, 24, key="inv.promo.hint"),
-        ui_button("BtnPromover", 1000, -620, 400, 90,
+        ui_text("Ayuda", 1000, -300, 560, 290, 24, key="inv.promo.hint"),
+        ui_button("BtnPromover", 1000, -610, 400, 134,
                   [{"target": p, "component": "Interfaz_Promocion", "operation": "PromocionarItem"}],
                   key="inv.promo.promote", interactable=False),
         {"name": "Auto", "components": [
-            comp("LayoutRect", x=1000, y=-740, width=400, height=90), comp("Image", sprite="ui/boton"),
+            comp("LayoutRect", x=1000, y=-756, width=400, height=134), comp("Image", sprite="ui/boton"),
             comp("Button", onClick=[{"target": p + "/Auto", "component": "AutoPromocionar",
                                      "operation": "AsigarItemsAslotsPromocionar"}]),
             comp("AutoPromocionar", slot_1_Promocion=p + "/Up", slot_2_Promocion=p + "/Down",
                  btn_Autopromocion=p + "/Auto", EfectoActivo=p + "/Auto/Efecto")],
-         "children": [ui_text("Txt", 0, 0, 400, 90, 26, key="inv.promo.auto"),
+         "children": [ui_text("Txt", 0, 0, 400, 134, 26, key="inv.promo.auto"),
                       {"name": "Efecto", "active": False,
-                       "components": [comp("LayoutRect", x=-10, y=10, width=420, height=110),
+                       "components": [comp("LayoutRect", x=-10, y=10, width=420, height=154),
                                       comp("Image", sprite="ui/brillo")]}]},
     ])
 
 
 def notice(name, key=None, x=250, y=0, w=40):
     """A notice mark, hidden until NotificacionBtn shows it."""
-    kids = [ui_text("Txt", 0, 0, w, 40, 20, key=key)] if key else []
-    return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=40),
+    kids = [ui_text("Txt", 0, 0, w, 44, 20, key=key)] if key else []
+    return {"name": name, "active": False, "components": [comp("LayoutRect", x=x, y=y, width=w, height=44),
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
 
 
@@ -946,26 +954,26 @@ def menu_sound():
 def inventory_menu():
     """The Canvas children the inventory screens add to the menu."""
     def opener(name, y, target, key, avisos=(), extra=()):
-        b = ui_button(name, 40, y, 300, 80, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
+        b = ui_button(name, 40, y, 320, 134, [switch(True, target)], key=key, children=[notice(a) for a in avisos])
         b["components"] += list(extra)
         return b
     return [
         {"name": "Monedas", "components": [comp("LayoutRect", x=1560, y=-30, width=320, height=70),
                                            comp("Image", sprite="ui/monedas"), comp("Text", text="", fontSize=40),
                                            comp("MonedasInterfaz", txtMonedas="Canvas/Monedas")]},
-        opener("BtnItems", -200, "Items", "inv.menu.items", ["Aviso"]),
+        opener("BtnItems", -150, "Items", "inv.menu.items", ["Aviso"]),
         # The warrior's button shows the kind of weapon worn.
-        opener("BtnEquipo", -300, "Equipo", "inv.menu.equip", extra=[
+        opener("BtnEquipo", -295, "Equipo", "inv.menu.equip", extra=[
             comp("CambioDeIcono", botonAModificar="Canvas/BtnEquipo", espada_Sprite="ui/boton_espada",
                  arco_Sprite="ui/boton_arco", lanza_Sprite="ui/boton_lanza")]),
-        opener("BtnPerro", -400, "Perro", "inv.menu.dog"),
-        opener("BtnPromocion", -500, "Promocion", "inv.menu.promo", ["Aviso"]),
+        opener("BtnPerro", -440, "Perro", "inv.menu.dog"),
+        opener("BtnPromocion", -585, "Promocion", "inv.menu.promo", ["Aviso"]),
         {"name": "Avisos", "components": [
-            comp("LayoutRect", x=40, y=-600, width=300, height=100),
+            comp("LayoutRect", x=40, y=-730, width=460, height=100),
             comp("NotificacionBtn", btn1="Canvas/BtnPromocion/Aviso", btn2="Canvas/BtnItems/Aviso",
                  btnTienda="Canvas/Avisos/Tienda", btn2cofre="Canvas/Avisos/Cofre2")],
-         "children": [notice("Tienda", "inv.notice.chest", 0, 0, 300),
-                      notice("Cofre2", "inv.notice.chest2", 0, -50, 300)]},
+         "children": [notice("Tienda", "inv.notice.chest", 0, 0, 460),
+                      notice("Cofre2", "inv.notice.chest2", 0, -50, 460)]},
         items_panel(), equip_panel(), dog_panel(), promo_panel(),
     ]
 
@@ -1158,10 +1166,11 @@ def prompts_screen(land):
     first land the interaction button reads the gates' sign."""
     # Under the map's numbers at the top left, one line wide, clear of the minimap.
     override = [
-        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 140}},
+        {"object": "Mision", "type": "LayoutRect", "fields": {"x": 40, "y": -140, "width": 1000, "height": 210}},
         {"object": "Mision/TxtMision", "type": "LayoutRect", "fields": {"x": 0, "y": 0, "width": 1000, "height": 60}},
         {"object": "Mision/TxtMision", "type": "Text", "fields": {"key": "mission.defeat_boss", "fontSize": 20}},
-        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 200, "height": 60}}]
+        {"object": "Mision/BtnMision", "type": "LayoutRect", "fields": {"x": 0, "y": -70, "width": 220, "height": 134}},
+        {"object": "Mision/BtnMision/TxtBtn", "type": "LayoutRect", "fields": {"width": 220, "height": 134}}]
     if land is LANDS[0]:
         # The maze makes the sign as the level starts, and neither can name the other: the
         # sign lights the screen's button, which asks for the place the warrior stands in.
@@ -1310,16 +1319,16 @@ def level_scene(i, land, recs):
         {"template": "game_screen", "name": "Canvas", "children": [
             # The map and level being played, under the health bar, each with its caption.
             {"name": "Numeros", "components": [
-                comp("LayoutRect", x=40, y=-100, width=300, height=40),
+                comp("LayoutRect", x=40, y=-100, width=340, height=40),
                 comp("Numerode_Mapa_Nivel", mapa_Text="Canvas/Numeros/Mapa", nivel_Text="Canvas/Numeros/Nivel")],
              "children": [
-                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=80, height=40),
+                 {"name": "EtiquetaMapa", "components": [comp("LayoutRect", x=0, y=0, width=100, height=40),
                                                          comp("Text", key="hud.map", fontSize=24)]},
-                 {"name": "Mapa", "components": [comp("LayoutRect", x=80, y=0, width=60, height=40),
+                 {"name": "Mapa", "components": [comp("LayoutRect", x=100, y=0, width=60, height=40),
                                                  comp("Text", text=str(first_map), fontSize=32)]},
-                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=150, y=0, width=90, height=40),
+                 {"name": "EtiquetaNivel", "components": [comp("LayoutRect", x=170, y=0, width=110, height=40),
                                                           comp("Text", key="hud.level", fontSize=24)]},
-                 {"name": "Nivel", "components": [comp("LayoutRect", x=240, y=0, width=60, height=40),
+                 {"name": "Nivel", "components": [comp("LayoutRect", x=280, y=0, width=60, height=40),
                                                   comp("Text", text="1", fontSize=32)]}]},
             controls_layout_object()]},
         # Before the maze, whose first block's sign names its button.

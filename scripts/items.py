@@ -76,10 +76,11 @@ def slot(name, item=None, size=100):
             comp("Slot", **fields),
         ],
         "children": [
+            # Wide enough for a level of three digits at the screens' smallest text.
             {"name": "Nivel", "active": fields["icon"] >= 0, "components": [
-                comp("LayoutRect", x=size - 36, y=-(size - 36), width=36, height=36),
+                comp("LayoutRect", x=size - 64, y=-(size - 40), width=64, height=40),
                 comp("Image", sprite="items/nivel")],
-             "children": [{"name": "Txt", "components": [comp("LayoutRect", x=0, y=0, width=36, height=36),
+             "children": [{"name": "Txt", "components": [comp("LayoutRect", x=0, y=0, width=64, height=40),
                                                          comp("Text", text=str(fields["lvl"]), fontSize=20)]}]},
         ],
     }

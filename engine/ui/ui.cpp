@@ -30,6 +30,10 @@ float Image::fillAmount() const { return std::isnan(fillAmount_) ? 0.0f : std::c
 
 void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
+// ---- Modal ----
+
+float Modal::dim() const { return std::isnan(dim_) ? 0.0f : std::clamp(dim_, 0.0f, 1.0f); }
+
 // ---- LayoutGroup ----
 
 const char* layoutDirectionName(LayoutDirection d) {
@@ -280,6 +284,11 @@ const char* describe(DragResult r) {
 }  // namespace engine
 
 GF_REGISTER_COMPONENT(engine::Canvas, "Canvas") { t.field("sortOrder", &engine::Canvas::sortOrder_); }
+
+GF_REGISTER_COMPONENT(engine::Modal, "Modal") {
+    t.field("dim", &engine::Modal::dim_);
+    t.field("keep", &engine::Modal::keep_);
+}
 
 GF_REGISTER_COMPONENT(engine::Button, "Button") {
     t.field("interactable", &engine::Button::interactable_);

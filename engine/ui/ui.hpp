@@ -38,6 +38,7 @@
 //                 "floatZone": {"left": 0, "top": 0, "right": 0.5, "bottom": 1}}
 //   Draggable:   {"onGrab": [BINDING, ...], "onDrop": [BINDING, ...]}
 //   Canvas:      {"sortOrder": 0}
+//   Modal:       {"dim": 0.6, "keep": "Canvas/Monedas"}
 //   COLOR:       [r, g, b] or [r, g, b, a], each 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
 #include <cstdint>
 #include <string>
@@ -80,6 +81,23 @@ public:
 private:
     GF_REFLECTED;
     int sortOrder_ = 0;
+};
+
+// A panel that holds the player's attention until it closes: drawn opaque, over a veil
+// that darkens everything drawn before it (`dim`, the veil's opacity, 0 to 1), and no
+// touch reaches what lies behind it, on the panel or off it. `keep`, if set, is one
+// object of the screen that stays in view over the panel while it is open, where it
+// stands (the coin counter that a shop's purchases change).
+class Modal : public Component {
+public:
+    float dim() const;
+    void setDim(float dim) { dim_ = dim; }
+    GameObject* keep() const { return keep_.get(); }
+
+private:
+    GF_REFLECTED;
+    float dim_ = 0.6f;
+    Ref<GameObject> keep_;
 };
 
 class Button : public Component {
@@ -398,6 +416,7 @@ DragResult dragPath(World& world, std::string_view path, float dx, float dy);
 // component order: canvas, button(interactable | not interactable), image("sprite", fill
 // F), text("..."), label3d("...") (as shown: a keyed text in the selected locale),
 // joystick(H, V) with the values the game reads (then ", floating" for a floating one);
+// a text that does not fit its box even shrunk and wrapped (text_fit.hpp) adds ", overflow";
 // a widget switched off adds ", disabled" (canvas shows "canvas(disabled)"). Texts are
 // quoted with \" \\ \n \r \t escapes. Layout groups are not shown, nor rectangles, except
 // one the player placed (LayoutRect::place): "at(X, Y, WxH)" after the widgets, in its

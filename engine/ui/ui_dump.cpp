@@ -1,5 +1,6 @@
 // Headless access to screens: clicking by path and printing the widget trees.
 #include "engine/core/number_text.hpp"
+#include "engine/ui/text_fit.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 
@@ -74,7 +75,7 @@ std::string widgets(const GameObject& o) {
         } else if (auto* i = dynamic_cast<const Image*>(c)) {
             w = "image(" + quoted(i->sprite()) + ", fill " + number(i->fillAmount()) + off + ")";
         } else if (auto* t = dynamic_cast<const Text*>(c)) {
-            w = "text(" + quoted(t->text()) + off + ")";
+            w = "text(" + quoted(t->text()) + (fitText(*t).overflow ? ", overflow" : "") + off + ")";
         } else if (auto* l = dynamic_cast<const TextLabel3D*>(c)) {
             w = "label3d(" + quoted(l->text()) + off + ")";
         } else if (auto* v = dynamic_cast<const ScrollView*>(c)) {

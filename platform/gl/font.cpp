@@ -6,37 +6,24 @@
 
 #include <stb_truetype.h>
 
+#include "engine/ui/text_fit.hpp"
+
 namespace platform {
+
+std::vector<std::uint32_t> decodeUtf8(std::string_view s) { return engine::decodeUtf8(s); }
 
 namespace {
 
-// The symbols the buttons draw: swords, a dash, square, triangle, circle, heart, play, pause.
-const int kSymbols[] = {0x2694, 0x00BB, 0x25A0, 0x25B2, 0x25CF, 0x2665, 0x25B6, 0x275A, 0x2605, 0x26A1, 0xFFFD};
-
-}  // namespace
-
-std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = len == 1 ? b : b & (0x7Fu >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c >> 6) != 2) ok = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<std::size_t>(len) : 1;
-    }
+// Beyond Latin-1, the symbols the buttons draw and the ellipsis that ends a cut text:
+// exactly those the headless measure knows, so a text measures as it is drawn.
+std::vector<int> symbols() {
+    std::vector<int> out;
+    for (std::uint32_t cp : engine::glyphCodepoints())
+        if (cp >= 256) out.push_back(static_cast<int>(cp));
     return out;
 }
+
+}  // namespace
 
 Font::Font(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,7 +38,8 @@ Font::Font(const std::string& path) {
         throw std::runtime_error("cannot read the font " + path + " (Debian's fonts-dejavu-core installs it)");
 
     atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    std::vector<stbtt_packedchar> ascii(95), latin(96), symbols(std::size(kSymbols));
+    const std::vector<int> codepoints = symbols();
+    std::vector<stbtt_packedchar> ascii(95), latin(96), symbolChars(codepoints.size());
     stbtt_pack_range ranges[3] = {};
     ranges[0].font_size = kBakePixels;
     ranges[0].first_unicode_codepoint_in_range = 32;
@@ -62,9 +50,9 @@ Font::Font(const std::string& path) {
     ranges[1].num_chars = 96;
     ranges[1].chardata_for_range = latin.data();
     ranges[2].font_size = kBakePixels;
-    ranges[2].array_of_unicode_codepoints = const_cast<int*>(kSymbols);
-    ranges[2].num_chars = static_cast<int>(std::size(kSymbols));
-    ranges[2].chardata_for_range = symbols.data();
+    ranges[2].array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
+    ranges[2].num_chars = static_cast<int>(codepoints.size());
+    ranges[2].chardata_for_range = symbolChars.data();
 
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, atlas_.data(), kAtlasSize, kAtlasSize, 0, 2, nullptr))
@@ -84,7 +72,7 @@ Font::Font(const std::string& path) {
     };
     for (std::uint32_t i = 0; i < 95; ++i) add(32 + i, ascii[i]);
     for (std::uint32_t i = 0; i < 96; ++i) add(160 + i, latin[i]);
-    for (std::size_t i = 0; i < std::size(kSymbols); ++i) add(static_cast<std::uint32_t>(kSymbols[i]), symbols[i]);
+    for (std::size_t i = 0; i < codepoints.size(); ++i) add(static_cast<std::uint32_t>(codepoints[i]), symbolChars[i]);
 }
 
 const Font::Glyph* Font::glyph(std::uint32_t cp) const {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/scene/world.hpp"
+#include "engine/ui/text_fit.hpp"
 #include "engine/ui/ui.hpp"
 #include "platform/gl/font.hpp"
 #include "platform/gl/gl_api.hpp"
@@ -247,6 +248,7 @@ void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed
     // The image's alpha fades every part of it once, its fixed backdrops included; its
     // colour tints the parts that take a tint.
     Color tintColor = img.color();
+    if (n.modal) tintColor.a = 1;  // nothing behind a modal panel shows through it
     struct Fade {
         Painter& p;
         float was;
@@ -310,6 +312,12 @@ void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed
         p.text(look.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(look.color, tintColor)), false);
         return;
     }
+    if (n.modal) {
+        const Color c = tintColor == Color::white() ? Color{0.11f, 0.13f, 0.17f, 1} : tintColor;
+        p.shape(r.x, r.y, r.w, r.h, c, 0.04f);
+        p.shape(r.x, r.y, r.w, r.h, {0.85f, 0.72f, 0.4f, 1}, 0.04f, std::max(0.004f, 4.0f / r.h));
+        return;
+    }
     // A picture without a look of its own: a panel in its colour.
     Color c = tintColor == Color::white() ? Color{0.85f, 0.85f, 0.9f, 0.35f} : tintColor;
     p.shape(r.x, r.y, r.w * fill, r.h, g(c), 0.15f);
@@ -321,28 +329,23 @@ void paintScreens(Painter& p, const ScreenLayout& layout, const LookBook& looks,
         p.clip = n.clip;
         const bool greyed = n.button && !n.button->interactable();
         const bool held = n.button && touches && touches->held(n.button);
+        if (n.modal) {
+            p.clipped = false;
+            p.rect(0, 0, static_cast<float>(layout.width()), static_cast<float>(layout.height()),
+                   {0, 0, 0, n.modal->dim()});
+            p.clipped = n.clipped;
+        }
         if (n.image) paintImage(p, n, looks.sprite(n.image->sprite()), greyed, held);
         else if (n.button)
             p.shape(n.rect.x, n.rect.y, n.rect.w, n.rect.h, greyed ? grey({0.3f, 0.3f, 0.35f, 0.8f}) : Color{0.3f, 0.3f, 0.35f, 0.8f}, 0.3f);
         if (n.text && !n.text->text().empty()) {
-            // Sizes are of the design screen, and read small on a phone held at arm's length:
-            // twice as large, but never taller than the widget.
-            const float px = std::min(std::max(static_cast<float>(n.text->fontSize()) * layout.scale() * 2.0f, 12.0f),
-                                      std::max(n.rect.h * 0.8f, 12.0f));
-            const std::string& s = n.text->text();
-            // Lines one under the other, the block centred in the rectangle.
-            std::vector<std::string_view> lines;
-            std::string_view rest = s;
-            while (true) {
-                auto nl = rest.find('\n');
-                lines.push_back(rest.substr(0, nl));
-                if (nl == std::string_view::npos) break;
-                rest = rest.substr(nl + 1);
-            }
-            float y = n.rect.centerY() - px * 1.1f * static_cast<float>(lines.size() - 1) / 2;
-            for (auto line : lines) {
+            // Laid out in design pixels, as a headless run measures it, then scaled to the window.
+            const engine::TextFit fit = engine::fitText(*n.text);
+            const float px = fit.pixels * n.scale;
+            float y = n.rect.centerY() - px * engine::kLineSpacing * static_cast<float>(fit.lines.size() - 1) / 2;
+            for (const std::string& line : fit.lines) {
                 p.text(line, n.rect.centerX(), y, px, n.text->color());
-                y += px * 1.1f;
+                y += px * engine::kLineSpacing;
             }
         }
     }
@@ -724,7 +727,7 @@ void Renderer::render(const engine::World& world, int width, int height, const S
     if (d.frame.minimap && width >= 160 && height >= 120) {
         const float s = layout.scale() > 0 ? layout.scale() : 1.0f;
         const float size = std::round(std::min(300 * s, static_cast<float>(height) * 0.4f));
-        mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(120 * s), size, size};
+        mapRect = {std::round(static_cast<float>(width) - size - 20 * s), std::round(170 * s), size, size};
         mapViewProj = d.frame.minimap->projection * d.frame.minimap->view;
         const GLint gx = static_cast<GLint>(mapRect.x), gy = static_cast<GLint>(static_cast<float>(height) - mapRect.y - size);
         const GLsizei side = static_cast<GLsizei>(size);

@@ -25,8 +25,10 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
     width_ = width;
     height_ = height;
     scale_ = 1;
+    keepers_.clear();
     std::vector<std::pair<int, engine::GameObject*>> screens;
     world.forEachObject([&](engine::GameObject& o) {
+        if (auto* m = live<engine::Modal>(o); m && m->keep()) keepers_.emplace_back(m->keep(), &o);
         if (o.parent()) return;
         if (auto* c = live<engine::Canvas>(o)) screens.emplace_back(c->sortOrder(), &o);
     });
@@ -52,6 +54,22 @@ void ScreenLayout::build(const engine::World& world, int width, int height) {
         scale_ = s;
         place(*root, {0, 0, W, H}, 0, index++, refW, refH, Clip{});
     }
+    // Over every screen, and one inside another over that one; what a panel keeps in view
+    // right over it.
+    const float topmost = scale_;
+    for (std::size_t i = 0; i < modals_.size(); ++i) {
+        const Deferred d = modals_[i];
+        scale_ = d.scale;
+        place(*d.object, d.parent, -d.depth, d.screen, d.refW, d.refH, d.clip);
+        for (const Deferred& k : kept_)
+            if (k.modal == d.object) {
+                scale_ = k.scale;
+                place(*k.object, k.parent, -k.depth, k.screen, k.refW, k.refH, k.clip);
+            }
+    }
+    modals_.clear();
+    kept_.clear();
+    scale_ = topmost;
 }
 
 namespace {
@@ -65,6 +83,19 @@ UiRect intersect(UiRect a, UiRect b) {
 void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH,
                          Clip clip) {
     if (!o.activeInHierarchy()) return;
+    // A negative depth places a modal panel now, after the rest of its screen.
+    if (depth < 0) {
+        depth = -depth;
+    } else if (depth > 0 && live<engine::Modal>(o)) {
+        modals_.push_back({&o, parent, depth, screen, scale_, refW, refH, clip, nullptr});
+        return;
+    } else if (depth > 0) {
+        for (const auto& [kept, modal] : keepers_)
+            if (kept == &o) {
+                kept_.push_back({&o, parent, depth, screen, scale_, refW, refH, clip, modal});
+                return;
+            }
+    }
     UiRect rect = parent;
     if (depth > 0) {
         if (auto* r = o.getComponent<engine::LayoutRect>()) {
@@ -94,6 +125,7 @@ void ScreenLayout::place(engine::GameObject& o, UiRect parent, int depth, int sc
     node.text = live<engine::Text>(o);
     node.joystick = live<engine::Joystick>(o);
     node.draggable = live<engine::Draggable>(o);
+    node.modal = live<engine::Modal>(o);
     node.scroll = clip.scroll;
     node.clipped = clip.on;
     node.clip = clip.rect;
@@ -117,6 +149,11 @@ ScreenLayout::Hit ScreenLayout::hit(float x, float y) const {
     Hit h;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         const bool ownList = it->scroll && &it->scroll->gameObject() == it->object;
+        // Nodes come after their parent: past a modal panel's own, the rest lie behind it.
+        if (it->modal && !(it->image && it->rect.contains(x, y))) {
+            h.node = &*it;
+            return h;
+        }
         if (!(it->image || it->button || it->joystick || ownList) || !it->rect.contains(x, y)) continue;
         if (it->clipped && !it->clip.contains(x, y)) continue;
         h.node = &*it;

@@ -12,8 +12,11 @@
 // parent's rectangle. A screen whose LayoutRect is placed away from the top-left corner
 // is not a design size but a strip of the design screen (an advert's banner at the
 // bottom), held to its nearer edges as a screen's child is. Canvases inside other objects
-// (health bars over units) are not screens: the scene view draws them in the world.
+// (health bars over units) are not screens: the scene view draws them in the world. A
+// modal panel is drawn over every screen, wherever it lies in its tree, and the one object
+// it keeps in view right over it.
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/object.hpp"
@@ -23,6 +26,7 @@ class Button;
 class Draggable;
 class Image;
 class Joystick;
+class Modal;
 class ScrollView;
 class Text;
 class World;
@@ -45,6 +49,7 @@ struct UiNode {
     engine::Text* text = nullptr;
     engine::Joystick* joystick = nullptr;
     engine::Draggable* draggable = nullptr;
+    engine::Modal* modal = nullptr;
     // The scrolled list it lies in (or is), and the window it shows through: nothing
     // outside `clip` is drawn or touched.
     engine::ScrollView* scroll = nullptr;
@@ -72,7 +77,8 @@ public:
     // and the draggable widget, button or joystick it belongs to (its own or a parent's,
     // the nearest; on one object a draggable comes first). A panel's picture with no
     // button of its own takes the touch and gives it to nothing, so the buttons it covers
-    // stay untouched.
+    // stay untouched; a modal panel takes every touch that lands on nothing of its own,
+    // anywhere on the window.
     struct Hit {
         const UiNode* node = nullptr;
         engine::Button* button = nullptr;
@@ -108,6 +114,17 @@ private:
         UiRect rect;
     };
     void place(engine::GameObject& o, UiRect parent, int depth, int screen, float refW, float refH, Clip clip);
+    struct Deferred {
+        engine::GameObject* object;
+        UiRect parent;
+        int depth, screen;
+        float scale, refW, refH;
+        Clip clip;
+        engine::GameObject* modal;  // of an object kept in view over a panel: that panel
+    };
+    std::vector<Deferred> modals_;  // still to place, over every screen
+    std::vector<Deferred> kept_;    // still to place, each over its panel
+    std::vector<std::pair<engine::GameObject*, engine::GameObject*>> keepers_;  // kept object, open panel
     static float fromEdge(float start, float size, float parentStart, float parentSize, float design, float s);
 
     std::vector<UiNode> nodes_;

@@ -167,22 +167,22 @@ TEST_F(Escenas, ALevelsGameScreenTakesTheLayoutAsItStarts) {
 
     const engine::LayoutRect& dash = rect("Canvas/BtnDash");
     EXPECT_TRUE(dash.placed());
-    EXPECT_FLOAT_EQ(180, dash.width()) << "120 at 150%";
-    EXPECT_FLOAT_EQ(400 - 90, dash.x());
-    EXPECT_FLOAT_EQ(-(300 - 90), dash.y());
-    EXPECT_FLOAT_EQ(180, rect("Canvas/BtnDash/Texto").width()) << "its cooldown text grows with it";
+    EXPECT_FLOAT_EQ(225, dash.width()) << "150 at 150%";
+    EXPECT_FLOAT_EQ(400 - 112.5f, dash.x());
+    EXPECT_FLOAT_EQ(-(300 - 112.5f), dash.y());
+    EXPECT_FLOAT_EQ(225, rect("Canvas/BtnDash/Texto").width()) << "its cooldown text grows with it";
     EXPECT_FLOAT_EQ(0.5f, world.find("Canvas/BtnDash")->getComponent<engine::Image>()->color().a);
     EXPECT_FLOAT_EQ(0.5f, world.find("Canvas/BtnDash/Texto")->getComponent<engine::Text>()->color().a);
 
     const engine::LayoutRect& attack = rect("Canvas/BtnAtaque");
-    EXPECT_FLOAT_EQ(1920 - 180, attack.x());
-    EXPECT_FLOAT_EQ(-(1080 - 180), attack.y());
+    EXPECT_FLOAT_EQ(1920 - 270, attack.x()) << "180 at 150%";
+    EXPECT_FLOAT_EQ(-(1080 - 270), attack.y());
 
     EXPECT_TRUE(world.find("Canvas/Joystick")->getComponent<engine::Joystick>()->floating());
     EXPECT_FALSE(rect("Canvas/BtnCirculo").placed()) << "a control the player left alone stays as it came";
-    EXPECT_FLOAT_EQ(1780, rect("Canvas/BtnCirculo").x());
+    EXPECT_FLOAT_EQ(1740, rect("Canvas/BtnCirculo").x());
     EXPECT_NE(std::string::npos, engine::dumpUi(world).find("BtnDash [shown] image(\"ui/btn_dash\", fill 1) "
-                                                            "button(interactable) at(310, -210, 180x180)"));
+                                                            "button(interactable) at(287.5, -187.5, 225x225)"));
 }
 
 TEST_F(Escenas, WithNoLayoutOrADamagedOneTheGameScreenIsAsItCame) {
@@ -214,11 +214,11 @@ TEST_F(Escenas, TheSettingsScreenChangesTheLayoutInStepsWithinBoundsAndKeepsItOn
     EXPECT_EQ("150%", text("Controles/Panel/Tamano")) << "no larger than the bound";
     for (int i = 0; i < 12; ++i) click("Controles/Panel/BtnMenosOpacidad");
     EXPECT_EQ("30%", text("Controles/Panel/Opacidad")) << "never invisible";
-    EXPECT_FLOAT_EQ(180, rect("Controles/BtnAtaque").width());
+    EXPECT_FLOAT_EQ(270, rect("Controles/BtnAtaque").width());
     click("Controles/Panel/BtnSiguiente");
     EXPECT_EQ("Dash", text("Controles/Panel/Nombre"));
     for (int i = 0; i < 12; ++i) click("Controles/Panel/BtnAchicar");
-    EXPECT_FLOAT_EQ(72, rect("Controles/BtnDash").width()) << "no smaller than 60%";
+    EXPECT_FLOAT_EQ(90, rect("Controles/BtnDash").width()) << "no smaller than 60%";
     click("Controles/Panel/BtnFlotante");
     EXPECT_FALSE(world.find("Controles/Panel/BtnFlotante")->getComponent<engine::Button>()->interactable())
         << "the chosen mode shows chosen";
@@ -230,7 +230,7 @@ TEST_F(Escenas, TheSettingsScreenChangesTheLayoutInStepsWithinBoundsAndKeepsItOn
     ASSERT_TRUE(kept.ok()) << kept.error;
     EXPECT_TRUE(kept.diseno.joystickFlotante);
     ASSERT_NE(nullptr, kept.diseno.Control("BtnAtaque"));
-    EXPECT_EQ((ColocacionControl{1460, 820, 150, 30}), *kept.diseno.Control("BtnAtaque"));
+    EXPECT_EQ((ColocacionControl{1490, 830, 150, 30}), *kept.diseno.Control("BtnAtaque"));
     ASSERT_NE(nullptr, kept.diseno.Control("BtnDash"));
     EXPECT_EQ(60, kept.diseno.Control("BtnDash")->tamano);
     EXPECT_EQ(nullptr, kept.diseno.Control("Joystick")) << "only what changed is written";
@@ -238,17 +238,17 @@ TEST_F(Escenas, TheSettingsScreenChangesTheLayoutInStepsWithinBoundsAndKeepsItOn
     // The next level's game screen has it.
     world.loadScene("selva");
     world.step(kFrame);
-    EXPECT_FLOAT_EQ(180, rect("Canvas/BtnAtaque").width());
-    EXPECT_FLOAT_EQ(1460 - 90, rect("Canvas/BtnAtaque").x());
+    EXPECT_FLOAT_EQ(270, rect("Canvas/BtnAtaque").width());
+    EXPECT_FLOAT_EQ(1490 - 135, rect("Canvas/BtnAtaque").x());
     EXPECT_TRUE(world.find("Canvas/Joystick")->getComponent<engine::Joystick>()->floating());
 
     // Back on the screen, the default layout comes back with one press.
     world.loadScene("menu");
     stepFor(0.2);
     click("Canvas/BtnControles");
-    EXPECT_FLOAT_EQ(180, rect("Controles/BtnAtaque").width()) << "the screen opens on the stored layout";
+    EXPECT_FLOAT_EQ(270, rect("Controles/BtnAtaque").width()) << "the screen opens on the stored layout";
     click("Controles/Panel/BtnRestablecer");
-    EXPECT_FLOAT_EQ(120, rect("Controles/BtnAtaque").width());
+    EXPECT_FLOAT_EQ(180, rect("Controles/BtnAtaque").width());
     EXPECT_FLOAT_EQ(1700, rect("Controles/BtnAtaque").x());
     click("Controles/Panel/BtnCerrar");
     const gatefall::LecturaControles reset = DisenoControles::Leer(store->get(gatefall::kClaveControles).value_or(""));

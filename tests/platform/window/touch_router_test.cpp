@@ -58,8 +58,8 @@ TEST_F(Pantallas, AFingerCarriesADraggableControlAcrossAWideScreenAndNotOffIt) {
     EXPECT_EQ(0u, touches.fingerCount());
     const gatefall::ColocacionControl* kept = ajustes->Diseno().Control("BtnAtaque");
     ASSERT_NE(nullptr, kept) << "the drop keeps where it was put";
-    EXPECT_EQ(60, kept->x);
-    EXPECT_EQ(1080 - 60, kept->y);
+    EXPECT_EQ(90, kept->x) << "its middle, half its 180 from the corner";
+    EXPECT_EQ(1080 - 90, kept->y);
     EXPECT_EQ(nullptr, world.find("Controles")->getComponent<gatefall::AjustesControles>()->Diseno().Control("Joystick"));
 }
 
@@ -92,6 +92,43 @@ TEST_F(Pantallas, ABannerStripKeepsToTheBottomAndLeavesTheRestOfTheScreenToTouch
     EXPECT_NEAR(1280.0f / 1920, layout.scale(), 1e-6f) << "the texts keep the screens' scale";
     const platform::UiRect attack = rect("Controles/BtnAtaque");
     EXPECT_NE(nullptr, layout.hit(attack.centerX(), attack.centerY()).draggable);
+}
+
+// The level's own item list over the game: while it is open no control behind it answers,
+// not the buttons it covers, not those beside it, not a thumb looking for the stick.
+TEST_F(Pantallas, AnOpenPanelTakesEveryTouchOffItsOwnButtons) {
+    show("game_screen");
+    world.find("Canvas/Joystick")->getComponent<engine::Joystick>()->setFloating(true);
+    engine::GameObject* inventario = world.find("Canvas/Inventario");
+    ASSERT_NE(nullptr, inventario);
+    inventario->setActive(true);
+    struct Tap {
+        const char* path;
+        const char* pressed;  // the button a tap at its middle presses, or null
+    };
+    const Tap taps[] = {
+        {"Canvas/Inventario/BtnCerrar", "Canvas/Inventario/BtnCerrar"},
+        {"Canvas/BtnAtaque", nullptr},
+        {"Canvas/BtnPausa", nullptr},
+        {"Canvas/Joystick", nullptr},
+        {"Canvas/Inventario/Grid", nullptr},
+    };
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.path);
+        const platform::UiRect r = rect(t.path);
+        const platform::ScreenLayout::Hit h = layout.hit(r.centerX(), r.centerY());
+        EXPECT_NE(nullptr, h.node) << "the touch is taken";
+        EXPECT_EQ(nullptr, h.joystick);
+        if (t.pressed) EXPECT_EQ(world.find(t.pressed)->getComponent<engine::Button>(), h.button);
+        else EXPECT_EQ(nullptr, h.button);
+    }
+    EXPECT_FALSE(layout.pressButtonFor("BtnAtackBasic")) << "nor does a key press a covered button";
+    touches.down(layout, 1, 200, 500);
+    EXPECT_FLOAT_EQ(rect("Canvas/Joystick").x, 60 * layout.scale()) << "the stick does not come to the thumb";
+    touches.cancelAll();
+    inventario->setActive(false);
+    const platform::UiRect attack = rect("Canvas/BtnAtaque");
+    EXPECT_NE(nullptr, layout.hit(attack.centerX(), attack.centerY()).button) << "closed, the game screen answers again";
 }
 
 class Flotante : public Pantallas {
@@ -202,6 +239,31 @@ protected:
     static constexpr float kFrame = 1.0f / 60;
     engine::ScrollView* lista = nullptr;
 };
+
+// The chest shop fills the menu's screen; the buttons that come after it in the menu's
+// tree (the gift, the language, the controls) are under it, drawn and touched, and only
+// the coin counter it keeps stays over it.
+TEST_F(ListaDeMapas, TheShopLiesOverTheMenusButtonsThatComeAfterItInTheTree) {
+    abrir(1);
+    world.find("Canvas/Cofres")->setActive(true);
+    layout.build(world, width, height);
+    const auto index = [&](const char* path) {
+        const platform::UiNode* n = layout.nodeOf(world.find(path));
+        return n ? n - layout.nodes().data() : -1;
+    };
+    for (const char* path : {"Canvas/BtnRegalo", "Canvas/BtnIdioma", "Canvas/BtnControles", "Canvas/Lista/Mapas/Mapa1"}) {
+        SCOPED_TRACE(path);
+        EXPECT_LT(index(path), index("Canvas/Cofres")) << "drawn before the shop";
+        const platform::UiRect r = rect(path);
+        EXPECT_EQ(nullptr, layout.hit(r.centerX(), r.centerY()).button);
+    }
+    EXPECT_GT(index("Canvas/Monedas"), index("Canvas/Cofres")) << "the coin counter stays in view over it";
+    const platform::UiRect coins = rect("Canvas/Monedas");
+    EXPECT_EQ(world.find("Canvas/Monedas"), layout.hit(coins.centerX(), coins.centerY()).node->object);
+    const platform::UiRect close = rect("Canvas/Cofres/BtnCerrar");
+    EXPECT_EQ(world.find("Canvas/Cofres/BtnCerrar")->getComponent<engine::Button>(),
+              layout.hit(close.centerX(), close.centerY()).button);
+}
 
 TEST_F(ListaDeMapas, FarIntoTheCampaignTheEarlyMapsAreOutOfTheWindowAndTakeNoTouch) {
     abrir(21);

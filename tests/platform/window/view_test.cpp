@@ -252,8 +252,8 @@ TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
     design.build(world, 1920, 1080);
     EXPECT_FLOAT_EQ(1.0f, design.scale());
     EXPECT_FLOAT_EQ(1700, rect(design, "Canvas/BtnAtaque").x);
-    EXPECT_FLOAT_EQ(860, rect(design, "Canvas/BtnAtaque").y);
-    EXPECT_FLOAT_EQ(120, rect(design, "Canvas/BtnAtaque").w);
+    EXPECT_FLOAT_EQ(840, rect(design, "Canvas/BtnAtaque").y);
+    EXPECT_FLOAT_EQ(180, rect(design, "Canvas/BtnAtaque").w);
 
     // A phone wider than the design: the same height, 480 pixels more across.
     wide.build(world, 2400, 1080);
