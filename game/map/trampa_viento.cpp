@@ -26,7 +26,7 @@ void TrampaViento::onTriggerEnter(engine::Collider& other) {
         world().event("warrior pushed by " + gameObject().name());
     }
     if (audioC)
-        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioC, 1, 1, transform().position());
 }
 
 }  // namespace gatefall

@@ -27,6 +27,15 @@ void ControladorSonido::EjecutarSonido(const std::shared_ptr<const engine::Audio
     efectos->playOneShot(sonido);
 }
 
+void ControladorSonido::EjecutarSonidoEn(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen,
+                                         float pitch, engine::Vec3 donde) {
+    engine::AudioSource* efectos = audioSourceEfectos.get();
+    if (!efectos) return;
+    efectos->setVolume(volumen);
+    efectos->setPitch(pitch);
+    efectos->playOneShotAt(sonido, donde);
+}
+
 void ControladorSonido::CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista) {
     engine::AudioSource* ambiente = audioSourceAmbiente.get();
     if (!ambiente) return;

@@ -3,6 +3,7 @@
 // for the music of fights, one track at a time. Whatever makes a sound hands its clip here.
 #include <memory>
 
+#include "engine/core/math.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
 
@@ -20,6 +21,10 @@ public:
     // Sets the effects source's volume and pitch, then plays `sonido` once over whatever
     // is still sounding on it.
     void EjecutarSonido(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch);
+    // The same, heard from `donde` in the world (panned and quieter with distance from the
+    // camera) rather than from straight ahead.
+    void EjecutarSonidoEn(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch,
+                          engine::Vec3 donde);
     // A fight starts: the music gets 0.1 louder than it stands (at most 1), or after a
     // won fight comes back as loud as it was, and `pista` plays from its beginning.
     void CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista);
