@@ -144,6 +144,8 @@ const Spoil kSpoils[] = {
      "'dardo_obsidian' names no template in templates/; did you mean dardo_obsidiana?"},
     {"animation set", "templates/perro.json", "\"controller\": \"perro\"", "\"controller\": \"pero\"",
      "field 'controller': 'pero' names no animation set in animations/; did you mean perro?"},
+    {"sound recipe", "sounds/golpe_1.json", "\"wave\": \"noise\"", "\"wave\": \"nois\"",
+     "recipe.layers[0].wave must be one of sine, square, saw, triangle, noise, found \"nois\""},
 };
 
 TEST_F(SpoiltContent, EachKindOfJoinIsNamedWithTheNameItShouldHaveBeen) {
