@@ -777,6 +777,12 @@ def notice(name, key=None, x=250, y=0, w=40):
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
 
 
+# The warrior's own actions, heard through a level's sound service.
+WARRIOR_SOUNDS = {"espadazos": ["espadazo_1", "espadazo_2", "espadazo_3"], "golpes": ["golpe_1", "golpe_2"],
+                  "golpeCritico": "golpe_critico", "sonidoDash": "dash", "sonidoPocion": "pocion",
+                  "sonidoMonedas": "monedas"}
+
+
 def menu_sound():
     """The menu's sound service: the promotion plays its sound through it."""
     return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
@@ -1127,7 +1133,8 @@ def level_scene(i, land, recs):
             comp("ComboManager", reciveTecladoInput=True)],
          "children": [{"name": "AtaquesEnemigos", "children": registros}]},
         {"name": "Sonido", "components": [
-            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica")],
+            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica",
+                 **WARRIOR_SOUNDS)],
          "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
                       {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]}]},
         {"template": "warrior", "name": "Player", "position": [0, 1, 0]},

@@ -23,6 +23,7 @@
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -270,6 +271,7 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     const float damage = CacularDamage(*datos);
     hp -= damage;
     world().event(gameObject().name() + " takes " + TextoDamage(damage) + " from " + arma.name());
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarImpacto(transform().position());
     if (logicaVida) {
         logicaVida->vida = std::max(logicaVida->vida - damage, 0.0f);
         logicaVida->ActualizarBarraVida();
@@ -290,6 +292,7 @@ float LogicaEnemigo::CacularDamage(const DatosUnidad& datosAtack) {
             label->TextFlotante(texto);
             world().event("critical text " + texto + " above " + gameObject().name());
         }
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarCritico(transform().position());
     }
     return roll.amount;
 }
@@ -335,6 +338,7 @@ void LogicaEnemigo::Morir() {
         if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->uiMonedas)
             c->uiMonedas->ActulizarTxt();
         world().event(nombre + " dies, paying " + NumberFormat::FloatText(monedas) + " coins");
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarMonedas(transform().position());
     } else {
         world().event(nombre + " dies");
     }

@@ -21,6 +21,7 @@
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -118,6 +119,7 @@ void ControlPersonaje::Dash() {
     if (animator) animator->setTrigger(variableDash);
     dashAdelante(distanciaDash);
     world().event("warrior dashes");
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarDash(transform().position());
     startRoutine(recargaDash());
     if (ControladorCanvas* c = ControladorCanvas::Instance.get(); c && c->cooldawnDashUI)
         c->cooldawnDashUI->startCooldawn(cooldawnDash);

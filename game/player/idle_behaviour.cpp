@@ -2,6 +2,7 @@
 
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -26,6 +27,8 @@ void IdleBehaviour::onStateUpdate(engine::Animator& animator) {
     // second.
     combo->canReciveInput = !combo->canReciveInput;
     animator.world().event("combo hit 1");
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get())
+        sonido->SonarEspadazo(1, animator.transform().position());
 }
 
 }  // namespace gatefall

@@ -7,6 +7,7 @@
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/number_format.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -44,6 +45,7 @@ void LogicaVida::healPocionHP() {
         if (psHealing) psHealing->restart();
         world().event("potion: healed " + NumberFormat::Pattern(vida - antes, "#.#") + " (potions left " +
                       std::to_string(datos->pocionHP) + ")");
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarPocion();
         return;
     }
     if (canvas && canvas->txtNumPociones) canvas->txtNumPociones->setText(std::to_string(pociones));

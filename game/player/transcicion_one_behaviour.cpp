@@ -2,6 +2,7 @@
 
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -20,6 +21,8 @@ void TranscicionOneBehaviour::onStateUpdate(engine::Animator& animator) {
     combo->canReciveInput = !combo->canReciveInput;
     combo->inputRecive = false;
     animator.world().event("combo hit " + std::to_string(golpe_));
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get())
+        sonido->SonarEspadazo(golpe_, animator.transform().position());
 }
 
 void TranscicionOneBehaviour::onStateExit(engine::Animator&) {
