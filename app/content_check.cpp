@@ -849,7 +849,9 @@ std::vector<ContentProblem> ContentCheck::checkAll() {
             try {
                 engine::AudioClip::fromJson(*d, file);
             } catch (const engine::LoadError& e) {
-                m.report({file, "", "", "", "", e.what(), ""});
+                std::string what = e.what();
+                if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);  // the line names it already
+                m.report({file, "", "", "", "", what, ""});
             }
         }
     }

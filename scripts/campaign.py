@@ -1136,7 +1136,10 @@ def level_scene(i, land, recs):
             comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica",
                  **WARRIOR_SOUNDS)],
          "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
-                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]}]},
+                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]},
+                      # The land's own air, under everything from the start, so a level is never silent.
+                      {"name": "Ambiente", "components": [comp("AudioSource", clip="ambiente_" + n, volume=0.35,
+                                                               loop=True, playOnEnable=True)]}]},
         {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
         {"name": "CameraRig", "components": [comp("CamaraSeguir", target="Player")], "children": [
             {"name": "Camera", "position": [0, 9, -7], "rotation": [50, 0, 0],

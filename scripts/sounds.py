@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game's sound effects, each a recipe the synthesiser renders.
 
-Writes one content/sounds/<name>.json per effect: its length and its recipe (layers of
+Writes one content/sounds/<name>.json per effect and per land's ambience loop: its length and its recipe (layers of
 oscillators with their envelopes, filters, sweeps and distortion, then an echo and a
 reverb; engine/audio/sound_recipe.hpp has the form). Music clips are not written here.
 Change a recipe here and run `python3 scripts/sounds.py`; an edit made straight in one of
@@ -124,11 +124,13 @@ EFFECTS = {
                            vary=(0.02, 0.05), reverb=(0.5, 0.3))),
 
     # ---- hits ----
-    "golpe_1": (0.32, recipe([crack(length=0.025, cutoff=2000),
+    "golpe_1": (0.32, recipe([crack(length=0.04, cutoff=2000, gain=1.0),
+                              layer("noise", 0.09, 0.002, gain=0.45, e=env(a=0.001, d=0.089), filt=bp(4200, 1.0)),
                               thump([190, 70], 0.22, start=0.003, gain=0.9, drive=3),
                               layer("noise", 0.2, 0.01, gain=0.35, e=env(a=0.003, d=0.19), filt=bp([1800, 500], 1.2))],
                              vary=(0.07, 0.15))),
     "golpe_2": (0.35, recipe([crack(length=0.035, cutoff=3000, gain=0.9),
+                              layer("noise", 0.07, 0.003, gain=0.4, e=env(a=0.001, d=0.069), filt=bp(2800, 1.4)),
                               thump([130, 50], 0.28, start=0.004, gain=1.0, drive=5, wave="square"),
                               layer("noise", 0.25, 0.02, gain=0.3, e=env(a=0.004, d=0.24), filt=lp(700))],
                              vary=(0.07, 0.15))),
@@ -145,15 +147,15 @@ EFFECTS = {
                                     whoosh(0.3, [700, 2500], q=1.5, start=0.2, gain=0.5, a=0.1)],
                                    vary=(0.06, 0.1))),
     "enemigo_entrada": (1.2, recipe([layer("saw", 1.0, freq=[98, 110], gain=0.6, e=env(a=0.3, d=0.4, s=0.5, r=0.3),
-                                           filt=lp([250, 1600], 1.5)),
+                                           filt=lp([250, 3000], 1.5)),
                                      layer("saw", 1.0, freq=[147, 165], gain=0.35, e=env(a=0.35, d=0.35, s=0.5, r=0.3),
                                            filt=lp([250, 1600], 1.5)),
                                      layer("noise", 0.4, gain=0.3, e=env(a=0.05, d=0.35), filt=bp(400, 1.0))],
                                     vary=(0.03, 0.1), reverb=(0.5, 0.25))),
     "enemigo_aturdido": (0.8, recipe([layer("square", 0.35, freq=[640, 330], gain=0.5, fm=(0.02, 25),
-                                            e=env(a=0.01, d=0.34), filt=bp(900, 1.2)),
+                                            e=env(a=0.01, d=0.34), filt=bp(1400, 1.2)),
                                       layer("square", 0.3, 0.3, freq=[560, 280], gain=0.35, fm=(0.02, 25),
-                                            e=env(a=0.01, d=0.29), filt=bp(800, 1.2)),
+                                            e=env(a=0.01, d=0.29), filt=bp(1200, 1.2)),
                                       crack(length=0.02, cutoff=1800, gain=0.5)],
                                      vary=(0.05, 0.1))),
     "enemigo_muerte": (1.5, recipe([layer("saw", 1.0, freq=[240, 55], gain=0.7, fm=(0.5, 1.5),
@@ -288,6 +290,84 @@ EFFECTS = {
 }
 
 
+# ---- ambience: a bed for each land, looped under everything so a level is never silent ----
+AMBIENCE_LENGTH = 12.0
+
+
+def bed(layers_):
+    """A loop, quieter than the effects and the same on every pass."""
+    return recipe(layers_, peak=0.5, vary=(0, 0))
+
+
+def wind(cutoff, q=0.8, gain=0.8):
+    """Air that never stops: noise through a band that drifts across the loop and back."""
+    half = AMBIENCE_LENGTH / 2
+    return [layer("noise", half, 0, gain=gain, filt=bp(cutoff, q)),
+            layer("noise", half, half, gain=gain, filt=bp([cutoff[1], cutoff[0]], q))]
+
+
+def gust(start, length, cutoff, gain=0.5):
+    return layer("noise", length, start, gain=gain, e=env(a=length * 0.45, d=length * 0.55), filt=bp(cutoff, 1.2))
+
+
+def chirp(start, freq, length=0.5, rate=40, gain=0.25):
+    """An insect: a high tone trilled by a fast modulator."""
+    return layer("sine", length, start, freq=freq, gain=gain, fm=(rate / freq, 3), e=env(a=0.05, d=length - 0.05))
+
+
+def call(start, freq, length=0.25, gain=0.2):
+    """A bird or a frog: a short sweep."""
+    return layer("triangle", length, start, freq=freq, gain=gain, e=env(a=0.02, d=length - 0.02))
+
+
+def crackle(start, gain=0.35):
+    return layer("noise", 0.03, start, gain=gain, e=env(a=0.001, d=0.029), filt=hp(3000))
+
+
+AMBIENCE = {
+    # Insects trilling in the trees over a warm breeze, now and then a bird.
+    "ambiente_selva": bed(wind([400, 1200], gain=0.5) + [
+        chirp(0.5, 4200), chirp(1.4, 4600, 0.8), chirp(3.1, 3900), chirp(5.2, 4400, 1.0), chirp(7.0, 4100),
+        chirp(8.6, 4700, 0.7), chirp(10.3, 4300),
+        call(2.2, [1800, 2600]), call(2.5, [1900, 2800]), call(9.1, [2100, 1500], 0.35)]),
+    # Dry wind through rock, gusting.
+    "ambiente_canon": bed(wind([250, 700], q=1.2) + [
+        gust(1.0, 3.0, [600, 1600]), gust(6.0, 3.5, [500, 1400]), gust(9.5, 2.0, [900, 2200], 0.3),
+        call(4.5, [2400, 1700], 0.5, 0.12)]),
+    # Water lapping, frogs.
+    "ambiente_pantano": bed(wind([700, 1800], q=3, gain=0.5) + [
+        layer("square", 0.18, t, freq=[190, 150], gain=0.18, filt=lp(700), e=env(a=0.01, d=0.17))
+        for t in (0.8, 1.1, 4.0, 4.3, 4.6, 8.2, 10.7)] + [chirp(6.0, 3600, 1.2, 25, 0.15)]),
+    # Drips in a cave and a low hum.
+    "ambiente_obsidiana": bed([layer("sine", AMBIENCE_LENGTH, freq=55, gain=0.3, fm=(0.5, 0.5)),
+                               layer("noise", AMBIENCE_LENGTH, gain=0.3, filt=bp(300, 2))] + [
+        layer("sine", 0.15, t, freq=[f, f * 1.5], gain=0.3, e=env(a=0.001, d=0.149))
+        for t, f in ((0.7, 1900), (2.9, 2300), (5.1, 1700), (7.4, 2500), (9.9, 2100))]),
+    # Embers crackling over a deep rumble.
+    "ambiente_volcan": bed([layer("noise", AMBIENCE_LENGTH, gain=0.8, filt=lp(160)),
+                            layer("noise", AMBIENCE_LENGTH, gain=0.15, filt=bp(2500, 1.5))] + [
+        crackle(t) for t in (0.3, 0.9, 1.2, 2.6, 3.3, 4.8, 5.1, 6.7, 7.2, 8.8, 10.1, 11.0)]),
+    # Rain, and thunder far away.
+    "ambiente_tormenta": bed([layer("noise", AMBIENCE_LENGTH, gain=0.4, filt=hp(2500)),
+                              layer("noise", AMBIENCE_LENGTH, gain=0.3, filt=bp(1200, 0.8)),
+                              layer("noise", 4.0, 5.0, gain=1.0, e=env(a=0.2, d=3.8), filt=lp([400, 80])),
+                              layer("sine", 3.0, 5.1, freq=[45, 30], gain=0.5, e=env(a=0.1, d=2.9))]),
+    # Cold high wind.
+    "ambiente_cumbres": bed(wind([900, 2500], q=1.5, gain=0.6) + [
+        gust(2.0, 4.0, [1500, 3500], 0.35), gust(7.5, 3.5, [1200, 3000], 0.35)]),
+    # A town's murmur far below, a temple drum keeping time and a bell now and then.
+    "ambiente_ciudad": bed(wind([150, 400], q=0.7, gain=0.3) + [
+        thump([95, 60], 0.4, start=t, gain=0.45) for t in (0.0, 1.5, 3.0, 4.5, 6.0, 7.5, 9.0, 10.5)] + [
+        layer("sine", 3.0, 1.0, freq=660, gain=0.3, fm=(2.76, 1.5), e=env(a=0.002, d=2.998)),
+        layer("sine", 3.0, 7.0, freq=587, gain=0.25, fm=(2.76, 1.5), e=env(a=0.002, d=2.998))]),
+    # A hollow wind of the dead, and far wails.
+    "ambiente_mictlan": bed(wind([200, 500], q=2, gain=0.7) + [
+        layer("sine", 3.0, 2.0, freq=[300, 240], gain=0.2, fm=(0.02, 12), e=env(a=1.0, d=2.0)),
+        layer("sine", 3.5, 7.5, freq=[260, 330], gain=0.15, fm=(0.02, 12), e=env(a=1.2, d=2.3)),
+        layer("noise", AMBIENCE_LENGTH, gain=0.12, filt=hp(4000))]),
+}
+
+
 def write(name, length, rec):
     text = json.dumps({"length": length, "recipe": rec}, ensure_ascii=False, indent=1) + "\n"
     with open(os.path.join(SOUNDS, name + ".json"), "w", encoding="utf-8") as f:
@@ -297,6 +377,8 @@ def write(name, length, rec):
 def main():
     for name, (length, rec) in sorted(EFFECTS.items()):
         write(name, length, rec)
+    for name, rec in sorted(AMBIENCE.items()):
+        write(name, AMBIENCE_LENGTH, rec)
 
 
 if __name__ == "__main__":

@@ -155,7 +155,7 @@ SoundRecipe::Layer readLayer(const json::Value& v, const std::string& path, floa
     if (const json::Value* fm = f.find("fm")) {
         const Fields m(*fm, f.key("fm"), {"ratio", "index"});
         m.need("ratio", "the modulator's frequency over the layer's");
-        l.fmRatio = m.number("ratio", 1, 0.01f, 16);
+        l.fmRatio = m.number("ratio", 1, 0.001f, 16);
         l.fmIndex = m.number("index", 1, 0, 50);
     }
     l.drive = f.number("drive", 0, 0, 50);

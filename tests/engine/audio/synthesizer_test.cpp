@@ -326,7 +326,7 @@ TEST(WaveWriter, SamplesBecomeClampedPcmInAWaveFileOfTheirRate) {
 // cells by up to about 2).
 constexpr double kDistinctFloor = 4;
 
-TEST(ShippedSounds, EveryEffectIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundAlike) {
+TEST(ShippedSounds, EveryEffectAndAmbienceIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundAlike) {
     struct Made {
         std::string name;
         std::vector<double> shape;
@@ -337,8 +337,8 @@ TEST(ShippedSounds, EveryEffectIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundA
     for (const auto& entry : std::filesystem::directory_iterator(testsupport::gameContentDir() / "sounds")) {
         const std::string name = entry.path().stem().string();
         auto clip = world.assets().get<engine::AudioClip>(name);
-        if (clip->length() > 4) continue;  // music
         SCOPED_TRACE(name);
+        if (name.rfind("musica_", 0) == 0) continue;  // the music is recorded tracks to come
         ASSERT_NE(clip->recipe(), nullptr);
         const std::vector<float> s = Synthesizer::render(*clip->recipe(), clip->length(), kRate, 1);
         EXPECT_EQ(s.front(), 0.0f);
@@ -348,7 +348,7 @@ TEST(ShippedSounds, EveryEffectIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundA
         const double reseeded = distance(made.back().shape, signature(Synthesizer::render(*clip->recipe(), clip->length(), kRate, 99), kRate));
         EXPECT_LT(reseeded, kDistinctFloor * 0.75);
     }
-    EXPECT_GE(made.size(), 30u);
+    EXPECT_GE(made.size(), 43u);
     for (std::size_t i = 0; i < made.size(); ++i)
         for (std::size_t j = i + 1; j < made.size(); ++j)
             EXPECT_GT(distance(made[i].shape, made[j].shape), kDistinctFloor) << made[i].name << " and " << made[j].name;
