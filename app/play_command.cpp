@@ -464,7 +464,11 @@ int PlaySession::Impl::start() {
             throw engine::LoadError(text);
         }
         engine::loadSceneFile(world, s, world.contentDir() / "scenes" / (s.name() + ".json"));
-        if (heard) world.system<engine::AudioMixer>().prepareClips(s);
+        if (heard) {
+            // The templates it copies from (its blocks, its enemies) bring most of its sounds.
+            world.system<engine::AudioMixer>().prepareClips(s);
+            world.system<engine::AudioMixer>().prepareClips(world.templates());
+        }
     });
     try {
         w.loadScene(first);

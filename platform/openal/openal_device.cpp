@@ -115,6 +115,8 @@ void OpenAlDevice::start(const engine::VoiceStart& voice) {
     Impl& m = *impl_;
     m.use();
     if (!voice.clip || m.voices.count(voice.id)) return;
+    if (!m.sounds.count(voice.clip->name() + '\n' + voice.clip->file()))
+        engine::log::info("sound clip '" + voice.clip->name() + "' is made on its first play, not ahead of it");
     const Impl::Sound* sound = m.soundFor(*voice.clip);
     if (!sound) return;
 
