@@ -3,7 +3,8 @@
 
 Writes one content/sounds/<name>.json per effect and per land's ambience loop: its length and its recipe (layers of
 oscillators with their envelopes, filters, sweeps and distortion, then an echo and a
-reverb; engine/audio/sound_recipe.hpp has the form). Music clips are not written here.
+reverb; engine/audio/sound_recipe.hpp has the form), and one per music track: a loop of
+patterns played by instruments of the same synthesiser, at a tempo, in a key.
 Change a recipe here and run `python3 scripts/sounds.py`; an edit made straight in one of
 those files is lost the next time it runs. `gatefall sound render NAME --out NAME.wav`
 renders one to listen to.
@@ -368,6 +369,56 @@ AMBIENCE = {
 }
 
 
+# ---- music: a loop of patterns the level's music source repeats ----
+def instrument(wave, e, freq=None, filt=None, fm=None, drive=None, gain=None):
+    out = {"wave": wave, "env": e}
+    for key, value in (("freq", freq), ("filter", filt), ("drive", drive), ("gain", gain)):
+        if value is not None:
+            out[key] = value
+    if fm is not None:
+        out["fm"] = {"ratio": fm[0], "index": fm[1]}
+    return out
+
+
+def track(inst, notes, octave=3, step=0.5, gain=1.0):
+    return {"instrument": inst, "octave": octave, "step": step, "gain": gain, "notes": notes}
+
+
+KICK = instrument("sine", env(a=0.001, d=0.25), freq=[150, 45], drive=2)
+SNARE = instrument("noise", env(a=0.001, d=0.16), filt=bp(1900, 0.8))
+HAT = instrument("noise", env(a=0.001, d=0.035), filt=hp(7500))
+TOM = instrument("sine", env(a=0.002, d=0.3), freq=[110, 70], drive=1.5)
+BASS = instrument("saw", env(a=0.005, d=0.15, s=0.5, r=0.05), filt=lp(700, 1.5))
+LEAD = instrument("square", env(a=0.01, d=0.2, s=0.4, r=0.1), filt=lp(2600))
+BRASS = instrument("saw", env(a=0.06, d=0.3, s=0.6, r=0.2), filt=lp([500, 1800], 1.2), fm=(1, 0.5))
+
+def song(tempo, key, scale, tracks, bars=8, peak=0.6, delay=None, reverb=None):
+    out = recipe([], peak=peak, delay=delay, reverb=reverb)
+    del out["layers"]
+    out["music"] = {"tempo": tempo, "key": key, "scale": scale, "bars": bars, "tracks": tracks}
+    return out
+
+
+MUSIC = {
+    # A fight: drums driving at 132, a bass on the root and the fifth, a pentatonic call.
+    "musica_pelea": (96, song(132, "A", "pentatonic", [
+        track(KICK, "x . . . x . . . x . . . x . x .", step=0.25, gain=1.0),
+        track(SNARE, ". . . . x . . . . . . . x . . .", step=0.25, gain=0.5),
+        track(HAT, "x . x x x . x x", step=0.25, gain=0.25),
+        track(BASS, "0 . 0 . 3 . 0 - | 0 . 0 . 2 . 4 -", octave=1, step=0.5, gain=0.6),
+        track(LEAD, "5 - 4 3 2 - 0 - | . . 2 3 4 - 3 2 | 5 - 7 - 6 5 4 - | 3 - 2 - 0 - - -", octave=3, step=0.5,
+              gain=0.22)], delay=(0.34, 0.25, 0.15), reverb=(0.4, 0.15))),
+    # The boss: slower and heavier, toms and a brass line low in the minor.
+    "musica_jefe": (128, song(100, "D", "minor", [
+        track(KICK, "x . . x x . . .", step=0.5, gain=1.0),
+        track(TOM, ". . x . . x x .", step=0.5, gain=0.6),
+        track(HAT, "x x x x", step=0.5, gain=0.2),
+        track(SNARE, ". . x .", step=1, gain=0.45),
+        track(BASS, "0 - - - 0 - 1 - | -2 - - - -3 - - -", octave=1, step=0.5, gain=0.7),
+        track(BRASS, "0 - - 2 | 4 - 3 - | 1 - - - | -1 - - -", octave=2, step=1, gain=0.35)], reverb=(0.6, 0.2))),
+}
+
+
 def write(name, length, rec):
     text = json.dumps({"length": length, "recipe": rec}, ensure_ascii=False, indent=1) + "\n"
     with open(os.path.join(SOUNDS, name + ".json"), "w", encoding="utf-8") as f:
@@ -379,6 +430,8 @@ def main():
         write(name, length, rec)
     for name, rec in sorted(AMBIENCE.items()):
         write(name, AMBIENCE_LENGTH, rec)
+    for name, (length, rec) in sorted(MUSIC.items()):
+        write(name, length, rec)
 
 
 if __name__ == "__main__":

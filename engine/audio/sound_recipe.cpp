@@ -120,18 +120,24 @@ constexpr std::array<std::pair<std::string_view, SoundRecipe::Filter>, 3> kFilte
     {"bandpass", SoundRecipe::Filter::BandPass},
 }};
 
-SoundRecipe::Layer readLayer(const json::Value& v, const std::string& path, float seconds) {
-    const Fields f(v, path, {"wave", "start", "length", "freq", "gain", "env", "filter", "fm", "drive"});
+// An instrument is a layer that its notes place and time.
+SoundRecipe::Layer readLayer(const json::Value& v, const std::string& path, float seconds, bool instrument = false) {
+    const Fields f = instrument ? Fields(v, path, {"wave", "freq", "gain", "env", "filter", "fm", "drive"})
+                                : Fields(v, path, {"wave", "start", "length", "freq", "gain", "env", "filter", "fm", "drive"});
     SoundRecipe::Layer l;
     l.wave = f.choice("wave", kWaves);
-    l.start = f.number("start", 0, 0, seconds);
-    const json::Value& length = f.need("length", "seconds the layer sounds");
-    l.length = Fields::numberIn(length, f.key("length"), 0, seconds);
-    if (!(l.length > 0)) fail(f.key("length"), "must be above 0, found " + shown(length));
-    // A little room for the decimals of a start and length that add up to the clip's length.
-    if (l.start + l.length > seconds * 1.0001f + 1e-6f)
-        fail(path, "ends at " + std::to_string(l.start + l.length) + " s, after the clip's length of " +
-                       std::to_string(seconds) + " s");
+    if (instrument) {
+        l.length = seconds;
+    } else {
+        l.start = f.number("start", 0, 0, seconds);
+        const json::Value& length = f.need("length", "seconds the layer sounds");
+        l.length = Fields::numberIn(length, f.key("length"), 0, seconds);
+        if (!(l.length > 0)) fail(f.key("length"), "must be above 0, found " + shown(length));
+        // A little room for the decimals of a start and length that add up to the clip's length.
+        if (l.start + l.length > seconds * 1.0001f + 1e-6f)
+            fail(path, "ends at " + std::to_string(l.start + l.length) + " s, after the clip's length of " +
+                           std::to_string(seconds) + " s");
+    }
     std::tie(l.freqFrom, l.freqTo) = f.sweep("freq", 440, kLowestFreq, kHighestFreq);
     l.gain = f.number("gain", 1, 0, 4);
     if (const json::Value* env = f.find("env")) {
@@ -140,7 +146,7 @@ SoundRecipe::Layer readLayer(const json::Value& v, const std::string& path, floa
         l.env.decay = e.number("decay", 0, 0, seconds);
         l.env.sustain = e.number("sustain", 0, 0, 1);
         l.env.release = e.number("release", 0, 0, seconds);
-        if (l.env.attack + l.env.decay + l.env.release > l.length * 1.0001f + 1e-6f)
+        if (!instrument && l.env.attack + l.env.decay + l.env.release > l.length * 1.0001f + 1e-6f)
             fail(f.key("env"), "takes longer than the layer's " + std::to_string(l.length) + " s");
     } else {
         l.env.sustain = 1;  // no envelope: the layer sounds at its gain throughout
@@ -162,17 +168,101 @@ SoundRecipe::Layer readLayer(const json::Value& v, const std::string& path, floa
     return l;
 }
 
+constexpr std::array<std::pair<std::string_view, int>, 12> kKeys{{
+    {"C", 0}, {"C#", 1}, {"D", 2}, {"Eb", 3}, {"E", 4}, {"F", 5}, {"F#", 6}, {"G", 7}, {"Ab", 8}, {"A", 9}, {"Bb", 10}, {"B", 11},
+}};
+
+constexpr std::array<std::pair<std::string_view, int>, 4> kScales{{
+    {"major", 0}, {"minor", 1}, {"pentatonic", 2}, {"dorian", 3},
+}};
+
+std::vector<int> scaleSteps(int which) {
+    switch (which) {
+        case 0: return {0, 2, 4, 5, 7, 9, 11};
+        case 1: return {0, 2, 3, 5, 7, 8, 10};
+        case 2: return {0, 3, 5, 7, 10};
+        default: return {0, 2, 3, 5, 7, 9, 10};
+    }
+}
+
+std::vector<int> readNotes(const json::Value& v, const std::string& key) {
+    if (!v.isString()) fail(key, std::string("must be a string of notes, found ") + json::typeName(v.type()));
+    std::vector<int> notes;
+    std::size_t i = 0;
+    const std::string& text = v.asString();
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '|') {
+            ++i;
+            continue;
+        }
+        std::size_t end = text.find_first_of(" |", i);
+        if (end == std::string::npos) end = text.size();
+        const std::string token = text.substr(i, end - i);
+        i = end;
+        if (token == ".") notes.push_back(SoundRecipe::kRest);
+        else if (token == "-") notes.push_back(SoundRecipe::kHold);
+        else if (token == "x") notes.push_back(SoundRecipe::kOwnPitch);
+        else {
+            std::size_t used = 0;
+            int degree = 0;
+            try {
+                degree = std::stoi(token, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != token.size() || degree < -28 || degree > 28)
+                fail(key, "has \"" + excerpt(token) + "\": a note is a degree -28..28, x, . or -");
+            notes.push_back(degree);
+        }
+        if (notes.size() > 256) fail(key, "has more than 256 notes");
+    }
+    if (notes.empty()) fail(key, "has no notes");
+    return notes;
+}
+
+void readMusic(const json::Value& v, float seconds, SoundRecipe& r) {
+    const Fields f(v, "recipe.music", {"tempo", "key", "scale", "bars", "tracks"});
+    SoundRecipe::Music& m = r.music;
+    m.tempo = f.number("tempo", 100, 40, 240);
+    m.key = f.choice("key", kKeys);
+    m.scale = scaleSteps(f.choice("scale", kScales));
+    m.bars = static_cast<int>(f.number("bars", 4, 1, 16));
+    const json::Value& tracks = f.need("tracks", "the instruments and their notes, 1 to 12");
+    if (!tracks.isArray() || tracks.size() < 1 || tracks.size() > 12)
+        fail(f.key("tracks"), "must be an array of 1 to 12 tracks");
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::string at = f.key("tracks") + "[" + std::to_string(i) + "]";
+        const Fields t(tracks.asArray()[i], at, {"instrument", "octave", "step", "gain", "notes"});
+        SoundRecipe::Track track;
+        track.instrument = readLayer(t.need("instrument", "the layer that plays the notes"), t.key("instrument"), seconds, true);
+        track.octave = static_cast<int>(t.number("octave", 3, 0, 7));
+        track.step = t.number("step", 0.5f, 0.125f, 4);
+        track.gain = t.number("gain", 1, 0, 4);
+        track.notes = readNotes(t.need("notes", "the tokens it plays"), t.key("notes"));
+        m.tracks.push_back(std::move(track));
+    }
+}
+
 }  // namespace
 
 SoundRecipe SoundRecipe::fromJson(const json::Value& v, float seconds) {
-    const Fields f(v, "recipe", {"layers", "peak", "vary", "delay", "reverb"});
+    const Fields f(v, "recipe", {"layers", "music", "peak", "vary", "delay", "reverb"});
     SoundRecipe r;
-    const json::Value& layers = f.need("layers", "the sounds it is made of, 1 to " + std::to_string(kMostLayers));
-    if (!layers.isArray()) fail(f.key("layers"), std::string("must be an array, found ") + json::typeName(layers.type()));
-    if (layers.size() < 1 || layers.size() > kMostLayers)
-        fail(f.key("layers"), "must hold 1 to " + std::to_string(kMostLayers) + " layers, found " + std::to_string(layers.size()));
-    for (std::size_t i = 0; i < layers.size(); ++i)
-        r.layers.push_back(readLayer(layers.asArray()[i], f.key("layers") + "[" + std::to_string(i) + "]", seconds));
+    if (const json::Value* music = f.find("music")) {
+        if (f.find("layers")) fail("recipe", "has both \"layers\" and \"music\": a clip is one or the other");
+        r.isMusic = true;
+        r.varyPitch = r.varyVolume = 0;
+        readMusic(*music, seconds, r);
+    }
+    if (!r.isMusic) {
+        const json::Value& layers = f.need("layers", "the sounds it is made of, 1 to " + std::to_string(kMostLayers));
+        if (!layers.isArray()) fail(f.key("layers"), std::string("must be an array, found ") + json::typeName(layers.type()));
+        if (layers.size() < 1 || layers.size() > kMostLayers)
+            fail(f.key("layers"),
+                 "must hold 1 to " + std::to_string(kMostLayers) + " layers, found " + std::to_string(layers.size()));
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            r.layers.push_back(readLayer(layers.asArray()[i], f.key("layers") + "[" + std::to_string(i) + "]", seconds));
+    }
     r.peak = f.number("peak", r.peak, 0.05f, 1);
     if (const json::Value* vary = f.find("vary")) {
         const Fields va(*vary, f.key("vary"), {"pitch", "volume"});

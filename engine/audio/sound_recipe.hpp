@@ -29,6 +29,21 @@
 // and 0.1), "delay" (an echo: "time" 0.01..2 s, "feedback" 0..0.95, "mix" 0..1) and
 // "reverb" ("size" 0..1, "mix" 0..1). Every mistake names the key, as
 // "recipe.layers[1].wave".
+//
+// Music: "music" in place of "layers", a loop of patterns played by instruments:
+//
+//   "music": {"tempo": 96, "key": "A", "scale": "minor", "bars": 4,
+//             "tracks": [{"instrument": {"wave": "saw", "env": {...}, "filter": {...}},
+//                         "octave": 2, "step": 0.5, "gain": 0.6, "notes": "0 . 0 . 3 . 4 -"}]}
+//
+// "tempo" beats a minute (40..240), "key" C, C#, D, Eb, E, F, F#, G, Ab, A, Bb or B, "scale"
+// major, minor, pentatonic or dorian, "bars" of four beats (1..16). A track (1 to 12): its
+// "instrument" (a layer without "start" and "length"; its envelope is squeezed into a short
+// note), "octave" (0..7, 3), "step" (beats a token lasts, 0.125..4, 0.5), "gain" (0..4, 1)
+// and "notes", tokens repeated to the loop's end: a number is a degree of the scale from
+// the key in that octave (negative or past the scale, the octaves around it), "x" the
+// instrument's own frequency (a drum's sweep), "." a rest and "-" holds the note before.
+// The clip sounds its loop over and over: one pass is rendered, at most the clip's length.
 #include <string>
 #include <vector>
 
@@ -64,7 +79,29 @@ struct SoundRecipe {
         float drive = 0;
     };
 
+    struct Track {
+        Layer instrument;
+        int octave = 3;
+        float step = 0.5f;
+        float gain = 1;
+        // Per step: a degree of the scale, kOwnPitch, kRest or kHold.
+        std::vector<int> notes;
+    };
+    static constexpr int kRest = -1000;
+    static constexpr int kHold = -1001;
+    static constexpr int kOwnPitch = -1002;
+    struct Music {
+        float tempo = 100;
+        int key = 9;  // semitones above C
+        std::vector<int> scale;
+        int bars = 4;
+        std::vector<Track> tracks;
+        float loopSeconds() const { return static_cast<float>(bars * 4) * 60 / tempo; }
+    };
+
     std::vector<Layer> layers;
+    bool isMusic = false;
+    Music music;
     float peak = 0.8f;
     float varyPitch = 0.03f;
     float varyVolume = 0.1f;

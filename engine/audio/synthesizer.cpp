@@ -197,14 +197,57 @@ void addReverb(const SoundRecipe& r, int rate, std::vector<double>& x) {
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = (1 - r.reverbMix) * x[i] + r.reverbMix * wet[i];
 }
 
+// A music recipe's notes, as layers of one pass of its loop.
+std::vector<SoundRecipe::Layer> notesOf(const SoundRecipe::Music& m, double seconds) {
+    std::vector<SoundRecipe::Layer> out;
+    const double beat = 60.0 / m.tempo;
+    const int degrees = static_cast<int>(m.scale.size());
+    for (const SoundRecipe::Track& t : m.tracks) {
+        const double step = t.step * beat;
+        const auto steps = static_cast<std::size_t>(std::floor(seconds / step + 1e-9));
+        for (std::size_t i = 0; i < steps; ++i) {
+            const int note = t.notes[i % t.notes.size()];
+            if (note == SoundRecipe::kRest || note == SoundRecipe::kHold) continue;
+            std::size_t held = 1;
+            while (i + held < steps && t.notes[(i + held) % t.notes.size()] == SoundRecipe::kHold) ++held;
+            SoundRecipe::Layer l = t.instrument;
+            l.start = static_cast<float>(static_cast<double>(i) * step);
+            l.length = static_cast<float>(std::min(static_cast<double>(held) * step, seconds - l.start));
+            // The instrument's envelope is squeezed into a note too short for it.
+            const float parts = l.env.attack + l.env.decay + l.env.release;
+            if (parts > l.length) {
+                const float k = l.length / parts;
+                l.env.attack *= k;
+                l.env.decay *= k;
+                l.env.release *= k;
+            }
+            if (note != SoundRecipe::kOwnPitch) {
+                const int octave = note >= 0 ? note / degrees : -((-note + degrees - 1) / degrees);
+                const int within = note - octave * degrees;
+                const int midi = 12 * (t.octave + 1 + octave) + m.key + m.scale[static_cast<std::size_t>(within)];
+                l.freqFrom = l.freqTo = static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
+            }
+            l.gain *= t.gain;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+float Synthesizer::renderedSeconds(const SoundRecipe& recipe, float seconds) {
+    return recipe.isMusic ? std::min(seconds, recipe.music.loopSeconds()) : seconds;
+}
 
 std::vector<float> Synthesizer::render(const SoundRecipe& recipe, float seconds, int sampleRate, std::uint64_t seed) {
     if (!(seconds > 0) || !std::isfinite(seconds)) throw std::invalid_argument("a sound must last above 0 seconds");
     if (sampleRate < 8000 || sampleRate > 192000) throw std::invalid_argument("sample rate must be 8000..192000");
+    seconds = renderedSeconds(recipe, seconds);
     const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(seconds) * sampleRate));
     std::vector<double> mix(frames, 0.0);
-    for (std::size_t i = 0; i < recipe.layers.size(); ++i) addLayer(recipe.layers[i], i, sampleRate, seed, mix);
+    const std::vector<SoundRecipe::Layer> layers = recipe.isMusic ? notesOf(recipe.music, seconds) : recipe.layers;
+    for (std::size_t i = 0; i < layers.size(); ++i) addLayer(layers[i], i, sampleRate, seed, mix);
     if (recipe.delayTime > 0 && recipe.delayMix > 0) addDelay(recipe, sampleRate, mix);
     if (recipe.reverbMix > 0) addReverb(recipe, sampleRate, mix);
 

@@ -14,7 +14,8 @@ class Synthesizer {
 public:
     static constexpr int kSampleRate = 44100;
 
-    // `seconds` above 0; `sampleRate` 8000..192000.
+    // `seconds` above 0; `sampleRate` 8000..192000. Music gives one pass of its loop, at
+    // most `seconds` long (renderedSeconds).
     static std::vector<float> render(const SoundRecipe& recipe, float seconds, int sampleRate = kSampleRate,
                                      std::uint64_t seed = 1);
 
@@ -25,6 +26,9 @@ public:
         float volume = 1;
     };
     static Variation vary(const SoundRecipe& recipe, std::uint64_t seed);
+
+    // How long render makes a clip of `seconds`: those, or a music loop's pass if shorter.
+    static float renderedSeconds(const SoundRecipe& recipe, float seconds);
 };
 
 }  // namespace engine

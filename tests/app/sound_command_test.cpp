@@ -40,10 +40,9 @@ TEST_F(SoundRender, AClipIsWrittenAsAWaveFileTheSameForTheSameSeed) {
     EXPECT_NE(a, testsupport::readFile(wav("c.wav")));
 }
 
-TEST_F(SoundRender, EveryShippedEffectRenders) {
+TEST_F(SoundRender, EveryShippedClipRenders) {
     for (const auto& entry : fs::directory_iterator(testsupport::gameContentDir() / "sounds")) {
         const std::string name = entry.path().stem().string();
-        if (name.rfind("musica_", 0) == 0) continue;  // recorded tracks to come
         EXPECT_EQ(run({name, "--out", wav(name + ".wav")}), 0) << name << ": " << err.str();
     }
 }
@@ -55,6 +54,7 @@ TEST_F(SoundRender, BadCommandLinesExitWithTwoAndFailuresWithOne) {
         const char* says;
     };
     const std::string out = wav("x.wav");
+    testsupport::writeFile(dir.path() / "sounds/grabado.json", R"({"length": 1, "file": "audio/grabado.ogg"})");
     const Case cases[] = {
         {{}, 2, "sound render needs the name of a clip"},
         {{"golpe_1"}, 2, "sound render needs --out FILE.wav"},
@@ -65,7 +65,8 @@ TEST_F(SoundRender, BadCommandLinesExitWithTwoAndFailuresWithOne) {
         {{"golpe_1", "--out", out, "--loud"}, 2, "sound render: unknown option '--loud'"},
         {{"../scenes/menu", "--out", out}, 2, "is not a clip name"},
         {{"golpe_9", "--out", out}, 1, "gatefall: content: "},
-        {{"musica_pelea", "--out", out}, 1, "has no recipe and its file audio/musica_pelea.ogg is not a WAVE file there"},
+        {{"grabado", "--out", out, "--content", dir.path().string()}, 1,
+         "has no recipe and its file audio/grabado.ogg is not a WAVE file there"},
         {{"golpe_1", "--out", wav("no/such/folder/x.wav")}, 1, "gatefall: "},
     };
     for (const Case& c : cases) {

@@ -161,6 +161,20 @@ TEST(SoundRecipes, EveryMistakeNamesItsKeyAndWhatWasFound) {
         {R"({"layers": [{"wave": "sine", "length": 1}], "delay": {"time": 0.1, "feedback": 1}})",
          "recipe.delay.feedback must be within 0..0.95, found 1"},
         {R"({"layers": [{"wave": "sine", "length": 1}], "reverb": {"mix": "wet"}})", "recipe.reverb.mix must be a number, found string"},
+        // music
+        {R"({"layers": [{"wave": "sine", "length": 1}], "music": {}})", "recipe has both \"layers\" and \"music\""},
+        {R"({"music": {"key": "H", "scale": "minor", "tracks": []}})",
+         "recipe.music.key must be one of C, C#, D, Eb, E, F, F#, G, Ab, A, Bb, B, found \"H\""},
+        {R"({"music": {"key": "A", "scale": "blues", "tracks": []}})", "recipe.music.scale must be one of major, minor, pentatonic, dorian"},
+        {R"({"music": {"key": "A", "scale": "minor", "tracks": []}})", "recipe.music.tracks must be an array of 1 to 12 tracks"},
+        {R"({"music": {"key": "A", "scale": "minor", "tempo": 400, "tracks": []}})", "recipe.music.tempo must be within 40..240, found 400"},
+        {R"({"music": {"key": "A", "scale": "minor", "tracks": [{"notes": "0"}]}})", "recipe.music.tracks[0].instrument is missing"},
+        {R"({"music": {"key": "A", "scale": "minor", "tracks": [{"instrument": {"wave": "saw", "length": 1}, "notes": "0"}]}})",
+         "recipe.music.tracks[0].instrument has an unknown key \"length\""},
+        {R"({"music": {"key": "A", "scale": "minor", "tracks": [{"instrument": {"wave": "saw"}, "notes": "0 y 2"}]}})",
+         "recipe.music.tracks[0].notes has \"y\": a note is a degree -28..28, x, . or -"},
+        {R"({"music": {"key": "A", "scale": "minor", "tracks": [{"instrument": {"wave": "saw"}, "notes": " | "}]}})",
+         "recipe.music.tracks[0].notes has no notes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -272,6 +286,52 @@ TEST(Synthesizer, FiltersSweepsAndModulationMoveTheSpectrumWhereTheRecipeSays) {
     }
 }
 
+// Cycles a second, counted by the upward zero crossings of a steady tone.
+double pitchOf(const std::vector<float>& s, int rate) {
+    int ups = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) ups += s[i - 1] < 0 && s[i] >= 0;
+    return ups * static_cast<double>(rate) / static_cast<double>(s.size());
+}
+
+TEST(Synthesizer, MusicIsOnePassOfItsLoopWithEachNoteADegreeOfItsScaleFromItsKey) {
+    EXPECT_EQ(render(R"({"music": {"tempo": 120, "key": "A", "scale": "minor", "bars": 2, "tracks": [
+                          {"instrument": {"wave": "sine"}, "notes": "0"}]}})", 60).size(),
+              static_cast<std::size_t>(4 * kRate))  // 8 beats at 120: 4 s of a 60 s clip
+        << "one pass of the loop";
+    struct Case {
+        const char* key;
+        const char* scale;
+        const char* note;
+        int octave;
+        double hz;
+    };
+    const Case cases[] = {
+        {"A", "minor", "0", 4, 440},       {"A", "minor", "2", 4, 523.25},  // a minor third up
+        {"A", "major", "2", 4, 554.37},    {"A", "minor", "-1", 4, 392},    // the scale's top, an octave down
+        {"C", "pentatonic", "5", 3, 261.63},  // past the scale: the next octave's root
+        {"D", "dorian", "5", 4, 493.88},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.scale + " " + c.note);
+        const std::string text = std::string(R"({"music": {"tempo": 60, "bars": 1, "key": ")") + c.key + R"(", "scale": ")" +
+                                 c.scale + R"(", "tracks": [{"instrument": {"wave": "sine"}, "step": 4, "octave": )" +
+                                 std::to_string(c.octave) + R"(, "notes": ")" + c.note + R"("}]}})";
+        const std::vector<float> s = render(text, 4);
+        EXPECT_NEAR(pitchOf(s, kRate), c.hz, 1.5);
+    }
+    // Rests are silent and a held note sounds on through its holds.
+    const std::vector<float> s = render(R"({"music": {"tempo": 60, "bars": 1, "key": "A", "scale": "minor", "tracks": [
+                                          {"instrument": {"wave": "sine"}, "step": 1, "notes": ". 0 - ."}]}})", 4);
+    auto loudness = [&](double from, double to) {
+        return peakOf(std::vector<float>(s.begin() + static_cast<std::ptrdiff_t>(from * kRate),
+                                         s.begin() + static_cast<std::ptrdiff_t>(to * kRate)));
+    };
+    EXPECT_EQ(loudness(0.05, 0.95), 0);
+    EXPECT_GT(loudness(1.05, 1.95), 0.5);
+    EXPECT_GT(loudness(2.05, 2.95), 0.5);
+    EXPECT_EQ(loudness(3.05, 3.95), 0);
+}
+
 TEST(Synthesizer, AnEnvelopeShapesTheLayerOverItsLength) {
     const std::vector<float> s = render(
         R"({"layers": [{"wave": "sine", "length": 1, "freq": 1000, "env": {"attack": 0.2, "decay": 0.2, "sustain": 0.25, "release": 0.2}}]})");
@@ -326,7 +386,7 @@ TEST(WaveWriter, SamplesBecomeClampedPcmInAWaveFileOfTheirRate) {
 // cells by up to about 2).
 constexpr double kDistinctFloor = 4;
 
-TEST(ShippedSounds, EveryEffectAndAmbienceIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundAlike) {
+TEST(ShippedSounds, EveryClipIsARecipeThatStartsAndEndsAtSilenceAndNoTwoSoundAlike) {
     struct Made {
         std::string name;
         std::vector<double> shape;
@@ -338,9 +398,9 @@ TEST(ShippedSounds, EveryEffectAndAmbienceIsARecipeThatStartsAndEndsAtSilenceAnd
         const std::string name = entry.path().stem().string();
         auto clip = world.assets().get<engine::AudioClip>(name);
         SCOPED_TRACE(name);
-        if (name.rfind("musica_", 0) == 0) continue;  // the music is recorded tracks to come
         ASSERT_NE(clip->recipe(), nullptr);
         const std::vector<float> s = Synthesizer::render(*clip->recipe(), clip->length(), kRate, 1);
+        ASSERT_FALSE(s.empty());
         EXPECT_EQ(s.front(), 0.0f);
         EXPECT_EQ(s.back(), 0.0f);
         EXPECT_LE(peakOf(s), 1.0f);
@@ -348,7 +408,7 @@ TEST(ShippedSounds, EveryEffectAndAmbienceIsARecipeThatStartsAndEndsAtSilenceAnd
         const double reseeded = distance(made.back().shape, signature(Synthesizer::render(*clip->recipe(), clip->length(), kRate, 99), kRate));
         EXPECT_LT(reseeded, kDistinctFloor * 0.75);
     }
-    EXPECT_GE(made.size(), 43u);
+    EXPECT_GE(made.size(), 45u);
     for (std::size_t i = 0; i < made.size(); ++i)
         for (std::size_t j = i + 1; j < made.size(); ++j)
             EXPECT_GT(distance(made[i].shape, made[j].shape), kDistinctFloor) << made[i].name << " and " << made[j].name;
