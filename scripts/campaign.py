@@ -786,7 +786,9 @@ WARRIOR_SOUNDS = {"espadazos": ["espadazo_1", "espadazo_2", "espadazo_3"], "golp
 def menu_sound():
     """The menu's sound service: the promotion plays its sound through it."""
     return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
-            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]}]}
+            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
+                         {"name": "Musica", "components": [comp("AudioSource", clip="musica_menu", volume=0.4,
+                                                                loop=True, playOnEnable=True, ignorePause=True)]}]}
 
 
 def inventory_menu():
@@ -956,6 +958,11 @@ def traps(land, root):
         "children": hijos}
 
 
+def land_theme(land):
+    """The music a land's fights play to (scripts/sounds.py makes it)."""
+    return "musica_" + land["name"]
+
+
 def wave_spawner(root, extra_fields=None):
     f = {"enemyIndice": [0, 0, 0, 0], "boxCollider": root + "/Oleadas", "trampasBloque": root + "/Trampas",
          "spawnObjRamdon": root + "/Recompensa", "audioFondo": "musica_pelea"}
@@ -1019,7 +1026,7 @@ def prompts_screen(land):
 
 def block_ruta(land):
     root = "BloqueRuta"
-    extra = [wave_spawner(root), traps(land, root), chest(land, root)]
+    extra = [wave_spawner(root, {"audioFondo": land_theme(land)}), traps(land, root), chest(land, root)]
     if land["viento"]:
         extra.append(wind(land, root))
     return block(land, root, "ruta", extra)
@@ -1028,7 +1035,8 @@ def block_ruta(land):
 def block_mision(land):
     root = "BloqueMision"
     sub = KIND_SUBJEFE + land["subjefe"]
-    extra = [wave_spawner(root, {"spawnSubBoos": True, "subBoos": sub}), traps(land, root), chest(land, root)]
+    extra = [wave_spawner(root, {"spawnSubBoos": True, "subBoos": sub, "audioFondo": land_theme(land)}),
+             traps(land, root), chest(land, root)]
     return block(land, root, "mision", extra)
 
 
@@ -1046,7 +1054,7 @@ def block_final(land):
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
              enemies=["%s/Plantillas/%s" % (root, ROSTER[u]["name"]) for u in guardia],
              numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
-             audioFondo="musica_pelea")]}
+             audioFondo=land_theme(land))]}
     # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
     a = 1.75
     anillo = [{"name": n, "position": p, "components": [

@@ -370,6 +370,7 @@ AMBIENCE = {
 
 
 # ---- music: a loop of patterns the level's music source repeats ----
+MUSIC_LENGTH = 96
 def instrument(wave, e, freq=None, filt=None, fm=None, drive=None, gain=None):
     out = {"wave": wave, "env": e}
     for key, value in (("freq", freq), ("filter", filt), ("drive", drive), ("gain", gain)):
@@ -419,6 +420,66 @@ MUSIC = {
 }
 
 
+# Each land fights to a theme of its own: its tempo, key and scale, the voice of its lead
+# and its drums. The menu's theme has no drums at all.
+def lead(wave, cutoff, fm=None, drive=None):
+    return instrument(wave, env(a=0.01, d=0.2, s=0.45, r=0.1), filt=lp(cutoff), fm=fm, drive=drive)
+
+
+def theme(tempo, key, scale, voice, melody, bass, kick, snare, hat, extra=(), delay=None, reverb=(0.45, 0.18)):
+    tracks = [track(KICK, kick, step=0.25, gain=1.0), track(SNARE, snare, step=0.25, gain=0.45),
+              track(HAT, hat, step=0.25, gain=0.22), track(BASS, bass, octave=1, step=0.5, gain=0.6),
+              track(voice, melody, octave=3, step=0.5, gain=0.25)] + list(extra)
+    return song(tempo, key, scale, tracks, delay=delay, reverb=reverb)
+
+
+FOUR = "x . . . x . . . x . . . x . . ."
+BACKBEAT = ". . . . x . . . . . . . x . . ."
+THEMES = {
+    "musica_selva": theme(128, "A", "pentatonic", lead("triangle", 3000),
+                          "0 2 3 4 | 3 2 0 - | 2 3 4 5 | 4 - 2 - | 0 2 3 4 | 5 4 3 2 | 0 - -1 - | 0 - - -",
+                          "0 . 0 3 . 0 4 .", "x . . x . . x . x . . . x . . .", BACKBEAT, "x x . x",
+                          extra=[track(TOM, ". . x . . x . . . . x . x . . .", step=0.25, gain=0.5)]),
+    "musica_canon": theme(112, "E", "minor", lead("saw", 1800),
+                          "4 - 3 - 2 - 0 - | 2 3 4 - 6 - 4 - | 7 - 6 4 3 - 2 - | 0 - - - . . . .",
+                          "0 - 0 . -3 - -2 .", FOUR, BACKBEAT, "x . x ."),
+    "musica_pantano": theme(96, "G", "dorian", lead("sine", 2400, fm=(2, 1.5)),
+                            "0 . 2 . 3 - 5 - | 4 . 3 . 2 - - - | 5 . 6 . 7 - 6 5 | 4 - 3 - 2 - - -",
+                            "0 - - . 4 - - .", "x . . . . . x . x . . . . . . .", ". . . . x . . . . . . . x . . x",
+                          ". . x ."),
+    "musica_obsidiana": theme(104, "C#", "minor", lead("square", 1200),
+                              "0 - 3 - 2 - 0 - | -1 - 0 - 2 - - - | 4 - 3 - 2 - 3 - | 0 - - - - - - -",
+                              "0 . 0 . 0 . -1 .", FOUR, ". . . . x . . . . . . . x . x .", "x . . x",
+                              delay=(0.43, 0.35, 0.25)),
+    "musica_volcan": theme(140, "D", "minor", lead("saw", 2200, drive=3),
+                           "0 0 3 0 4 0 3 2 | 0 0 3 0 5 4 3 - | 0 0 3 0 4 0 3 2 | 6 5 4 3 2 - 0 -",
+                           "0 0 . 0 0 . 3 .", "x . x . x . . . x . x . x . . x", BACKBEAT, "x x x x"),
+    "musica_tormenta": theme(136, "F", "minor", lead("square", 3500),
+                             "7 - 6 - 4 - 3 - | 4 - 3 - 2 - 0 - | 7 - 8 - 9 - 7 - | 6 - 4 - 3 - - -",
+                             "0 . . 0 . . 0 .", "x . . x . . x . x . . x . . x .", ". . . . x . . x . . . . x . . .",
+                             "x . x x"),
+    "musica_cumbres": theme(100, "B", "pentatonic", lead("sine", 4000, fm=(3.5, 1.2)),
+                            "0 - 1 - 2 - 4 - | 3 - 2 - 1 - - - | 2 - 3 - 4 - 5 - | 4 - 2 - 0 - - -",
+                            "0 - - - 3 - - -", "x . . . . . . . x . . . . . . .", BACKBEAT, ". x . x",
+                            reverb=(0.8, 0.3)),
+    "musica_ciudad": theme(120, "G", "major", BRASS,
+                           "0 - 2 - 4 - 2 - | 5 - 4 - 2 - 4 - | 7 - 5 - 4 - 2 - | 1 - 2 - 0 - - -",
+                           "0 . 4 . 0 . 4 .", FOUR, BACKBEAT, "x . x x"),
+    "musica_mictlan": theme(84, "Eb", "minor", lead("triangle", 1500, fm=(0.5, 1)),
+                            "0 - - - -1 - - - | 0 - 1 - 2 - - - | 3 - 2 - 1 - 0 - | -2 - - - -1 - - -",
+                            "0 - - - -2 - - -", "x . . . . . . . . . x . . . . .", ". . . . . . . . x . . . . . . .",
+                            ". . x .", reverb=(0.9, 0.35)),
+    # The menu: calm, a bell over a soft triangle pad, no drums.
+    "musica_menu": song(84, "C", "major", [
+        track(instrument("sine", env(a=0.002, d=1.2), fm=(3.5, 1.5)),
+              "4 . 2 . 0 . 2 . | 4 . 5 . 4 - - - | 2 . 0 . 1 . 2 . | 0 - - - . . . .", octave=4, step=0.5, gain=0.3),
+        track(instrument("triangle", env(a=0.4, d=0.5, s=0.6, r=0.5), filt=lp(1500)),
+              "0 - - - | -3 - - - | -2 - - - | -4 - - -", octave=3, step=2, gain=0.35),
+        track(BASS, "0 - - - -3 - - - -2 - - - -4 - - -", octave=1, step=1, gain=0.4),
+        track(HAT, ". . x .", step=0.5, gain=0.08)], reverb=(0.7, 0.3)),
+}
+
+
 def write(name, length, rec):
     text = json.dumps({"length": length, "recipe": rec}, ensure_ascii=False, indent=1) + "\n"
     with open(os.path.join(SOUNDS, name + ".json"), "w", encoding="utf-8") as f:
@@ -432,6 +493,8 @@ def main():
         write(name, AMBIENCE_LENGTH, rec)
     for name, (length, rec) in sorted(MUSIC.items()):
         write(name, length, rec)
+    for name, rec in sorted(THEMES.items()):
+        write(name, MUSIC_LENGTH, rec)
 
 
 if __name__ == "__main__":
