@@ -11,6 +11,7 @@
 #include "app/play_command.hpp"
 #include "app/save_command.hpp"
 #include "app/save_lock.hpp"
+#include "app/sound_command.hpp"
 #include "engine/core/number_text.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -53,6 +54,9 @@ commands:
                           attack object and its record, an animation event and
                           its operation, a sound clip, a string key, ...) in
                           DIR (the game's content); status 1 if any is broken
+  sound render NAME --out FILE [--seed N] [--content DIR]
+                          write the sound clip NAME (content/sounds/NAME.json)
+                          as a WAVE file, made from its recipe with the seed N (1)
   save show [--data-dir DIR]           print the saved game for a person
   save export [FILE] [--data-dir DIR]  write the stored text as it is
   save import FILE [--data-dir DIR]    replace the saved game (the old one is kept
@@ -288,6 +292,37 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return runCheck(dir ? *dir : defaultContentDir(), out, err);
 }
 
+int sound(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] != "render")
+        throw UsageError{args.empty() ? "sound needs a subcommand: render" : "sound: unknown subcommand " + engine::quoted(args[0])};
+    std::optional<std::string> name;
+    std::optional<std::filesystem::path> outFile, dir;
+    std::uint64_t seed = 1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--out") {
+            outFile = value();
+            if (outFile->empty()) throw UsageError{"--out needs a file name, not an empty one"};
+        } else if (a == "--seed") seed = parseNumber<std::uint64_t>(a, value());
+        else if (a == "--content") {
+            dir = value();
+            if (dir->empty()) throw UsageError{"--content needs a folder, not an empty name"};
+        } else if (!a.empty() && a[0] == '-') throw UsageError{"sound render: unknown option " + engine::quoted(a)};
+        else if (name) throw UsageError{"sound render takes one clip name, got " + engine::quoted(*name) + " and " + engine::quoted(a)};
+        else name = a;
+    }
+    if (!name) throw UsageError{"sound render needs the name of a clip"};
+    if (name->empty() || name->find('/') != std::string::npos || name->find('\\') != std::string::npos ||
+        name->find("..") != std::string::npos)
+        throw UsageError{"sound render: " + engine::quoted(*name) + " is not a clip name (a file name in content/sounds/)"};
+    if (!outFile) throw UsageError{"sound render needs --out FILE.wav"};
+    return runSoundRender(dir ? *dir : defaultContentDir(), *name, *outFile, seed, out, err);
+}
+
 int save(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> rest;
     std::optional<std::string> dataDir;
@@ -361,6 +396,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (cmd == "save") return save(rest, out, err);
         if (cmd == "bot-report") return botReport(rest, out, err);
         if (cmd == "check") return check(rest, out, err);
+        if (cmd == "sound") return sound(rest, out, err);
         throw UsageError{"unknown command " + engine::quoted(cmd)};
     } catch (const UsageError& e) {
         err << "gatefall: " << e.message << " (see gatefall --help)\n";

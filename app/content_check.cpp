@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/core/json.hpp"
 #include "engine/locale/string_table.hpp"
@@ -882,6 +883,20 @@ std::vector<ContentProblem> ContentCheck::checkAll() {
     for (const std::string& t : m.listed(m.templateNames, "templates"))
         if (const Node* root = m.templateRoot(t, "templates/", "")) m.checkFile({root}, "templates/" + t + ".json");
     templates_ = static_cast<int>(m.templates.size());
+    // Every clip, named or not yet: a recipe that cannot be read would only be found when
+    // a scene naming it loads.
+    for (const std::string& clip : m.listed(m.soundNames, "sounds")) {
+        const std::string file = "sounds/" + clip + ".json";
+        if (const json::Value* d = m.doc(file)) {
+            try {
+                engine::AudioClip::fromJson(*d, file);
+            } catch (const engine::LoadError& e) {
+                std::string what = e.what();
+                if (what.rfind(file + ": ", 0) == 0) what.erase(0, file.size() + 2);  // the line names it already
+                m.report({file, "", "", "", "", what, ""});
+            }
+        }
+    }
     return std::move(m.problems);
 }
 

@@ -18,6 +18,7 @@
 #include "app/save_lock.hpp"
 #include "app/settings.hpp"
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/input_recorder.hpp"
 #include "engine/scene/input_script.hpp"
 #include "engine/storage/kv_store.hpp"
@@ -78,6 +79,16 @@ static_assert(engine::InputScript::kLongestTime <= kLongestPlaySeconds);
 constexpr double kDefaultSeconds = 10.0;
 // With a script and no length given, play on a little after its last event.
 constexpr double kAfterScript = 2.0;
+
+// Sounds are heard from the camera the game is seen through (never the minimap's).
+void hearFromCamera(engine::World& world) {
+    for (engine::Camera* camera : world.findObjectsOfType<engine::Camera>()) {
+        if (!camera->isActiveAndEnabled() || camera->gameObject().getComponent<engine::MapCamera>()) continue;
+        const engine::Transform& t = camera->transform();
+        world.system<engine::AudioMixer>().setListener(t.position(), t.rotation() * engine::Vec3{1, 0, 0});
+        return;
+    }
+}
 
 std::string stamp(double t) {
     char buf[32];
@@ -443,7 +454,8 @@ int PlaySession::Impl::start() {
 
     // Every scene this play loads has its joins checked first: a misspelled name would
     // otherwise load without a word and only show as an attack that does no damage.
-    w.setSceneBuilder([check = std::make_shared<ContentCheck>(w.contentDir())](engine::World& world, engine::Scene& s) {
+    // Heard, a scene's sounds are made while it loads, not on the frame one first plays.
+    w.setSceneBuilder([check = std::make_shared<ContentCheck>(w.contentDir()), heard = view != nullptr](engine::World& world, engine::Scene& s) {
         const std::vector<ContentProblem> problems = check->checkScene(s.name());
         if (!problems.empty()) {
             std::string text = "scene '" + s.name() + "': " + std::to_string(problems.size()) +
@@ -452,6 +464,11 @@ int PlaySession::Impl::start() {
             throw engine::LoadError(text);
         }
         engine::loadSceneFile(world, s, world.contentDir() / "scenes" / (s.name() + ".json"));
+        if (heard) {
+            // The templates it copies from (its blocks, its enemies) bring most of its sounds.
+            world.system<engine::AudioMixer>().prepareClips(s);
+            world.system<engine::AudioMixer>().prepareClips(world.templates());
+        }
     });
     try {
         w.loadScene(first);
@@ -546,6 +563,7 @@ PlaySession::Frame PlaySession::Impl::frame(int steps) {
         const int rate = w.time().targetFrameRate;
         frame = rate > 0 ? 1.0f / static_cast<float>(rate) : kHeadlessFrame;
         w.step(frame);
+        hearFromCamera(w);
         ++frames;
         while (shot < o.screenshots.size() && w.time().unscaledTime + 1e-6 >= o.screenshots[shot]) {
             const std::filesystem::path file = std::filesystem::path(o.screenshotDir) / screenshotName(o.screenshots[shot]);

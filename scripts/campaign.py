@@ -945,10 +945,18 @@ def notice(name, key=None, x=250, y=0, w=40):
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
 
 
+# The warrior's own actions, heard through a level's sound service.
+WARRIOR_SOUNDS = {"espadazos": ["espadazo_1", "espadazo_2", "espadazo_3"], "golpes": ["golpe_1", "golpe_2"],
+                  "golpeCritico": "golpe_critico", "sonidoDash": "dash", "sonidoPocion": "pocion",
+                  "sonidoMonedas": "monedas"}
+
+
 def menu_sound():
     """The menu's sound service: the promotion plays its sound through it."""
     return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
-            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]}]}
+            "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
+                         {"name": "Musica", "components": [comp("AudioSource", clip="musica_menu", volume=0.4,
+                                                                loop=True, playOnEnable=True, ignorePause=True)]}]}
 
 
 def inventory_menu():
@@ -1118,6 +1126,11 @@ def traps(land, root):
         "children": hijos}
 
 
+def land_theme(land):
+    """The music a land's fights play to (scripts/sounds.py makes it)."""
+    return "musica_" + land["name"]
+
+
 def wave_spawner(root, extra_fields=None):
     f = {"enemyIndice": [0, 0, 0, 0], "boxCollider": root + "/Oleadas", "trampasBloque": root + "/Trampas",
          "spawnObjRamdon": root + "/Recompensa", "audioFondo": "musica_pelea"}
@@ -1182,7 +1195,7 @@ def prompts_screen(land):
 
 def block_ruta(land):
     root = "BloqueRuta"
-    extra = [wave_spawner(root), traps(land, root), chest(land, root)]
+    extra = [wave_spawner(root, {"audioFondo": land_theme(land)}), traps(land, root), chest(land, root)]
     if land["viento"]:
         extra.append(wind(land, root))
     return block(land, root, "ruta", extra)
@@ -1191,7 +1204,8 @@ def block_ruta(land):
 def block_mision(land):
     root = "BloqueMision"
     sub = KIND_SUBJEFE + land["subjefe"]
-    extra = [wave_spawner(root, {"spawnSubBoos": True, "subBoos": sub}), traps(land, root), chest(land, root)]
+    extra = [wave_spawner(root, {"spawnSubBoos": True, "subBoos": sub, "audioFondo": land_theme(land)}),
+             traps(land, root), chest(land, root)]
     return block(land, root, "mision", extra)
 
 
@@ -1209,7 +1223,7 @@ def block_final(land):
         comp("SpawnEnemy", numeroDeEnemies=list(guardia.values()),
              enemies=["%s/Plantillas/%s" % (root, unidad(u)["name"]) for u in guardia],
              numOleadas=land["guardia_oleadas"], numEnemyesNextOleada=1, boxCollider=root + "/Guardia",
-             audioFondo="musica_pelea")]}
+             audioFondo=land_theme(land))]}
     # A ring of stone around the boss's walk-in volume; it sinks once the guard is beaten.
     a = 1.75
     anillo = [{"name": n, "position": p, "components": [
@@ -1307,9 +1321,13 @@ def level_scene(i, land, recs):
             comp("ComboManager", reciveTecladoInput=True)],
          "children": [{"name": "AtaquesEnemigos", "children": registros}]},
         {"name": "Sonido", "components": [
-            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica")],
+            comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica",
+                 **WARRIOR_SOUNDS)],
          "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
-                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]}]},
+                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]},
+                      # The land's own air, under everything from the start, so a level is never silent.
+                      {"name": "Ambiente", "components": [comp("AudioSource", clip="ambiente_" + n, volume=0.35,
+                                                               loop=True, playOnEnable=True)]}]},
         {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
         {"name": "CameraRig", "components": [comp("CamaraSeguir", target="Player")], "children": [
             {"name": "Camera", "position": [0, 9, -7], "rotation": [50, 0, 0],

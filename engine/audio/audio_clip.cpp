@@ -44,10 +44,15 @@ AudioClip::AudioClip(std::string name, float length, std::string file)
         throw std::invalid_argument("sound clip '" + name_ + "': length must be above 0 seconds");
 }
 
+AudioClip::AudioClip(std::string name, float length, SoundRecipe recipe) : AudioClip(std::move(name), length) {
+    recipe_ = std::make_shared<const SoundRecipe>(std::move(recipe));
+}
+
 AudioClip AudioClip::fromJson(const json::Value& doc, const std::string& displayName) {
     if (!doc.isObject()) failIn(displayName, std::string("a sound clip must be a JSON object, found ") + json::typeName(doc.type()));
     for (auto& [key, value] : doc.asObject())
-        if (key != "length" && key != "file") failIn(displayName, "unknown key \"" + excerpt(key) + "\" (expected \"length\", \"file\")");
+        if (key != "length" && key != "file" && key != "recipe")
+            failIn(displayName, "unknown key \"" + excerpt(key) + "\" (expected \"length\", \"recipe\" or \"file\")");
 
     const json::Value* length = doc.find("length");
     if (!length) failIn(displayName, "\"length\" is missing: seconds the clip lasts at pitch 1");
@@ -61,19 +66,29 @@ AudioClip AudioClip::fromJson(const json::Value& doc, const std::string& display
         failIn(displayName, "\"length\" must be above 0 seconds, found " + numberText(*length) +
                                 (length->asNumber() > 0 ? " (0 once a float)" : ""));
 
+    std::string name = displayName;
+    const std::string prefix = std::string(kFolder) + "/";
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) name = name.substr(prefix.size());
+    if (endsWith(name, ".json")) name.resize(name.size() - 5);
+
     const json::Value* file = doc.find("file");
-    if (!file) failIn(displayName, "\"file\" is missing: the sound file the clip is played from");
+    const json::Value* recipe = doc.find("recipe");
+    if (file && recipe) failIn(displayName, "\"file\" and \"recipe\" are both given: a clip is either recorded or made");
+    if (recipe) {
+        try {
+            return AudioClip(std::move(name), *seconds, SoundRecipe::fromJson(*recipe, *seconds));
+        } catch (const std::invalid_argument& e) {
+            failIn(displayName, e.what());
+        }
+    }
+    if (!file)
+        failIn(displayName, "\"file\" is missing, and so is \"recipe\": a clip plays a sound file or is made from a recipe");
     if (!file->isString()) failIn(displayName, std::string("\"file\" must be a string, found ") + json::typeName(file->type()));
     const std::string& path = file->asString();
     if (!staysInside(path)) failIn(displayName, "\"file\" must be a path inside content/, found \"" + excerpt(path) + "\"");
     bool known = false;
     for (auto end : kSoundFileEndings) known = known || endsWith(path, end);
     if (!known) failIn(displayName, "\"file\" must end in .ogg, .wav, .mp3 or .flac, found \"" + excerpt(path) + "\"");
-
-    std::string name = displayName;
-    const std::string prefix = std::string(kFolder) + "/";
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) name = name.substr(prefix.size());
-    if (endsWith(name, ".json")) name.resize(name.size() - 5);
     return AudioClip(std::move(name), *seconds, path);
 }
 

@@ -28,6 +28,9 @@ struct VoiceStart {
     float pitch = 1;    // playback rate, above 0; the pitch a paused voice resumes at
     bool loop = false;  // start again at the end of the clip until told otherwise
     bool paused = false;  // set up, but silent until resume
+    // Where it is heard from, left to right: -1 the far left, 1 the far right, 0 ahead
+    // (every voice that has no place in the world, such as music and the screen's clicks).
+    float pan = 0;
 };
 
 class AudioDevice {
@@ -40,6 +43,9 @@ public:
     virtual void setVolume(VoiceId voice, float volume) = 0;
     virtual void setPitch(VoiceId voice, float pitch) = 0;
     virtual void setLoop(VoiceId voice, bool loop) = 0;
+    // Makes the clip ready to start at once (its sound rendered or read), ahead of its
+    // first play: called while a scene loads. A device that needs nothing ignores it.
+    virtual void prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
 };
 
 // The device of a run without a window: nothing is heard. What would have been heard is

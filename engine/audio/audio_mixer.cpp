@@ -6,6 +6,9 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/synthesizer.hpp"
+#include "engine/scene/assets.hpp"
+#include "engine/scene/object.hpp"
 
 namespace engine {
 
@@ -37,6 +40,7 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) device = std::make_unique<HeadlessAudioDevice>();
     catchUp();
+    prepared_.clear();
     for (auto& v : voices_) device_->stop(v.id);
     device_ = std::move(device);
     for (auto& v : voices_) {
@@ -49,8 +53,61 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
         s.pitch = v.toldPitch;
         s.loop = v.toldLoop;
         s.paused = v.toldPaused;
+        s.pan = v.pan;
         device_->start(s);
     }
+}
+
+void AudioMixer::setListener(Vec3 position, Vec3 right) {
+    const float len = right.length();
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    if (!(len > 1e-6f) || !std::isfinite(len)) return;
+    listener_ = position;
+    right_ = right * (1 / len);
+    hasListener_ = true;
+}
+
+AudioMixer::Placement AudioMixer::placementOf(Vec3 where) const {
+    Placement p;
+    if (!hasListener_) return p;
+    const Vec3 offset = where - listener_;
+    const float side = dot(offset, right_);
+    const float distance = offset.length();
+    if (!std::isfinite(side) || !std::isfinite(distance)) return p;
+    p.pan = std::clamp(side / kPanWidth, -1.0f, 1.0f);
+    p.gain = distance > kReferenceDistance ? kReferenceDistance / distance : 1.0f;
+    return p;
+}
+
+void AudioMixer::prepareClips(const Scene& scene) {
+    std::vector<std::shared_ptr<const AudioClip>> found;
+    auto take = [&](const json::Value& name) {
+        if (!name.isString()) return;
+        if (std::find(prepared_.begin(), prepared_.end(), name.asString()) != prepared_.end()) return;
+        prepared_.push_back(name.asString());
+        try {
+            found.push_back(world_.assets().get<AudioClip>(name.asString()));
+        } catch (const std::exception&) {
+            // A clip that cannot be read fails its scene's load; there is nothing to ready.
+        }
+    };
+    std::vector<const GameObject*> open;
+    for (const auto& root : scene.roots()) open.push_back(root.get());
+    while (!open.empty()) {
+        const GameObject* o = open.back();
+        open.pop_back();
+        for (const auto& child : o->children()) open.push_back(child.get());
+        for (const auto& c : o->components())
+            for (const FieldInfo& f : c->typeInfo().fields) {
+                if (f.typeName.find("sound clip") == std::string::npos) continue;
+                const json::Value v = f.write(*c);
+                if (v.isArray())
+                    for (const json::Value& e : v.asArray()) take(e);
+                else
+                    take(v);
+            }
+    }
+    for (const auto& clip : found) device_->prepare(clip);
 }
 
 void AudioMixer::setMasterVolume(float volume) {
@@ -82,13 +139,42 @@ double AudioMixer::endsAt(const Voice& v) const {
 }
 
 float AudioMixer::heardPitch(const Voice& v) const {
-    return v.ignorePause ? v.rate : v.rate * world_.time().timeScale;
+    return (v.ignorePause ? v.rate : v.rate * world_.time().timeScale) * v.varyPitch;
 }
 
 // ---- the device and the log ----
 
+float AudioMixer::beforeLimiter(const AudioSource& source, const Voice& v) const {
+    return std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f) * v.placeGain * v.varyVolume;
+}
+
+// The player's volume comes after the limiter, so it scales what is heard exactly.
 float AudioMixer::deviceVolume(const AudioSource& source, const Voice& v) const {
-    return std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f) * master_;
+    return beforeLimiter(source, v) * bus_ * master_;
+}
+
+float AudioMixer::limiterTarget(const Voice* extra) const {
+    double power = 0;
+    auto add = [&](const Voice& v) {
+        const AudioSource* s = v.source.get();
+        const SoundRecipe* r = v.clip->recipe();
+        if (!s || !r || !(v.rate > 0) || s->isPaused()) return;
+        const double level = static_cast<double>(beforeLimiter(*s, v)) * r->peak;
+        power += level * level;
+    };
+    for (const auto& v : voices_)
+        if (!ended(v)) add(v);
+    if (extra) add(*extra);
+    const double level = std::sqrt(power);
+    return level > kLimitCeiling ? static_cast<float>(kLimitCeiling / level) : 1.0f;
+}
+
+void AudioMixer::limit(const Voice* extra) {
+    const float target = limiterTarget(extra);
+    const float gain = target < bus_ ? target : std::min(target, bus_ + kLimitRelease);
+    if (gain == bus_) return;
+    bus_ = gain;
+    for (auto& v : voices_) tell(v);
 }
 
 void AudioMixer::tell(Voice& v) {
@@ -150,11 +236,15 @@ void AudioMixer::catchUp() {
     }
 }
 
-void AudioMixer::lateUpdate() { catchUp(); }
+void AudioMixer::lateUpdate() {
+    catchUp();
+    limit(nullptr);
+}
 
 // ---- what sources ask for ----
 
-void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale) {
+void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale,
+                       const Vec3* where) {
     catchUp();
     if (!oneShot) stopVoices(source, true);
     Voice v;
@@ -170,6 +260,21 @@ void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     v.rate = source.isPaused() ? 0 : source.pitch();
     v.anchorClock = clockOf(v);
     v.anchorPos = 0;
+    if (where) {
+        const Placement p = placementOf(*where);
+        v.pan = p.pan;
+        v.placeGain = p.gain;
+    }
+    if (const SoundRecipe* r = v.clip->recipe(); r && oneShot) {
+        const Synthesizer::Variation vary = Synthesizer::vary(*r, v.id);
+        v.varyPitch = vary.pitch;
+        v.varyVolume = vary.volume;
+    }
+    // A loud arrival turns everything down before it is heard, itself included.
+    if (const float target = limiterTarget(&v); target < bus_) {
+        bus_ = target;
+        for (auto& other : voices_) tell(other);
+    }
 
     VoiceStart s;
     s.id = v.id;
@@ -179,6 +284,7 @@ void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     s.paused = !(heard > 0);
     s.pitch = heard > 0 ? heard : (v.rate > 0 ? v.rate : 1.0f);
     s.loop = v.loop;
+    s.pan = v.pan;
     v.toldVolume = s.volume;
     v.toldPitch = s.pitch;
     v.toldPaused = s.paused;

@@ -27,6 +27,22 @@
 // voice, on top of the game's volumes. It belongs to whoever runs the game, not to the
 // game: it is not narrated, and queries and narration give the game's volumes without it,
 // so a run tells the same story whatever the player's setting.
+//
+// How it is heard, which is the device's business and never narrated either:
+// - Place. A one-shot played at a place in the world (AudioSource::playOneShotAt) is heard
+//   from there relative to the listener (the camera, setListener): panned by how far it
+//   lies to the listener's right or left (fully to one side kPanWidth units off the
+//   middle), and quieter with distance beyond kReferenceDistance (inverse distance).
+//   Other voices are heard straight ahead at their volume.
+// - Variation. A one-shot of a clip made from a recipe plays at its own pitch and volume
+//   within the recipe's "vary", drawn from the voice's id, so repeats differ but a run
+//   sounds the same every time. Its end stays where the narration says it is.
+// - The limiter. When the summed level of what sounds (the power sum of each voice's
+//   volume times its clip's peak, for clips made from a recipe, whose peak is known) would
+//   pass kLimitCeiling, every voice is turned down together at once, and back up a step
+//   a frame once there is room. The player's master volume applies after it.
+// - Readiness. prepareClips hands the device every clip a scene names, so that it
+//   makes their sounds while the scene loads rather than on the frame one first plays.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -35,6 +51,7 @@
 #include <vector>
 
 #include "engine/audio/audio_device.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/scene/world.hpp"
 
@@ -64,6 +81,26 @@ public:
     // is ignored. Voices already playing are told at once.
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
+
+    static constexpr float kPanWidth = 8;
+    static constexpr float kReferenceDistance = 16;
+    static constexpr float kLimitCeiling = 0.9f;
+    static constexpr float kLimitRelease = 0.05f;  // of the gain, each frame
+
+    // Where sounds are heard from: a place and the direction to its right (need not be of
+    // length 1; a zero or unusable one is ignored). Until it is set, nothing is placed.
+    void setListener(Vec3 position, Vec3 right);
+    // Hands the device every clip named by the objects of `scene` (switched off ones too: a
+    // pool's templates), each once per device.
+    void prepareClips(const Scene& scene);
+    // The limiter's gain, 0..1: 1 while it has nothing to do.
+    float limiterGain() const { return bus_; }
+    // How a voice is heard from where it was played: pan -1..1 and the distance's gain 0..1.
+    struct Placement {
+        float pan = 0;
+        float gain = 1;
+    };
+    Placement placementOf(Vec3 where) const;
 
     // A voice as it stands now.
     struct PlayingVoice {
@@ -112,10 +149,16 @@ private:
         float toldPitch = 0;
         bool toldPaused = false;
         bool toldLoop = false;
+        // How it is heard (see the top of the file).
+        float pan = 0;
+        float placeGain = 1;
+        float varyVolume = 1;
+        float varyPitch = 1;
     };
 
     // ---- used by AudioSource ----
-    void start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
+    void start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale,
+               const Vec3* where = nullptr);
     // Ends voices of the source: all, or only the one play() started.
     void stopVoices(const AudioSource& source, bool mainOnly);
     // Brings every voice of the source up to the moment before a setting of the source
@@ -135,6 +178,10 @@ private:
     float heardPitch(const Voice& v) const;  // rate x the time scale for game-time voices
     void tell(Voice& v);
     float deviceVolume(const AudioSource& source, const Voice& v) const;
+    float beforeLimiter(const AudioSource& source, const Voice& v) const;
+    // The gain that keeps the voices (and `extra`, about to start) under the ceiling.
+    float limiterTarget(const Voice* extra) const;
+    void limit(const Voice* extra);
     // Ends due voices and those whose source is gone, and follows time-scale changes.
     void catchUp();
     void finish(Voice& v);
@@ -146,6 +193,11 @@ private:
     VoiceId nextId_ = 1;
     float lastTimeScale_ = 1;
     float master_ = 1;
+    float bus_ = 1;
+    bool hasListener_ = false;
+    Vec3 listener_;
+    Vec3 right_{1, 0, 0};
+    std::vector<std::string> prepared_;  // clip names the device has been handed
 };
 
 }  // namespace engine

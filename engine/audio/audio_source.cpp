@@ -51,6 +51,14 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+    playOneShotFrom(std::move(clip), nullptr, volumeScale);
+}
+
+void AudioSource::playOneShotAt(std::shared_ptr<const AudioClip> clip, Vec3 where, float volumeScale) {
+    playOneShotFrom(std::move(clip), &where, volumeScale);
+}
+
+void AudioSource::playOneShotFrom(std::shared_ptr<const AudioClip> clip, const Vec3* where, float volumeScale) {
     if (!isActiveAndEnabled()) {
         log::warning("AudioSource on " + gameObject().path() + ": a one-shot while switched off is ignored");
         return;
@@ -61,7 +69,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
     }
     resume();
     sounded_ = true;
-    mixer().start(*this, std::move(clip), true, volumeScale);
+    mixer().start(*this, std::move(clip), true, volumeScale, where);
 }
 
 void AudioSource::stop() {

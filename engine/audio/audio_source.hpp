@@ -47,6 +47,8 @@ public:
     // Plays `clip` once, at the source's volume times `volumeScale` (0..1), over whatever
     // plays already. A null clip is ignored (and logged).
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
+    // The same, heard from `where` in the world rather than from straight ahead.
+    void playOneShotAt(std::shared_ptr<const AudioClip> clip, Vec3 where, float volumeScale = 1);
     void stop();
     void pause();
     void resume();
@@ -77,6 +79,7 @@ private:
     GF_REFLECTED;
     friend class AudioMixer;
     AudioMixer& mixer() const;
+    void playOneShotFrom(std::shared_ptr<const AudioClip> clip, const Vec3* where, float volumeScale);
 
     std::shared_ptr<const AudioClip> clip_;
     float volume_ = 1;

@@ -40,7 +40,7 @@ void SpawmProyectiles::SpawnObj() {
 }
 
 void SpawmProyectiles::Sonar() {
-    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioC, 1, 1, transform().position());
 }
 
 }  // namespace gatefall

@@ -95,7 +95,7 @@ AutodesTruccion* Trampa::Sacar(int tipo, engine::Vec3 posicion) {
 }
 
 void Trampa::Sonar() {
-    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioC, 1, 1, transform().position());
 }
 
 }  // namespace gatefall

@@ -21,6 +21,7 @@
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -263,6 +264,7 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     const float damage = CacularDamage(*datos);
     hp -= damage;
     Raise(world(), events::Damage{events::Blanco::Enemy, gameObject().name(), damage, arma.name()});
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarImpacto(transform().position());
     if (logicaVida) {
         logicaVida->vida = std::max(logicaVida->vida - damage, 0.0f);
         logicaVida->ActualizarBarraVida();
@@ -283,6 +285,7 @@ float LogicaEnemigo::CacularDamage(const DatosUnidad& datosAtack) {
             label->TextFlotante(texto);
             Raise(world(), events::CriticalText{roll.amount, gameObject().name()});
         }
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarCritico(transform().position());
     }
     return roll.amount;
 }
@@ -326,6 +329,7 @@ void LogicaEnemigo::Morir() {
     if (save) {
         save->addMonedas(monedas);
         Raise(world(), events::EnemyDies{nombre, monedas, bossEnemy});
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarMonedas(transform().position());
     } else {
         Raise(world(), events::EnemyDies{nombre, std::nullopt, bossEnemy});
     }

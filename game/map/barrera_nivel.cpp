@@ -44,7 +44,7 @@ void BarreraNivel::SubirOBajar() {
     if (!puedePasar) return;
     if (audioEfecto && audioB) {
         audioB = false;
-        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioEfecto, 1, 1);
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioEfecto, 1, 1, transform().position());
     }
     if (!abierta_) {
         abierta_ = true;

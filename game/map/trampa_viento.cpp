@@ -27,7 +27,7 @@ void TrampaViento::onTriggerEnter(engine::Collider& other) {
         Raise(world(), events::WindPush{gameObject().name()});
     }
     if (audioC)
-        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioC, 1, 1, transform().position());
 }
 
 }  // namespace gatefall

@@ -53,7 +53,7 @@ void UpDownForSpawn::MoverObj() {
 
 void UpDownForSpawn::TemblorCam() {
     if (audioC)
-        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioC, 1, 1);
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(audioC, 1, 1, transform().position());
     if (impulseSource) impulseSource->generateImpulse();
 }
 

@@ -20,6 +20,7 @@
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -116,6 +117,7 @@ void ControlPersonaje::Dash() {
     if (animator) animator->setTrigger(variableDash);
     dashAdelante(distanciaDash);
     Raise(world(), events::Dash{cooldawnDash});
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarDash(transform().position());
     startRoutine(recargaDash());
 }
 

@@ -3,6 +3,7 @@
 #include "game/events/narration.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -27,6 +28,8 @@ void IdleBehaviour::onStateUpdate(engine::Animator& animator) {
     // second.
     combo->canReciveInput = !combo->canReciveInput;
     Raise(animator.world(), events::ComboHit{1});
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get())
+        sonido->SonarEspadazo(1, animator.transform().position());
 }
 
 }  // namespace gatefall

@@ -7,6 +7,7 @@
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -42,6 +43,7 @@ void LogicaVida::healPocionHP() {
         datos->UsarPocion();
         if (psHealing) psHealing->restart();
         Raise(world(), events::Potion{vida - antes, datos->pocionHP});
+        if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarPocion();
         return;
     }
     Raise(world(), events::PotionRefused{pociones});

@@ -3,6 +3,7 @@
 #include "game/events/narration.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
 
@@ -21,6 +22,8 @@ void TranscicionOneBehaviour::onStateUpdate(engine::Animator& animator) {
     combo->canReciveInput = !combo->canReciveInput;
     combo->inputRecive = false;
     Raise(animator.world(), events::ComboHit{golpe_});
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get())
+        sonido->SonarEspadazo(golpe_, animator.transform().position());
 }
 
 void TranscicionOneBehaviour::onStateExit(engine::Animator&) {

@@ -1,8 +1,12 @@
 #pragma once
 // The sound service of a scene: one source for sound effects, which may overlap, and one
 // for the music of fights, one track at a time. Whatever makes a sound hands its clip here.
+// The warrior's own actions (the combo's strokes, its hits, the dash, a potion, coins) are
+// heard through the clips the service names for them; a clip left null is silent.
 #include <memory>
+#include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
 
@@ -20,6 +24,10 @@ public:
     // Sets the effects source's volume and pitch, then plays `sonido` once over whatever
     // is still sounding on it.
     void EjecutarSonido(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch);
+    // The same, heard from `donde` in the world (panned and quieter with distance from the
+    // camera) rather than from straight ahead.
+    void EjecutarSonidoEn(const std::shared_ptr<const engine::AudioClip>& sonido, float volumen, float pitch,
+                          engine::Vec3 donde);
     // A fight starts: the music gets 0.1 louder than it stands (at most 1), or after a
     // won fight comes back as loud as it was, and `pista` plays from its beginning.
     void CambiarAmbiente(const std::shared_ptr<const engine::AudioClip>& pista);
@@ -28,6 +36,17 @@ public:
     void PausarMusica();
     void PlayMusica();
 
+    // The warrior's actions, each heard from where it happens at its own share of the
+    // effects' volume (the source's volume is left as it is, for the voices sounding).
+    // `golpe` is the combo's stroke, 1 to 3.
+    void SonarEspadazo(int golpe, engine::Vec3 donde);
+    // A blow of the warrior's side lands; a critical one rings besides.
+    void SonarImpacto(engine::Vec3 donde);
+    void SonarCritico(engine::Vec3 donde);
+    void SonarDash(engine::Vec3 donde);
+    void SonarPocion();
+    void SonarMonedas(engine::Vec3 donde);
+
     void onCreate() override;
 
 private:
@@ -35,6 +54,15 @@ private:
     engine::Ref<engine::AudioSource> audioSourceEfectos;
     engine::Ref<engine::AudioSource> audioSourceAmbiente;
     float volumenAntesDeMute_ = -1;  // the music's volume when it was muted; -1 while it is not
+
+    void Sonar(const std::shared_ptr<const engine::AudioClip>& clip, float escala, const engine::Vec3* donde);
+    std::vector<std::shared_ptr<const engine::AudioClip>> espadazos;
+    std::vector<std::shared_ptr<const engine::AudioClip>> golpes;
+    std::shared_ptr<const engine::AudioClip> golpeCritico;
+    std::shared_ptr<const engine::AudioClip> sonidoDash;
+    std::shared_ptr<const engine::AudioClip> sonidoPocion;
+    std::shared_ptr<const engine::AudioClip> sonidoMonedas;
+    std::size_t siguienteGolpe_ = 0;  // hits take turns through `golpes`
 };
 
 }  // namespace gatefall

@@ -9,7 +9,7 @@ namespace gatefall {
 
 void EjecutarSonidos::Reproducir(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (!clip) return;
-    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(clip, 1, 1);
+    if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonidoEn(clip, 1, 1, transform().position());
 }
 
 void EjecutarSonidos::EntradaEfecto() { Reproducir(entrada); }

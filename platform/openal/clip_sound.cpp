@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/synthesizer.hpp"
+#include "engine/audio/wave_writer.hpp"
 #include "engine/core/log.hpp"
 #include "platform/openal/placeholder_sound.hpp"
 #include "platform/openal/wav_file.hpp"
@@ -23,9 +25,18 @@ SoundData placeholder(const engine::AudioClip& clip, const std::string& why, eng
     return PlaceholderSound::Make(clip.name(), clip.length());
 }
 
+SoundData rendered(const engine::SoundRecipe& recipe, float seconds, std::uint64_t seed) {
+    SoundData data;
+    data.channels = 1;
+    data.sampleRate = engine::Synthesizer::kSampleRate;
+    data.samples = engine::pcm16(engine::Synthesizer::render(recipe, seconds, data.sampleRate, seed));
+    return data;
+}
+
 }  // namespace
 
-SoundData ClipSound::Load(const std::filesystem::path& contentDir, const engine::AudioClip& clip) {
+SoundData ClipSound::Load(const std::filesystem::path& contentDir, const engine::AudioClip& clip, std::uint64_t seed) {
+    if (const engine::SoundRecipe* recipe = clip.recipe()) return rendered(*recipe, clip.length(), seed);
     const std::string& file = clip.file();
     if (file.empty()) return PlaceholderSound::Make(clip.name(), clip.length());  // a clip made in code
     const std::filesystem::path path = contentDir / file;

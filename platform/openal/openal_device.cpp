@@ -2,9 +2,14 @@
 
 #include <al.h>
 #include <alc.h>
+#if __has_include(<alext.h>)
+#include <alext.h>
+#endif
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <unordered_map>
 #include <utility>
 
@@ -74,7 +79,15 @@ OpenAlDevice::OpenAlDevice(std::filesystem::path contentDir, const std::string& 
     if (!impl_->device)
         throw AudioDeviceError(output.empty() ? "no sound output could be opened"
                                               : "the sound output \"" + output + "\" could not be opened");
-    impl_->context = alcCreateContext(impl_->device, nullptr);
+    // The library's own limiter on the output catches any peak the mixer's did not foresee
+    // (recorded sounds, whose level it does not know) rather than letting it clip.
+    std::vector<ALCint> attributes;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_output_limiter"))
+        attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+#endif
+    attributes.push_back(0);
+    impl_->context = alcCreateContext(impl_->device, attributes.data());
     if (!impl_->context) {
         alcCloseDevice(impl_->device);
         throw AudioDeviceError("the sound output \"" + outputName() + "\" opened but cannot play");
@@ -102,6 +115,8 @@ void OpenAlDevice::start(const engine::VoiceStart& voice) {
     Impl& m = *impl_;
     m.use();
     if (!voice.clip || m.voices.count(voice.id)) return;
+    if (!m.sounds.count(voice.clip->name() + '\n' + voice.clip->file()))
+        engine::log::info("sound clip '" + voice.clip->name() + "' is made on its first play, not ahead of it");
     const Impl::Sound* sound = m.soundFor(*voice.clip);
     if (!sound) return;
 
@@ -124,7 +139,11 @@ void OpenAlDevice::start(const engine::VoiceStart& voice) {
         return;
     }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(source, AL_POSITION, 0, 0, 0);
+    // The mixer has placed the voice already (its distance is in its volume): only its
+    // direction is left to the library, on a circle about the listener.
+    const float angle = std::clamp(voice.pan, -1.0f, 1.0f) * 1.5707963f;
+    if (voice.pan != 0) alSource3f(source, AL_POSITION, std::sin(angle), 0, -std::cos(angle));
+    else alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
     alSourcef(source, AL_GAIN, voice.volume);
@@ -134,6 +153,12 @@ void OpenAlDevice::start(const engine::VoiceStart& voice) {
     // A paused voice waits in its initial state, which keeps the offset for its first play.
     if (!voice.paused) alSourcePlay(source);
     m.voices.emplace(voice.id, Impl::Voice{source, sound->seconds, offset});
+}
+
+void OpenAlDevice::prepare(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (!clip) return;
+    impl_->use();
+    impl_->soundFor(*clip);
 }
 
 void OpenAlDevice::stop(engine::VoiceId id) {
@@ -200,6 +225,9 @@ std::optional<OpenAlDevice::VoiceState> OpenAlDevice::voice(engine::VoiceId id) 
     alGetSourcef(v->source, AL_SEC_OFFSET, &s.offset);
     if (state == AL_INITIAL) s.offset = static_cast<float>(v->startOffset);
     s.soundSeconds = v->soundSeconds;
+    ALfloat x = 0, y = 0, z = 0;
+    alGetSource3f(v->source, AL_POSITION, &x, &y, &z);
+    s.side = x;
     return s;
 }
 

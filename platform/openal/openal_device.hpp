@@ -5,9 +5,11 @@
 //
 //   world.system<engine::AudioMixer>().setDevice(std::make_unique<OpenAlDevice>(contentDir));
 //
-// Each voice gets a library source of its own, not placed in space (the game's sounds are
-// heard alike wherever the camera is). A clip is loaded the first time it plays and kept
-// until the device goes (clip_sound.hpp: its WAVE file or a placeholder).
+// Each voice gets a library source of its own, heard from the direction the mixer's pan
+// gives it (its distance is already in its volume). A clip is made ready when the mixer
+// prepares it as its scene loads (or else the first time it plays) and kept until the
+// device goes (clip_sound.hpp: its recipe rendered, its WAVE file or a placeholder). The
+// library's output limiter, where it has one, sits on everything heard.
 //
 // The device's playback runs on the sound card's clock, the mixer's on the game's; where
 // the two part (a long frame the game does not take in whole), the mixer's word wins: a
@@ -50,6 +52,7 @@ public:
     void setVolume(engine::VoiceId voice, float volume) override;
     void setPitch(engine::VoiceId voice, float pitch) override;
     void setLoop(engine::VoiceId voice, bool loop) override;
+    void prepare(const std::shared_ptr<const engine::AudioClip>& clip) override;
 
     // The output's name as the library gives it.
     std::string outputName() const;
@@ -65,6 +68,7 @@ public:
         bool looping = false;
         float offset = 0;         // seconds into its sound
         double soundSeconds = 0;  // length of the sound it plays
+        float side = 0;           // where it is heard about the listener: -1 left .. 1 right
     };
     // Empty for a voice the device does not play (never started, stopped, not heard).
     std::optional<VoiceState> voice(engine::VoiceId id) const;

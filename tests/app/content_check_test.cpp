@@ -188,6 +188,8 @@ const Spoil kSpoils[] = {
      "component 'Image': field 'sprite': 'ui/btn_dahs' is no sprite of looks.json; did you mean ui/btn_dash?"},
     {"a look itself", "looks.json", "\"shape\": \"box\"", "\"shape\": \"boxx\"",
      "looks.json: mesh 'meshes/botas_base': part 0: field 'shape': 'boxx' is no shape"},
+    {"sound recipe", "sounds/golpe_1.json", "\"wave\": \"noise\"", "\"wave\": \"nois\"",
+     "recipe.layers[0].wave must be one of sine, square, saw, triangle, noise, found \"nois\""},
 };
 
 TEST_F(SpoiltContent, EachKindOfJoinIsNamedWithTheNameItShouldHaveBeen) {

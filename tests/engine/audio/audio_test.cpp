@@ -1,6 +1,8 @@
 // Sound: clip files, audio sources and the mixer's clock, and what a device is told.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -42,8 +44,10 @@ public:
     explicit RecordingDevice(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
     void start(const engine::VoiceStart& v) override {
         s_->calls.push_back("start " + std::to_string(v.id) + " " + v.clip->name() + " at " + num(v.offset) + " volume " +
-                            num(v.volume) + " pitch " + num(v.pitch) + (v.loop ? " loop" : "") + (v.paused ? " paused" : ""));
+                            num(v.volume) + " pitch " + num(v.pitch) + (v.loop ? " loop" : "") + (v.paused ? " paused" : "") +
+                            (v.pan != 0 ? " pan " + num(v.pan) : ""));
     }
+    void prepare(const std::shared_ptr<const AudioClip>& clip) override { s_->calls.push_back("prepare " + clip->name()); }
     void stop(engine::VoiceId id) override { s_->calls.push_back("stop " + std::to_string(id)); }
     void pause(engine::VoiceId id) override { s_->calls.push_back("pause " + std::to_string(id)); }
     void resume(engine::VoiceId id) override { s_->calls.push_back("resume " + std::to_string(id)); }
@@ -588,6 +592,115 @@ TEST_F(ClipFiles, DesignerValuesOutOfRangeAreLoggedAndBroughtIntoRange) {
     EXPECT_EQ(s->pitch(), 0);
     EXPECT_TRUE(log.contains("AudioSource on Fuente: volume 1.5 is outside 0..1; using 1")) << log.lines().size();
     EXPECT_TRUE(log.contains("AudioSource on Fuente: pitch -1 is outside 0..3; using 0"));
+}
+
+// ---- how it is heard: place, variation, the limiter, readiness ----
+
+// A clip made from a recipe whose peak the mixer knows, without variation unless asked.
+Clip made(const std::string& name, float length, float peak = 0.8f, float vary = 0) {
+    engine::SoundRecipe r;
+    r.layers.push_back({});
+    r.layers.back().length = length;
+    r.peak = peak;
+    r.varyPitch = vary;
+    r.varyVolume = vary;
+    return std::make_shared<const AudioClip>(name, length, r);
+}
+
+TEST_F(Audio, AOneShotIsPannedByItsSideOfTheListenerAndQuieterFarAway) {
+    struct Case {
+        engine::Vec3 where;
+        float pan, gain;
+    };
+    // The listener 10 above the origin, its right along +X.
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 1},        // straight below: ahead, within the reference distance
+        {{4, 10, 0}, 0.5f, 1},    // half the pan width to the right
+        {{-4, 10, 3}, -0.5f, 1},  // in front or behind changes nothing of the side
+        {{-20, 10, 0}, -1, 16.0f / 20},  // far to the left: fully left, and quieter
+        {{0, 10, 32}, 0, 0.5f},
+    };
+    EXPECT_EQ(mixer().placementOf({50, 0, 0}).pan, 0) << "no listener yet: nothing is placed";
+    mixer().setListener({0, 10, 0}, {2, 0, 0});
+    mixer().setListener({5, 5, 5}, {0, 0, 0});  // no direction: ignored
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where.x);
+        const AudioMixer::Placement p = mixer().placementOf(c.where);
+        EXPECT_NEAR(p.pan, c.pan, 1e-5);
+        EXPECT_NEAR(p.gain, c.gain, 1e-5);
+    }
+    fx->setVolume(0.5f);
+    fx->playOneShotAt(clip("golpe", 1), {-20, 10, 0});
+    fx->playOneShot(clip("clic", 1));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"start 1 golpe at 0 volume 0.4 pitch 1 pan -1",
+                                                 "start 2 clic at 0 volume 0.5 pitch 1"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"Efectos volume 1 -> 0.5", "Efectos plays golpe once (volume 0.5, pitch 1)",
+                                                  "Efectos plays clic once (volume 0.5, pitch 1)"}))
+        << "the narration tells what plays, not where it is heard";
+}
+
+TEST_F(Audio, ARecipesOneShotsVaryInPitchAndVolumeByVoiceWhileTheStoryStaysTheSame) {
+    const Clip varied = made("golpe", 1, 0.1f, 0.05f);
+    for (int i = 0; i < 6; ++i) fx->playOneShot(varied);
+    std::set<std::string> different(calls().begin(), calls().end());
+    EXPECT_EQ(different.size(), 6u) << "each play its own";
+    for (const auto& e : mixer().playing()) {
+        EXPECT_EQ(e.pitch, 1);
+        EXPECT_EQ(e.volume, 1);
+    }
+    // The voice's end is where the narration puts it, at the clip's length.
+    until(1.0);
+    frames(1);
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+    // A clip the source plays (music) and a recorded one keep their pitch.
+    calls().clear();
+    fx->setClip(made("musica", 4, 0.1f, 0.05f));
+    fx->play();
+    fx->playOneShot(clip("grabado", 1));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"start 7 musica at 0 volume 1 pitch 1", "start 8 grabado at 0 volume 1 pitch 1"}));
+}
+
+TEST_F(Audio, TheLimiterTurnsEverythingDownTogetherWhenTheSumWouldPassItsCeilingAndBackUpAfter) {
+    const Clip loud = made("golpe", 0.5f, 0.8f);
+    fx->playOneShot(loud);  // 0.8: room enough
+    EXPECT_EQ(mixer().limiterGain(), 1);
+    fx->playOneShot(loud);  // sqrt(2) x 0.8 = 1.13 > 0.9
+    const float gain = AudioMixer::kLimitCeiling / (std::sqrt(2.0f) * 0.8f);
+    EXPECT_NEAR(mixer().limiterGain(), gain, 1e-5);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"start 1 golpe at 0 volume 1 pitch 1", "volume 1 " + engine::detail::soundNumber(gain),
+                                                 "start 2 golpe at 0 volume " + engine::detail::soundNumber(gain) + " pitch 1"}));
+    // Clips whose level it does not know (recorded ones) are not counted.
+    fx->playOneShot(clip("grabado", 0.5f));
+    EXPECT_NEAR(mixer().limiterGain(), gain, 1e-5);
+    // The player's volume comes after it.
+    mixer().setMasterVolume(0.5f);
+    EXPECT_NEAR(mixer().limiterGain(), gain, 1e-5);
+    // From the frame they end in it comes back up a step a frame.
+    until(0.5);
+    EXPECT_EQ(mixer().voiceCount(), 0u);
+    EXPECT_NEAR(mixer().limiterGain(), gain + AudioMixer::kLimitRelease, 1e-5);
+    frames(20);
+    EXPECT_EQ(mixer().limiterGain(), 1);
+}
+
+TEST_F(ClipFiles, EveryClipASceneNamesIsHandedToTheDeviceOnceBeforeItPlays) {
+    write("sounds/golpe.json", R"({"length": 0.5, "recipe": {"layers": [{"wave": "noise", "length": 0.5}]}})");
+    write("sounds/musica.json", R"({"length": 9, "file": "audio/musica.ogg"})");
+    auto device = std::make_shared<RecordingDevice::Shared>();
+    world.system<AudioMixer>().setDevice(std::make_unique<RecordingDevice>(device));
+    testsupport::loadSceneText(world, "t", R"({"objects": [
+            {"name": "Musica", "components": [{"type": "AudioSource", "fields": {"clip": "musica"}}]},
+            {"name": "Plantillas", "active": false, "children": [
+              {"name": "Golpeador", "components": [{"type": "AudioSource", "fields": {"clip": "golpe"}}]},
+              {"name": "Otro", "components": [{"type": "AudioSource", "fields": {"clip": "golpe"}}]}]}]})");
+    world.system<AudioMixer>().prepareClips(world.activeScene());
+    world.system<AudioMixer>().prepareClips(world.activeScene());
+    EXPECT_EQ(device->calls, (std::vector<std::string>{"prepare golpe", "prepare musica"}));
+    // A new device has nothing ready.
+    auto next = std::make_shared<RecordingDevice::Shared>();
+    world.system<AudioMixer>().setDevice(std::make_unique<RecordingDevice>(next));
+    world.system<AudioMixer>().prepareClips(world.activeScene());
+    EXPECT_EQ(next->calls.size(), 2u);
 }
 
 }  // namespace audiotest

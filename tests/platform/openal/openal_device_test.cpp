@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,26 @@ protected:
     AudioSource* musica = nullptr;
     OpenAlDevice* device = nullptr;
 };
+
+TEST_F(RealBackend, ARecipesSoundIsMadeBeforeItPlaysAndHeardFromItsSide) {
+    engine::SoundRecipe r;
+    r.layers.push_back({});
+    r.layers.back().length = 0.4f;
+    r.varyPitch = 0;
+    const Clip rugido = std::make_shared<const AudioClip>("rugido", 0.4f, r);
+    device->prepare(rugido);
+    EXPECT_EQ(device->soundCount(), 1u);
+
+    mixer().setListener({0, 10, 0}, {1, 0, 0});
+    service->EjecutarSonidoEn(rugido, 1, 1, {4, 10, 0});  // half way to the right
+    service->EjecutarSonido(rugido, 1, 1);                 // the screen's: ahead
+    const std::vector<VoiceState> v = heard();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(device->soundCount(), 1u) << "made once, before its first play";
+    EXPECT_NEAR(v[0].side, std::sin(0.5 * 1.5707963), 1e-4);
+    EXPECT_EQ(v[1].side, 0);
+    EXPECT_NEAR(v[0].soundSeconds, 0.4, 1.0 / 44100) << "rendered at its length";
+}
 
 TEST_F(RealBackend, OverlappingEffectsEachPlayOnAVoiceOfTheirOwnAndGoWhenTheyEnd) {
     service->EjecutarSonido(clip("golpe"), 1, 1);

@@ -98,7 +98,7 @@ TEST(PlayInAWindow, TheWindowOpensAtThePlayersStoredSizeAndTheGameIsHeard) {
     // A map started at once comes before the first advert has filled, which the advert
     // placement says; nothing else may be said, least of all that the sound did not open.
     EXPECT_EQ("[error] Interstitial ad is not ready yet.\n", o.err) << "the sound output opened";
-    EXPECT_NE(std::string::npos, o.out.find("Musica plays musica_pelea")) << "the fight music started";
+    EXPECT_NE(std::string::npos, o.out.find("Musica plays musica_selva")) << "the jungle's fight music started";
     const auto size = pngSize(testsupport::readFile(dir / "shots" / "screenshot-2.png"));
     EXPECT_EQ(480, size.first);
     EXPECT_EQ(270, size.second);
