@@ -2,6 +2,7 @@
 // The game screen of a level: joystick, attack, dash and skill buttons, health bar,
 // potion and lives counters, game-over panel, pause.
 #include "engine/scene/object.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Button;
@@ -19,7 +20,7 @@ class MonedasInterfaz;
 
 class ControladorCanvas : public engine::Component {
 public:
-    static engine::Ref<ControladorCanvas> Instance;
+    static engine::Single<ControladorCanvas> Instance;
 
     engine::Ref<CooldawnUI> cooldawnDashUI;
     engine::Ref<CooldawnUI> cooldawnCuadradoUI;
