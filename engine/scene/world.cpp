@@ -29,7 +29,8 @@ void publishCurrent() {
 }
 
 // Where worlds made from now on look for their data files. The engine knows no
-// product's folders: the program (or a test runner) says where its content is.
+// product's folders: the program (or a test runner) says where its content is, once,
+// before any world runs; worlds made on other threads only read it.
 std::filesystem::path& defaultContentDir() {
     static std::filesystem::path dir = "content";
     return dir;
