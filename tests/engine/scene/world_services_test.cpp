@@ -2,15 +2,18 @@
 // game classes keep class-wide, and which world is current on a thread.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <latch>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+#include <thread>
+#define WORLDS_ON_THREADS 1
+#endif
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -42,6 +45,7 @@ std::vector<std::uint64_t> drawsOf(std::uint64_t seed, int n) {
     return out;
 }
 
+#ifdef WORLDS_ON_THREADS
 // Hands turns between two threads, so their steps interleave the same way every run.
 class Turns {
 public:
@@ -106,6 +110,7 @@ TEST(WorldsAtOnce, TwoWorldsOnTwoThreadsKeepTheirOwnGeneratorInstanceValuesAndLo
     EXPECT_EQ(std::vector<std::string>{"first"}, first.logged);
     EXPECT_EQ(std::vector<std::string>{"second"}, second.logged) << "a thread's sink hears its own thread";
 }
+#endif  // a build without threads has one world running at a time
 
 TEST(WorldsAtOnce, ADrawWithNoWorldRunningIsRefusedAndSingleReadsEmpty) {
     EXPECT_THROW(engine::random(), std::logic_error);
