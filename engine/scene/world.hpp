@@ -91,9 +91,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world running on this thread: the one whose frame, scene load or teardown is
-    // under way, else the newest one alive that was made on this thread. Worlds made on
-    // other threads are theirs: several run at once, one a thread.
+    // The world running on this thread: the one whose frame, scene load, lifecycle hook or
+    // teardown is under way, else the newest one alive that was made on this thread.
+    // Worlds made on other threads are theirs: several run at once, one a thread. A world
+    // is made, run and dropped on one thread.
     static World* current();
 
     // ---- time ----
