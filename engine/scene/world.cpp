@@ -11,6 +11,7 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/storage/file_exchange.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 
@@ -100,6 +101,10 @@ void* World::local(std::size_t slot, std::shared_ptr<void> (*make)()) {
     if (!value) value = make();
     return value.get();
 }
+
+World* detail::currentWorld() { return currentOnThread(); }
+
+void* detail::worldLocal(World& w, std::size_t slot, std::shared_ptr<void> (*make)()) { return w.local(slot, make); }
 
 void World::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 void World::setFixedDeltaTime(float dt) {

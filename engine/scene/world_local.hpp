@@ -14,15 +14,20 @@
 
 #include "engine/core/ref.hpp"
 #include "engine/scene/object.hpp"
-#include "engine/scene/world.hpp"
 
 namespace engine {
+
+// Named by the game classes' headers, which need not bring in the world's.
+class World;
 
 namespace detail {
 inline std::size_t newWorldLocalSlot() {
     static std::atomic<std::size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
+// World::current() and World::local, for headers that see the world only declared.
+World* currentWorld();
+void* worldLocal(World& w, std::size_t slot, std::shared_ptr<void> (*make)());
 }  // namespace detail
 
 template <class T>
@@ -35,12 +40,12 @@ public:
     // The current world's value (a T{} to begin with). Throws std::logic_error where no
     // world runs on this thread: there is nowhere to keep it.
     T& get() const {
-        World* w = World::current();
+        World* w = detail::currentWorld();
         if (!w) throw std::logic_error("a world's value reached with no world running on this thread");
         return in(*w);
     }
     // The value of a given world, current or not.
-    T& in(World& w) const { return *static_cast<T*>(w.local(slot_, &make)); }
+    T& in(World& w) const { return *static_cast<T*>(detail::worldLocal(w, slot_, &make)); }
 
     operator T&() const { return get(); }
     WorldLocal& operator=(T value) {
@@ -64,7 +69,7 @@ public:
     Single& operator=(const Single&) = delete;
 
     T* get() const {
-        World* w = World::current();
+        World* w = detail::currentWorld();
         return w ? ref_.in(*w).get() : nullptr;
     }
     // The instance of a given world, current or not.
@@ -90,7 +95,7 @@ public:
         return *this;
     }
     void reset() {
-        if (World* w = World::current()) ref_.in(*w).reset();
+        if (World* w = detail::currentWorld()) ref_.in(*w).reset();
     }
 
 private:
