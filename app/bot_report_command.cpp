@@ -5,9 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <atomic>
+#include <thread>
+#define GATEFALL_REPORT_THREADS 1
+#endif
 
 #include "app/data_dir.hpp"
 #include "app/play_command.hpp"
@@ -78,28 +85,84 @@ struct Row {
     BotRun run;
 };
 
-// What the game logged while the report's runs played: every run says much the same (an
-// advert not filled yet as a map starts), so each line is told once, after the tables.
+// One run of the report: how it ended, what the bot did, and what the game logged meanwhile.
+struct Played {
+    int status = 0;
+    std::string problems;
+    BotRun run;
+    std::string gear;  // of a campaign run: what the warrior wears at the end
+    std::vector<std::string> logged;
+    std::exception_ptr failure;
+};
+
+// What the game logged while one run played, warnings and worse, in the order logged. The
+// sink hears only the thread that plays the run, so runs played at once keep theirs apart.
 class RunLog {
 public:
-    RunLog()
-        : scope_([this](engine::LogLevel level, std::string_view line) {
+    explicit RunLog(std::vector<std::string>& lines)
+        : lines_(lines), scope_([this](engine::LogLevel level, std::string_view line) {
               if (level < engine::LogLevel::Warning) return;
-              std::string text = std::string("[") + engine::levelName(level) + "] " + std::string(line);
-              for (const std::string& seen : lines_)
-                  if (seen == text) return;
-              lines_.push_back(std::move(text));
+              lines_.push_back(std::string("[") + engine::levelName(level) + "] " + std::string(line));
           }) {}
-    void tell(std::ostream& err) const {
-        if (lines_.empty()) return;
-        err << "gatefall: bot-report: the runs logged (each line once):\n";
-        for (const std::string& l : lines_) err << "  " << l << "\n";
-    }
 
 private:
-    std::vector<std::string> lines_;
+    std::vector<std::string>& lines_;
     engine::LogSinkScope scope_;
 };
+
+// Every run says much the same (an advert not filled yet as a map starts), so each line
+// is told once, after the tables, in the order the runs would have logged it one by one.
+void tellLogged(const std::vector<Played>& played, std::ostream& err) {
+    std::vector<std::string> once;
+    for (const Played& p : played)
+        for (const std::string& line : p.logged)
+            if (std::find(once.begin(), once.end(), line) == once.end()) once.push_back(line);
+    if (once.empty()) return;
+    err << "gatefall: bot-report: the runs logged (each line once):\n";
+    for (const std::string& l : once) err << "  " << l << "\n";
+}
+
+// Plays runs 0 .. count-1, up to `jobs` at once, each on a thread of its own with a world of
+// its own; each run's result lands in its own place, so they read back in run order as a
+// loop one run after another gives them. The report stops at the first run that fails, so
+// once one has, no later run is started.
+std::vector<Played> playAll(int count, int jobs, const std::function<void(int, Played&)>& play) {
+    std::vector<Played> played(static_cast<std::size_t>(count));
+    auto one = [&](int i) {
+        Played& p = played[static_cast<std::size_t>(i)];
+        try {
+            RunLog log(p.logged);
+            play(i, p);
+        } catch (...) {
+            p.failure = std::current_exception();
+        }
+        return p.status != 0 || p.failure;
+    };
+#ifdef GATEFALL_REPORT_THREADS
+    if (jobs > 1 && count > 1) {
+        std::atomic<int> next{0}, firstFailed{count};
+        auto worker = [&] {
+            for (int i = next++; i < count; i = next++) {
+                if (i > firstFailed.load()) continue;
+                if (one(i)) {
+                    int seen = firstFailed.load();
+                    while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+                    }
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::min(jobs, count); ++t) threads.emplace_back(worker);
+        for (std::thread& t : threads) t.join();
+        return played;
+    }
+#else
+    (void)jobs;  // no threads in this build: one run after another
+#endif
+    for (int i = 0; i < count; ++i)
+        if (one(i)) break;
+    return played;
+}
 
 void printTable(int map, const MapChoice& c, const std::vector<Row>& rows, double limit, std::ostream& out) {
     out << "map " << map << " (scene " << c.scene << ", level " << c.level << "): " << rows.size()
@@ -291,89 +354,112 @@ int runBotReport(const BotReportOptions& o, std::ostream& out, std::ostream& err
         TextoDatos(leido.datos, out);
         return out;
     };
-    RunLog logged;
     if (o.lastMap > unlocked && !o.campaign)
         out << "maps " << std::max(o.firstMap, unlocked + 1) << " to " << o.lastMap << " are locked in "
             << (o.save ? "'" + *o.save + "'" : std::string("a new game"))
             << "; each is opened for its runs, with the same gear\n\n";
+    const int jobs = o.jobs > 0 ? o.jobs : defaultBotReportJobs();
 
     if (o.campaign) {
-        std::vector<CampaignRow> rows;
-        bool allThrough = true;
-        for (int seed = 1; seed <= o.seeds; ++seed) {
+        const std::string start = opened(o.firstMap);
+        const std::vector<Played> played = playAll(o.seeds, jobs, [&](int i, Played& p) {
+            const int seed = i + 1;
             RunFolder folder;
             {
                 engine::SqliteStore store(folder.path() / "save.db");
-                store.set(kClaveDatos, opened(o.firstMap));
+                store.set(kClaveDatos, start);
                 store.flush();
             }
-            PlayOptions p;
-            p.headless = true;
-            p.seed = static_cast<std::uint64_t>(seed);
-            p.dataDir = folder.path().string();
-            p.seconds = std::min(o.limitSeconds * (o.lastMap - o.firstMap + 1), kLongestPlaySeconds);
-            p.bot = true;
-            p.map = o.firstMap;
-            p.botUntilMap = o.lastMap;
-            CampaignRow row;
-            row.seed = seed;
-            p.botRun = &row.run;
+            PlayOptions play;
+            play.headless = true;
+            play.seed = static_cast<std::uint64_t>(seed);
+            play.dataDir = folder.path().string();
+            play.seconds = std::min(o.limitSeconds * (o.lastMap - o.firstMap + 1), kLongestPlaySeconds);
+            play.bot = true;
+            play.map = o.firstMap;
+            play.botUntilMap = o.lastMap;
+            play.botRun = &p.run;
             std::ostream discard(nullptr);
             std::ostringstream problems;
-            const int status = runPlay(p, discard, problems);
-            if (status != 0) {
-                err << problems.str() << "gatefall: bot-report: the campaign run with seed " << seed << " failed\n";
-                return status;
-            }
+            p.status = runPlay(play, discard, problems);
+            p.problems = problems.str();
+            if (p.status != 0) return;
             engine::SqliteStore store(folder.path() / "save.db");
             const std::optional<std::string> left = store.get(kClaveDatos);
-            row.gear = left ? gearOf(*left) : "(no saved game)";
+            p.gear = left ? gearOf(*left) : "(no saved game)";
+        });
+        std::vector<CampaignRow> rows;
+        bool allThrough = true;
+        for (int seed = 1; seed <= o.seeds; ++seed) {
+            const Played& p = played[static_cast<std::size_t>(seed - 1)];
+            if (p.failure) std::rethrow_exception(p.failure);
+            if (p.status != 0) {
+                err << p.problems << "gatefall: bot-report: the campaign run with seed " << seed << " failed\n";
+                return p.status;
+            }
+            CampaignRow row{seed, p.run, p.gear};
             int last = 0;
             for (const auto& c : row.run.clears) last = std::max(last, c.map);
             if (last < o.lastMap) allThrough = false;
             rows.push_back(std::move(row));
         }
         printCampaign(o, rows, out);
-        logged.tell(err);
+        tellLogged(played, err);
         return allThrough ? 0 : 1;
     }
 
+    // Map by map, seed by seed: the order of the tables, and of the runs one after another.
+    const int maps = o.lastMap - o.firstMap + 1;
+    std::vector<std::string> starts;
+    for (int m = o.firstMap; m <= o.lastMap; ++m) starts.push_back(opened(m));
+    const std::vector<Played> played = playAll(maps * o.seeds, jobs, [&](int i, Played& p) {
+        const int m = o.firstMap + i / o.seeds, seed = 1 + i % o.seeds;
+        RunFolder folder;
+        {
+            engine::SqliteStore store(folder.path() / "save.db");
+            store.set(kClaveDatos, starts[static_cast<std::size_t>(m - o.firstMap)]);
+            store.flush();
+        }
+        PlayOptions play;
+        play.headless = true;
+        play.seed = static_cast<std::uint64_t>(seed);
+        play.dataDir = folder.path().string();
+        play.seconds = o.limitSeconds;
+        play.bot = true;
+        play.map = m;
+        play.botRun = &p.run;
+        std::ostream discard(nullptr);
+        std::ostringstream problems;
+        p.status = runPlay(play, discard, problems);
+        p.problems = problems.str();
+    });
     bool allCleared = true;
     for (int m = o.firstMap; m <= o.lastMap; ++m) {
         std::vector<Row> rows;
         for (int seed = 1; seed <= o.seeds; ++seed) {
-            RunFolder folder;
-            {
-                engine::SqliteStore store(folder.path() / "save.db");
-                store.set(kClaveDatos, opened(m));
-                store.flush();
-            }
-            PlayOptions p;
-            p.headless = true;
-            p.seed = static_cast<std::uint64_t>(seed);
-            p.dataDir = folder.path().string();
-            p.seconds = o.limitSeconds;
-            p.bot = true;
-            p.map = m;
-            Row row;
-            row.seed = seed;
-            p.botRun = &row.run;
-            std::ostream discard(nullptr);
-            std::ostringstream problems;
-            const int status = runPlay(p, discard, problems);
-            if (status != 0) {
-                err << problems.str();
+            const Played& p = played[static_cast<std::size_t>((m - o.firstMap) * o.seeds + seed - 1)];
+            if (p.failure) std::rethrow_exception(p.failure);
+            if (p.status != 0) {
+                err << p.problems;
                 err << "gatefall: bot-report: the run of map " << m << " with seed " << seed << " failed\n";
-                return status;
+                return p.status;
             }
-            if (!row.run.cleared) allCleared = false;
-            rows.push_back(std::move(row));
+            if (!p.run.cleared) allCleared = false;
+            rows.push_back(Row{seed, p.run});
         }
         if (m > o.firstMap) out << "\n";
         printTable(m, mapChoice(m, sceneList), rows, o.limitSeconds, out);
     }
-    logged.tell(err);
+    tellLogged(played, err);
     return allCleared ? 0 : 1;
+}
+
+int defaultBotReportJobs() {
+#ifdef GATEFALL_REPORT_THREADS
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#else
+    return 1;
+#endif
 }
 
 }  // namespace gatefall::cli

@@ -22,7 +22,13 @@ struct BotReportOptions {
     // from what the one before left in the saved game, until map B is cleared or the bot
     // can go no further.
     bool campaign = false;
+    // Runs played at once, each on a thread of its own; 0 is one a core. The report is the
+    // same whatever the number. A build without threads plays one after another.
+    int jobs = 0;
 };
+
+// One a core (1 where the build has no threads).
+int defaultBotReportJobs();
 
 int runBotReport(const BotReportOptions& options, std::ostream& out, std::ostream& err);
 

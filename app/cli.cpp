@@ -43,13 +43,14 @@ commands:
                           --record FILE writes what drove the play as an input
                           script that replays it
   bot-report --maps A[-B] --seeds N [--save FILE] [--limit S] [--campaign]
-                          the autopilot plays each map A..B with seeds 1..N, each
+             [--jobs J]   the autopilot plays each map A..B with seeds 1..N, each
                           run from FILE (a new game without it) in a folder of its
                           own, and prints a table per map (a map FILE has not
                           reached is opened for the runs, with the same gear); a
                           run that has not cleared its map after S s of game
                           time (900) is stuck; --campaign plays one run a seed
-                          from map A on, map after map, and tells how far it got
+                          from map A on, map after map, and tells how far it got;
+                          J runs play at once (one a core), the report the same
   check [--content DIR]   check every name that joins two content files (an
                           attack object and its record, an animation event and
                           its operation, a sound clip, a string key, ...) in
@@ -71,6 +72,8 @@ folder: while one runs there, another play, save import or save reset is refused
 
 // More runs than anyone waits for; a slip of the keyboard otherwise.
 constexpr int kMostSeeds = 10000;
+// Each run at once holds a world of its own; far more than cores only costs memory.
+constexpr int kMostJobs = 256;
 constexpr int kUltimoMapa = NivelDeMapaSelect::kUltimoMapa;
 
 struct UsageError {
@@ -273,6 +276,10 @@ int botReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             o.limitSeconds = s;
         } else if (a == "--campaign") {
             o.campaign = true;
+        } else if (a == "--jobs") {
+            o.jobs = parseNumber<int>(a, value());
+            if (o.jobs < 1 || o.jobs > kMostJobs)
+                throw UsageError{"--jobs expects 1 to " + std::to_string(kMostJobs) + " runs at once"};
         } else throw UsageError{"bot-report: unknown option " + engine::quoted(a)};
     }
     if (!maps) throw UsageError{"bot-report needs --maps A-B"};

@@ -14,6 +14,7 @@ namespace engine {
 
 // ---- state hook registry ----
 
+// Filled by static initialisers before main and only read afterwards, by every world.
 StateBehaviourRegistry& StateBehaviourRegistry::instance() {
     static StateBehaviourRegistry r;
     return r;

@@ -1,6 +1,7 @@
 #include "engine/core/log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace engine {
@@ -9,12 +10,15 @@ namespace {
 struct Sinks {
     std::vector<std::pair<std::size_t, LogSink>> list;
     std::size_t nextId = 1;
-    LogLevel stderrLevel = LogLevel::Warning;
 };
+// A sink hears the thread that attached it: worlds running at once on threads of their
+// own each keep what they logged apart, in the order they logged it.
 Sinks& sinks() {
-    static Sinks s;
+    thread_local Sinks s;
     return s;
 }
+// Set once by the program before anything runs; read by every thread.
+std::atomic<LogLevel> g_stderrLevel{LogLevel::Warning};
 }  // namespace
 
 const char* levelName(LogLevel level) {
@@ -31,7 +35,7 @@ namespace log {
 void write(LogLevel level, std::string_view message) {
     auto& s = sinks();
     if (s.list.empty()) {
-        if (level >= s.stderrLevel)
+        if (level >= g_stderrLevel.load(std::memory_order_relaxed))
             std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()),
                          message.data());
         return;
@@ -40,7 +44,7 @@ void write(LogLevel level, std::string_view message) {
     auto list = s.list;
     for (auto& [id, sink] : list) sink(level, message);
 }
-void setStderrLevel(LogLevel level) { sinks().stderrLevel = level; }
+void setStderrLevel(LogLevel level) { g_stderrLevel.store(level, std::memory_order_relaxed); }
 }  // namespace log
 
 LogSinkScope::LogSinkScope(LogSink sink) : id_(sinks().nextId++) {

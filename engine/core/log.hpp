@@ -1,6 +1,6 @@
 #pragma once
-// Development log. Lines go to every attached sink; with no sink attached they go to
-// standard error at warning level and above. Tests attach a LogCapture.
+// Development log. Lines go to every sink the logging thread attached; with no sink
+// attached they go to standard error at warning level and above. Tests attach a LogCapture.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,7 +25,8 @@ void setStderrLevel(LogLevel level);
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
-// Attaches a sink for its lifetime. Sinks nest; the newest is detached first.
+// Attaches a sink for its lifetime, to hear what this thread logs. Sinks nest; the newest
+// is detached first. Make and drop it on the same thread.
 class LogSinkScope {
 public:
     explicit LogSinkScope(LogSink sink);

@@ -1,6 +1,7 @@
 #include "engine/core/random.hpp"
 
 #include <random>
+#include <stdexcept>
 
 namespace engine {
 
@@ -12,6 +13,10 @@ std::uint64_t splitmix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+// Which generator is current is a property of the thread, as the world running is: the
+// generators themselves live in their worlds.
+thread_local Random* t_generator = nullptr;
 }  // namespace
 
 Random::Random() {
@@ -58,8 +63,10 @@ float Random::range(float minInclusive, float maxInclusive) {
 }
 
 Random& random() {
-    static Random r;
-    return r;
+    if (!t_generator) throw std::logic_error("a random draw with no world running on this thread");
+    return *t_generator;
 }
+
+void setThreadRandom(Random* generator) { t_generator = generator; }
 
 }  // namespace engine

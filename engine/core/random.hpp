@@ -1,6 +1,6 @@
 #pragma once
-// The game's one random generator. Unseeded it starts from the system's entropy, so
-// every run differs; seed() makes a run reproducible for tests and replays.
+// The game's random generator: each world owns one. Unseeded it starts from the system's
+// entropy, so every run differs; seed() makes a run reproducible for tests and replays.
 #include <cstdint>
 
 namespace engine {
@@ -22,7 +22,13 @@ private:
     std::uint64_t s_[4];
 };
 
-// The global generator.
+// The generator of the world running on this thread (World::current()), so worlds that run
+// at once on threads of their own draw each from its own seed. Throws std::logic_error
+// where no world runs: a draw there would come from a generator no seed reaches.
 Random& random();
+
+// Engine use: the world that becomes current on this thread names its generator (null when
+// none runs any more).
+void setThreadRandom(Random* generator);
 
 }  // namespace engine

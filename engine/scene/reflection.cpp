@@ -29,6 +29,8 @@ const OperationInfo* TypeInfo::operation(std::string_view n) const {
     return nullptr;
 }
 
+// Filled by the registrations' static initialisers before main; only read afterwards, so
+// worlds on several threads share it safely.
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;

@@ -11,14 +11,27 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/storage/file_exchange.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// The worlds made on this thread and still alive, oldest first, and the one running a
+// frame, a scene load or its teardown. Thread-local so each thread has a world of its own
+// to be current; the worlds and everything the game keeps live in the worlds themselves.
+thread_local std::vector<World*> t_alive;
+thread_local World* t_running = nullptr;
+
+World* currentOnThread() { return t_running ? t_running : t_alive.empty() ? nullptr : t_alive.back(); }
+
+void publishCurrent() {
+    World* w = currentOnThread();
+    setThreadRandom(w ? &w->random() : nullptr);
+}
 
 // Where worlds made from now on look for their data files. The engine knows no
-// product's folders: the program (or a test runner) says where its content is.
+// product's folders: the program (or a test runner) says where its content is, once,
+// before any world runs; worlds made on other threads only read it.
 std::filesystem::path& defaultContentDir() {
     static std::filesystem::path dir = "content";
     return dir;
@@ -44,14 +57,24 @@ World::World()
       activeScene_(std::make_unique<Scene>(*this, "Untitled", -1, true)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1, true)),
       templates_(std::make_unique<Scene>(*this, "Templates", -1, false)) {
-    previous_ = g_current;
-    g_current = this;
+    t_alive.push_back(this);
+    publishCurrent();
     sceneBuilder_ = [](World& w, Scene& s) {
         loadSceneFile(w, s, w.contentDir() / "scenes" / (s.name() + ".json"));
     };
 }
 
 World::~World() {
+    {
+        Running running(*this);
+        tearDown();
+    }
+    // Not only the newest: worlds may go in any order, and none left behind may dangle.
+    t_alive.erase(std::remove(t_alive.begin(), t_alive.end(), this), t_alive.end());
+    publishCurrent();
+}
+
+void World::tearDown() {
     // Tear down like a scene unload so every component gets its disable and destroy. A
     // hook that asks for a scene now is not heard: nothing is built any more.
     loading_ = true;
@@ -61,10 +84,27 @@ World::~World() {
     for (auto& r : templates_->roots_) r->markDead();
     templates_->roots_.clear();
     systems_.clear();
-    if (g_current == this) g_current = previous_;
 }
 
-World* World::current() { return g_current; }
+World* World::current() { return currentOnThread(); }
+
+World::Running::Running(World& w) : previous_(std::exchange(t_running, &w)) { publishCurrent(); }
+
+World::Running::~Running() {
+    t_running = previous_;
+    publishCurrent();
+}
+
+void* World::local(std::size_t slot, std::shared_ptr<void> (*make)()) {
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    std::shared_ptr<void>& value = locals_[slot];
+    if (!value) value = make();
+    return value.get();
+}
+
+World* detail::currentWorld() { return currentOnThread(); }
+
+void* detail::worldLocal(World& w, std::size_t slot, std::shared_ptr<void> (*make)()) { return w.local(slot, make); }
 
 void World::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 void World::setFixedDeltaTime(float dt) {
@@ -330,6 +370,7 @@ void World::requestLoad(PendingLoad load) {
 }
 
 void World::applyPendingLoads() {
+    Running running(*this);
     loading_ = true;
     struct Done {
         bool& flag;
@@ -475,6 +516,7 @@ void World::runDelayedCalls() {
 
 void World::step(float frameTime) {
     if (inFrame_) throw std::logic_error("World::step called from inside a frame");
+    Running running(*this);
     inFrame_ = true;
     struct Leave {
         World& w;

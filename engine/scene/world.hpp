@@ -24,6 +24,7 @@
 
 #include "engine/core/event_log.hpp"
 #include "engine/core/input.hpp"
+#include "engine/core/random.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/core/routine.hpp"
 
@@ -90,7 +91,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world of the running game (the newest one alive).
+    // The world running on this thread: the one whose frame, scene load, lifecycle hook or
+    // teardown is under way, else the newest one alive that was made on this thread.
+    // Worlds made on other threads are theirs: several run at once, one a thread. A world
+    // is made, run and dropped on one thread.
     static World* current();
 
     // ---- time ----
@@ -110,6 +114,8 @@ public:
         events_.emit(time_.time, std::move(text), std::move(category));
     }
     Scheduler& scheduler() { return scheduler_; }
+    // This world's generator; engine::random() is the current world's.
+    Random& random() { return random_; }
     KeyValueStore& store();
     void setStore(std::unique_ptr<KeyValueStore> store);
     // Files offered to the player or picked by them; null when the platform has none.
@@ -123,6 +129,10 @@ public:
 
     template <class S>
     S& system();
+
+    // The value a WorldLocal keeps in this world under its slot (see world_local.hpp),
+    // made by `make` on first use; it goes with the world.
+    void* local(std::size_t slot, std::shared_ptr<void> (*make)());
 
     // ---- objects ----
     // A new active object in the active scene (or under `parent`).
@@ -195,12 +205,28 @@ public:
     void cancelInvokes(const Component& c);
     std::size_t liveComponentCount() const;
 
+private:
+    // Makes this world current on its thread while it runs a frame, a scene load, a
+    // lifecycle hook or its teardown, so code run then reaches this world (its generator
+    // and single instances) even when a newer one is alive.
+    class Running {
+    public:
+        explicit Running(World& w);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+public:
     // Lifecycle hooks run inside a HookScope. An object destroyed outside a frame while a
     // hook runs is freed when the outermost scope closes, not under the code that called
     // the hook (which may be that very object's activation).
     class HookScope {
     public:
-        explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
+        explicit HookScope(World& w) : w_(w), running_(w) { ++w_.hookDepth_; }
         ~HookScope() {
             if (!closed_) --w_.hookDepth_;
         }
@@ -211,6 +237,7 @@ public:
 
     private:
         World& w_;
+        Running running_;
         bool closed_ = false;
     };
 
@@ -219,6 +246,7 @@ private:
         std::string name;
         int index;  // in the scene list; -1 for a scene outside it
     };
+    void tearDown();
     void requestLoad(PendingLoad load);
     bool canLoadNow() const { return !inFrame_ && !loading_ && !flushing_ && hookDepth_ == 0; }
     void applyPendingLoads();
@@ -236,6 +264,8 @@ private:
 
     Time time_;
     double accumulator_ = 0;
+    Random random_;
+    std::vector<std::shared_ptr<void>> locals_;
     Input input_;
     EventLog events_;
     Scheduler scheduler_;
@@ -272,7 +302,6 @@ private:
     bool inFrame_ = false;
     int hookDepth_ = 0;
     bool flushing_ = false;
-    World* previous_ = nullptr;
 };
 
 template <class S>

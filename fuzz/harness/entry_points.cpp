@@ -481,10 +481,10 @@ Outcome ContentSandbox::check(const std::string& relative, std::string_view text
     Outcome result = guarded([&](Outcome& out) {
         writeFile(file, text);
         engine::LogSinkScope quiet(quietSink());
-        // Game code draws from the global generator; a fixed seed keeps a case replayable.
-        engine::random().seed(randomSeed);
         try {
             engine::World world;
+            // Game code draws from the world's generator; a fixed seed keeps a case replayable.
+            world.random().seed(randomSeed);
             world.setContentDir(dir_);
             const fs::path rel(relative);
             // A clip is read when something plays it; ask for it directly rather than

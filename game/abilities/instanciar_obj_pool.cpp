@@ -5,7 +5,7 @@
 
 namespace gatefall {
 
-engine::Ref<InstanciarObjPool> InstanciarObjPool::Instance;
+engine::Single<InstanciarObjPool> InstanciarObjPool::Instance;
 
 void InstanciarObjPool::onCreate() {
     if (!Instance) Instance = this;

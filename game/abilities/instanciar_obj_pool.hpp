@@ -7,6 +7,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/core/object_pool.hpp"
+#include "engine/scene/world_local.hpp"
 #include "game/abilities/pool_por_tipo.hpp"
 
 namespace gatefall {
@@ -15,7 +16,7 @@ class AutodesTruccion;
 
 class InstanciarObjPool : public engine::Component {
 public:
-    static engine::Ref<InstanciarObjPool> Instance;
+    static engine::Single<InstanciarObjPool> Instance;
 
     std::vector<engine::Ref<AutodesTruccion>> obj;
     std::vector<std::unique_ptr<PoolPorTipo::Pool>> objPool;

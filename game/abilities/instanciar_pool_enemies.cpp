@@ -5,7 +5,7 @@
 
 namespace gatefall {
 
-engine::Ref<InstanciarPoolEnemies> InstanciarPoolEnemies::Instance;
+engine::Single<InstanciarPoolEnemies> InstanciarPoolEnemies::Instance;
 
 void InstanciarPoolEnemies::onCreate() {
     if (!Instance) Instance = this;

@@ -6,6 +6,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/core/object_pool.hpp"
+#include "engine/scene/world_local.hpp"
 #include "game/abilities/pool_por_tipo.hpp"
 
 namespace gatefall {
@@ -14,7 +15,7 @@ class AutodesTruccion;
 
 class InstanciarPoolEnemies : public engine::Component {
 public:
-    static engine::Ref<InstanciarPoolEnemies> Instance;
+    static engine::Single<InstanciarPoolEnemies> Instance;
 
     std::vector<engine::Ref<AutodesTruccion>> obj;
     std::vector<std::unique_ptr<PoolPorTipo::Pool>> objPool;

@@ -22,7 +22,7 @@ constexpr int kUltimoMapaDeLista1 = 16;
 constexpr float kDemoraRevelar = 0.25f;
 }  // namespace
 
-engine::Ref<AgregarRecompenzaInterstitial> AgregarRecompenzaInterstitial::Instance;
+engine::Single<AgregarRecompenzaInterstitial> AgregarRecompenzaInterstitial::Instance;
 
 void AgregarRecompenzaInterstitial::onEnable() { comprobar_si_hay_Anuncio(); }
 

@@ -11,6 +11,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Button;
@@ -24,7 +25,7 @@ class Slot;
 class AgregarRecompenzaInterstitial : public engine::Component {
 public:
     // The reward object that receives the screen's rewards.
-    static engine::Ref<AgregarRecompenzaInterstitial> Instance;
+    static engine::Single<AgregarRecompenzaInterstitial> Instance;
 
     engine::Ref<engine::Button> btn_Anuncio;
     engine::Ref<engine::GameObject> imgAlert;  // optional: shown with a usable button

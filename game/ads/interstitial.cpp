@@ -6,8 +6,8 @@
 
 namespace gatefall {
 
-engine::Ref<Interstitial> Interstitial::instance;
-int Interstitial::sceneChangeCount = 0;
+engine::Single<Interstitial> Interstitial::instance;
+engine::WorldLocal<int> Interstitial::sceneChangeCount;
 
 void Interstitial::onCreate() {
     if (instance && instance.get() != this) {
@@ -32,7 +32,7 @@ void Interstitial::onDestroy() {
     sceneLoadedId_ = 0;
 }
 
-void Interstitial::OnSceneLoaded(engine::Scene& /*scene*/) { ++sceneChangeCount; }
+void Interstitial::OnSceneLoaded(engine::Scene& /*scene*/) { ++sceneChangeCount.get(); }
 
 void Interstitial::LoadInterstitialAd() {
     if (_interstitialAd) {

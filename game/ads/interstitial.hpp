@@ -10,14 +10,15 @@
 #include "engine/ads/ads.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace gatefall {
 
 class Interstitial : public engine::Component {
 public:
-    static engine::Ref<Interstitial> instance;
+    static engine::Single<Interstitial> instance;
     // Scene loads seen since the live placement was made; not saved.
-    static int sceneChangeCount;
+    static engine::WorldLocal<int> sceneChangeCount;
 
     // The ad unit id; left empty, the account's from content/ads.json.
     std::string _adUnitId;

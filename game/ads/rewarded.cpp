@@ -9,7 +9,7 @@
 
 namespace gatefall {
 
-engine::Ref<Rewarded> Rewarded::Instance;
+engine::Single<Rewarded> Rewarded::Instance;
 
 void Rewarded::onCreate() {
     // The advertising service is set up with the scene, so that its panel (and the close

@@ -10,6 +10,7 @@
 #include "engine/ads/ads.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace gatefall {
 
@@ -20,7 +21,7 @@ public:
     // An advert is loaded and nobody has asked to show it since.
     bool adCargado = false;
     std::shared_ptr<engine::ads::FullScreenAd> rewardedAd;
-    static engine::Ref<Rewarded> Instance;
+    static engine::Single<Rewarded> Instance;
 
     void LoadRewardedAd();
     void ShowRewardedAd();

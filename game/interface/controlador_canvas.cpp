@@ -17,7 +17,7 @@
 
 namespace gatefall {
 
-engine::Ref<ControladorCanvas> ControladorCanvas::Instance;
+engine::Single<ControladorCanvas> ControladorCanvas::Instance;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Button;
@@ -22,7 +23,7 @@ class MonedasInterfaz;
 
 class ControladorCanvas : public engine::Component {
 public:
-    static engine::Ref<ControladorCanvas> Instance;
+    static engine::Single<ControladorCanvas> Instance;
 
     engine::Ref<CooldawnUI> cooldawnDashUI;
     engine::Ref<CooldawnUI> cooldawnCuadradoUI;

@@ -12,7 +12,7 @@
 
 namespace gatefall {
 
-engine::Ref<Interfaz_Equipar> Interfaz_Equipar::Instance;
+engine::Single<Interfaz_Equipar> Interfaz_Equipar::Instance;
 
 void Interfaz_Equipar::onCreate() {
     if (Instance && Instance.get() != this) {

@@ -6,6 +6,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Text;
@@ -18,7 +19,7 @@ struct StatsDeEquipo;
 
 class Interfaz_Equipar : public engine::Component {
 public:
-    static engine::Ref<Interfaz_Equipar> Instance;
+    static engine::Single<Interfaz_Equipar> Instance;
 
     engine::Ref<engine::GameObject> inventarioEquipo;  // the picker panel
     engine::Ref<Slot> cascoItem, pechoItem, pantsItem, guantesItem, botasItem, anilloItem, collarItem, armaItem;

@@ -11,7 +11,7 @@
 
 namespace gatefall {
 
-engine::Ref<Interfaz_EquiparPerro> Interfaz_EquiparPerro::Instance;
+engine::Single<Interfaz_EquiparPerro> Interfaz_EquiparPerro::Instance;
 
 void Interfaz_EquiparPerro::onCreate() {
     if (Instance && Instance.get() != this) {

@@ -6,6 +6,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Text;
@@ -17,7 +18,7 @@ class Slot;
 
 class Interfaz_EquiparPerro : public engine::Component {
 public:
-    static engine::Ref<Interfaz_EquiparPerro> Instance;
+    static engine::Single<Interfaz_EquiparPerro> Instance;
 
     engine::Ref<engine::GameObject> inventarioEquipo;  // the picker panel
     engine::Ref<Slot> collarXolotItem;

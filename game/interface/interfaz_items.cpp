@@ -13,7 +13,7 @@
 
 namespace gatefall {
 
-engine::Ref<Interfaz_Items> Interfaz_Items::Instance;
+engine::Single<Interfaz_Items> Interfaz_Items::Instance;
 
 void Interfaz_Items::onCreate() {
     if (Instance && Instance.get() != this) {

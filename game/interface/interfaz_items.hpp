@@ -5,6 +5,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Text;
@@ -20,7 +21,7 @@ class SlotInfo;
 
 class Interfaz_Items : public engine::Component {
 public:
-    static engine::Ref<Interfaz_Items> Instance;
+    static engine::Single<Interfaz_Items> Instance;
     static constexpr int kNada = -100;  // idItemActual when nothing is selected
 
     engine::Ref<Slot> itemSelect;

@@ -14,7 +14,7 @@
 
 namespace gatefall {
 
-engine::Ref<Interfaz_Promocion> Interfaz_Promocion::Instance;
+engine::Single<Interfaz_Promocion> Interfaz_Promocion::Instance;
 
 void Interfaz_Promocion::onCreate() {
     if (Instance && Instance.get() != this) {

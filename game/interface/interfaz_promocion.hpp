@@ -7,6 +7,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class AudioClip;
@@ -20,7 +21,7 @@ class Slot;
 
 class Interfaz_Promocion : public engine::Component {
 public:
-    static engine::Ref<Interfaz_Promocion> Instance;
+    static engine::Single<Interfaz_Promocion> Instance;
     // Nothing is placed over an upper item of this level, so two items one below it make
     // the highest level.
     static constexpr int kNivelMaximo = 10;

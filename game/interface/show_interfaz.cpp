@@ -9,7 +9,7 @@
 
 namespace gatefall {
 
-engine::Ref<ShowInterfaz> ShowInterfaz::Instance;
+engine::Single<ShowInterfaz> ShowInterfaz::Instance;
 
 namespace {
 void Poner(engine::Text* texto, std::string valor) {

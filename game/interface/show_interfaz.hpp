@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/object.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Button;
@@ -16,7 +17,7 @@ namespace gatefall {
 class ShowInterfaz : public engine::Component {
 public:
     // The first one made; a later one stays as it is, unregistered.
-    static engine::Ref<ShowInterfaz> Instance;
+    static engine::Single<ShowInterfaz> Instance;
 
     engine::Ref<engine::Text> txtDescripcion;
     engine::Ref<engine::Text> txtMision;

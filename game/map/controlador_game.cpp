@@ -16,7 +16,7 @@
 
 namespace gatefall {
 
-engine::Ref<ControladorGame> ControladorGame::Instance;
+engine::Single<ControladorGame> ControladorGame::Instance;
 
 namespace {
 constexpr float kPuertasDebajo = 6.0f;  // the gate set waits this far below its block

@@ -9,6 +9,7 @@
 #include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class AnimatorController;
@@ -23,7 +24,7 @@ class UpDownForSpawn;
 
 class ControladorGame : public engine::Component {
 public:
-    static engine::Ref<ControladorGame> Instance;
+    static engine::Single<ControladorGame> Instance;
 
     std::vector<engine::Ref<DatosUnidad>> ataques;
     std::shared_ptr<const engine::AnimatorController> controllerEspada;

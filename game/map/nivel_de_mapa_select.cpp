@@ -7,7 +7,7 @@
 
 namespace gatefall {
 
-engine::Ref<NivelDeMapaSelect> NivelDeMapaSelect::Instance;
+engine::Single<NivelDeMapaSelect> NivelDeMapaSelect::Instance;
 
 void NivelDeMapaSelect::onCreate() {
     if (Instance && Instance.get() != this) {

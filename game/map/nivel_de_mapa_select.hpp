@@ -4,12 +4,13 @@
 // removes itself. The choice is not saved: every run starts at map 1, level 1, scene 0.
 #include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace gatefall {
 
 class NivelDeMapaSelect : public engine::Component {
 public:
-    static engine::Ref<NivelDeMapaSelect> Instance;
+    static engine::Single<NivelDeMapaSelect> Instance;
 
     // The campaign's last map: every map up to it has a button, and beating it ends the
     // campaign. The last land's scene has levels past it, which nothing numbers.

@@ -6,7 +6,7 @@
 
 namespace gatefall {
 
-engine::Ref<ComboManager> ComboManager::instance;
+engine::Single<ComboManager> ComboManager::instance;
 
 void ComboManager::onCreate() { instance = this; }
 

@@ -24,7 +24,7 @@
 
 namespace gatefall {
 
-engine::Ref<ControlPersonaje> ControlPersonaje::Instance;
+engine::Single<ControlPersonaje> ControlPersonaje::Instance;
 
 namespace {
 constexpr float kMinInput = 0.1f;

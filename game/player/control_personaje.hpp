@@ -6,6 +6,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class Animator;
@@ -25,7 +26,7 @@ class Vidas;
 
 class ControlPersonaje : public engine::Component {
 public:
-    static engine::Ref<ControlPersonaje> Instance;
+    static engine::Single<ControlPersonaje> Instance;
 
     // Designer settings, in declaration order.
     std::vector<engine::Ref<DatosUnidad>> ataquesPlayer;

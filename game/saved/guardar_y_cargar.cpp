@@ -16,7 +16,7 @@ namespace gatefall {
 namespace json = engine::json;
 namespace log = engine::log;
 
-engine::Ref<GuardarYCargar> GuardarYCargar::Instance;
+engine::Single<GuardarYCargar> GuardarYCargar::Instance;
 
 namespace {
 // Bounds the operations keep to, as the tables give them.

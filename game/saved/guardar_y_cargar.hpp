@@ -10,6 +10,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 #include "game/saved/record_text.hpp"
 #include "game/saved/slot_info.hpp"
 
@@ -20,7 +21,7 @@ namespace gatefall {
 class GuardarYCargar : public engine::Component, public DatosGuardados {
 public:
     // The store of the current scene; reads null once its scene is unloaded.
-    static engine::Ref<GuardarYCargar> Instance;
+    static engine::Single<GuardarYCargar> Instance;
 
     void onCreate() override;
     void onStart() override;

@@ -8,7 +8,7 @@
 
 namespace gatefall {
 
-engine::Ref<ControladorSonido> ControladorSonido::Instance;
+engine::Single<ControladorSonido> ControladorSonido::Instance;
 
 namespace {
 constexpr float kSubidaAmbiente = 0.1f;  // each fight's music starts this much louder

@@ -9,6 +9,7 @@
 #include "engine/core/math.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace engine {
 class AudioClip;
@@ -19,7 +20,7 @@ namespace gatefall {
 
 class ControladorSonido : public engine::Component {
 public:
-    static engine::Ref<ControladorSonido> Instance;
+    static engine::Single<ControladorSonido> Instance;
 
     // Sets the effects source's volume and pitch, then plays `sonido` once over whatever
     // is still sounding on it.

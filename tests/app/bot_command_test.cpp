@@ -185,6 +185,35 @@ TEST_F(BotCommand, ACampaignReportFollowsOneRunASeedMapAfterMapAndTellsHowFarItG
     EXPECT_NE(std::string::npos, lost.out.find("\nwent through all 1 maps: 0 of 1\n")) << lost.out;
 }
 
+// Runs played at once, each with a world of its own, report what one run after another does.
+TEST_F(BotCommand, TheReportOfRunsPlayedAtOnceIsTheReportOfRunsPlayedOneAfterAnother) {
+    struct Case {
+        const char* level;
+        const char* args;
+        int status;
+    };
+    const Case cases[] = {
+        {"bot_laberinto", "--maps 1-2 --seeds 3", 0},
+        {"bot_sala_cerrada", "--maps 1 --seeds 3 --limit 20", 1},
+        {"bot_laberinto", "--maps 1-2 --seeds 3 --campaign", 0},
+        {"bot_jaguar_invencible", "--maps 1 --seeds 2 --campaign", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + ": " + c.args);
+        const fs::path level = content({c.level});
+        const Outcome serial = gatefall(level, std::string("bot-report ") + c.args + " --jobs 1");
+        EXPECT_EQ(c.status, serial.status) << serial.err << serial.out;
+        for (const char* jobs : {" --jobs 4", ""}) {
+            SCOPED_TRACE(jobs);
+            const Outcome parallel = gatefall(level, std::string("bot-report ") + c.args + jobs);
+            EXPECT_EQ(serial.status, parallel.status);
+            EXPECT_EQ(serial.out, parallel.out);
+            EXPECT_EQ(serial.err, parallel.err);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "every run's data folder is gone with it";
+}
+
 TEST_F(BotCommand, AMapThatCannotBeWonIsReportedStuckAtTheLimitWithWhatTheBotWasDoing) {
     Outcome o = gatefall(content({"bot_sala_cerrada"}), "bot-report --maps 1 --seeds 2 --limit 20");
     EXPECT_EQ(1, o.status) << o.err << o.out;
@@ -280,7 +309,8 @@ TEST_F(BotCommand, TheReportPlaysFromTheGivenSaveAndRefusesWhatItCannotPlay) {
               missing.err);
 
     for (const char* args : {"--seeds 1", "--maps 1", "--maps 2-1 --seeds 1", "--maps 1 --seeds 0",
-                             "--maps 1 --seeds 1 --limit 0", "--maps 1 --seeds 1 --frames 3"}) {
+                             "--maps 1 --seeds 1 --limit 0", "--maps 1 --seeds 1 --frames 3",
+                             "--maps 1 --seeds 1 --jobs 0", "--maps 1 --seeds 1 --jobs many"}) {
         SCOPED_TRACE(args);
         Outcome u = gatefall(maze, std::string("bot-report ") + args);
         EXPECT_EQ(2, u.status);

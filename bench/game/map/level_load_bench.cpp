@@ -24,10 +24,11 @@ namespace {
 constexpr float kFrame = 1.0f / 50;
 
 void CargarEscena(benchmark::State& state, const std::string& escena) {
-    engine::random().seed(3);
     int bloques = 0;
     for (auto _ : state) {
         engine::World world;
+        // Each world has a generator of its own: every load draws the same maze.
+        engine::random().seed(3);
         world.setStore(std::make_unique<engine::MemoryStore>());
         world.events().setKeep(false);
         engine::loadSceneList(world);

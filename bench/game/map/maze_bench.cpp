@@ -90,8 +90,8 @@ int bloquesDelLaberinto() {
 
 void BM_MazeLevelToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        engine::random().seed(kSeed);
         engine::World w;
+        engine::random().seed(kSeed);
         w.events().setKeep(false);
         nivel(w);
         generador(w);

@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/scene/world_local.hpp"
 
 namespace worldtest {
 
@@ -338,13 +339,13 @@ TEST(References, ReadEmptyOnceTheTargetIsDestroyed) {
 
 class Single : public engine::Component {
 public:
-    static engine::Ref<Single> Instance;
+    static engine::Single<Single> Instance;
     void onCreate() override {
         if (!Instance) Instance = this;
         else world().destroy(gameObject());
     }
 };
-engine::Ref<Single> Single::Instance;
+engine::Single<Single> Single::Instance;
 
 }  // namespace worldtest
 

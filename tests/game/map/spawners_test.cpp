@@ -960,8 +960,8 @@ TEST_F(Jefe, ALevelWithoutABossEntryIsLoggedAndTheFightStillEnds) {
 // ---- a block of the content's jaguar warriors, from a data file ----
 
 TEST(BloqueDeJaguares, TheWarriorClearsBothWavesOfLevelOneAndTheBlockOpens) {
-    engine::random().seed(4);
     engine::World world;
+    engine::random().seed(4);
     world.setStore(std::make_unique<engine::MemoryStore>());
     testsupport::readScenesFrom(world, testsupport::gameContentDir(), testsupport::testDataDir() / "scenes");
     world.loadScene("bloque_jaguares");

@@ -88,8 +88,8 @@ protected:
     // The arena afresh, the warrior standing on the sand.
     void newWorld() {
         world.reset();  // first: the game's single instances belong to the world they were made in
-        engine::random().seed(3);
         world = std::make_unique<engine::World>();
+        engine::random().seed(3);
         world->setStore(std::make_unique<engine::MemoryStore>());
         world->loadScene("arena");
         stepFor(1.0);  // the warrior lands on the sand
