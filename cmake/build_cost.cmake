@@ -1,3 +1,5 @@
+# What makes the build cheaper.
+#
 # Precompiled headers: the standard library's headers that nearly every source reaches
 # through the engine's world and object headers (and GoogleTest's, for a test), parsed
 # once per build instead of once per source. Only the standard library's and
@@ -16,18 +18,31 @@ set(GF_PCH_HEADERS
   <unordered_set> <utility> <vector>)
 set(GF_PCH_TEST_HEADERS ${GF_PCH_HEADERS} <fstream> <sstream> <gtest/gtest.h>)
 
-# gf_precompile(<target> [TESTS] [REUSE_FROM <other>]): gives `target` the library's
-# precompiled headers, or the tests' with TESTS, or those `other` already made.
+# gf_precompile(<target> [REUSE_FROM <other>]): gives a library the precompiled headers,
+# its own or those `other` already made.
 function(gf_precompile target)
-  cmake_parse_arguments(P "TESTS" "REUSE_FROM" "" ${ARGN})
+  cmake_parse_arguments(P "" "REUSE_FROM" "" ${ARGN})
   if(NOT GATEFALL_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   if(P_REUSE_FROM)
     target_precompile_headers(${target} REUSE_FROM ${P_REUSE_FROM})
-  elseif(P_TESTS)
-    target_precompile_headers(${target} PRIVATE ${GF_PCH_TEST_HEADERS})
   else()
     target_precompile_headers(${target} PRIVATE ${GF_PCH_HEADERS})
   endif()
+endfunction()
+
+# gf_test_program(<target>): a test executable's own sources. They get the tests'
+# precompiled headers, and under the sanitizers no optimisation: what they check runs in
+# the libraries, optimised as the build type says and instrumented all the same, while
+# optimising the tests' long bodies of assertions took most of that build's time. Their
+# own code stays instrumented, and unoptimised it keeps every check.
+function(gf_test_program target)
+  if(GATEFALL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(NOT GATEFALL_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${GF_PCH_TEST_HEADERS})
 endfunction()
