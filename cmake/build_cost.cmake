@@ -32,14 +32,18 @@ function(gf_precompile target)
   endif()
 endfunction()
 
-# gf_test_program(<target>): a test executable's own sources. They get the tests'
-# precompiled headers, and under the sanitizers no optimisation: what they check runs in
-# the libraries, optimised as the build type says and instrumented all the same, while
-# optimising the tests' long bodies of assertions took most of that build's time. Their
-# own code stays instrumented, and unoptimised it keeps every check.
+# gf_test_program(<target>): a test executable. Its own sources get the tests'
+# precompiled headers. Under the sanitizers they are optimised only as far as debugging
+# allows (-Og): what they check runs in the libraries, optimised as the build type says,
+# while optimising the tests' long bodies of assertions fully took most of that build's
+# time; their code stays instrumented all the same. And the program is linked at a fixed
+# address: the sanitizers' descriptors of every checked place fill a data segment of
+# some hundred megabytes, which a position-independent program has the loader relocate,
+# page by page, in each of the thousand test processes.
 function(gf_test_program target)
   if(GATEFALL_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -Og)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
   if(NOT GATEFALL_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
