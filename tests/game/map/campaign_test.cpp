@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@
 #include "game/map/trampas_bloque.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
+#include "tests/support/files.hpp"
 
 namespace campaigntest {
 
@@ -62,13 +65,23 @@ std::vector<std::string> Escenas() {
     return out;
 }
 
-// A level scene is one with a maze generator among its objects.
+// A level scene is one with a maze generator among its objects: a component whose type
+// is "Laberinto". The scene's text is searched rather than parsed, because the list is
+// made in every test process before its one test runs, and parsing every scene there cost
+// more than most tests do.
 bool EsTierra(const std::string& escena) {
-    const json::Value doc = Leer(Contenido() / "scenes" / (escena + ".json"));
-    for (const auto& o : doc.find("objects")->asArray())
-        if (const json::Value* cs = o.find("components"))
-            for (const auto& c : cs->asArray())
-                if (c.find("type")->asString() == "Laberinto") return true;
+    const fs::path archivo = Contenido() / "scenes" / (escena + ".json");
+    const std::string texto = testsupport::readFile(archivo);
+    if (texto.empty()) throw std::runtime_error("cannot read " + archivo.string());
+    const auto blanco = [&](std::size_t i) { return std::isspace(static_cast<unsigned char>(texto[i])) != 0; };
+    for (std::size_t at = texto.find("\"Laberinto\""); at != std::string::npos; at = texto.find("\"Laberinto\"", at + 1)) {
+        std::size_t i = at;
+        while (i > 0 && blanco(i - 1)) --i;
+        if (i == 0 || texto[i - 1] != ':') continue;
+        --i;
+        while (i > 0 && blanco(i - 1)) --i;
+        if (i >= 6 && texto.compare(i - 6, 6, "\"type\"") == 0) return true;
+    }
     return false;
 }
 
@@ -78,6 +91,21 @@ std::vector<std::string> Tierras() {
     for (const std::string& s : Escenas())
         if (EsTierra(s)) out.push_back(s);
     return out;
+}
+
+// The search above against the scenes read whole: the same lands, none more, none less.
+TEST(Campaign, TheLandsFoundInTheTextAreTheScenesWithAMazeGenerator) {
+    std::vector<std::string> conLaberinto;
+    for (const std::string& escena : Escenas()) {
+        const json::Value doc = Leer(Contenido() / "scenes" / (escena + ".json"));
+        bool tiene = false;
+        for (const auto& o : doc.find("objects")->asArray())
+            if (const json::Value* cs = o.find("components"))
+                for (const auto& c : cs->asArray()) tiene = tiene || c.find("type")->asString() == "Laberinto";
+        if (tiene) conLaberinto.push_back(escena);
+    }
+    EXPECT_FALSE(conLaberinto.empty());
+    EXPECT_EQ(conLaberinto, Tierras());
 }
 
 // ---- a land, played ----
