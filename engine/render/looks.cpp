@@ -13,7 +13,7 @@ constexpr const char* kShapes[] = {"box", "sphere", "cylinder", "cone", "capsule
 constexpr const char* kBones[] = {"root", "torso", "head", "armL", "armR", "legL", "legR", "weapon", "offhand", "tail"};
 constexpr const char* kSkeletons[] = {"humanoid", "quadruped"};
 constexpr const char* kStyles[] = {"panel",        "bar",           "joystick",     "backdrop",
-                                   "pause button", "potion button", "round button", "wide button", "icon"};
+                                   "pause button", "potion button", "round button", "wide button", "icon", "card"};
 constexpr const char* kMarks[] = {"circle", "rect", "line", "poly"};
 static_assert(std::size(kShapes) == static_cast<std::size_t>(Shape::Count));
 static_assert(std::size(kBones) == static_cast<std::size_t>(Bone::Count));

@@ -94,6 +94,7 @@ enum class SpriteStyle : std::uint8_t {
     RoundButton,   // a ring with the glyph in it
     WideButton,    // a panel's button: a frame with the glyph in it
     Icon,          // a dark tile framed in the sprite's colour, its shapes drawn on it
+    Card,          // a prize's card: a dark panel washed and framed in the image's colour
     Count
 };
 const char* spriteStyleName(SpriteStyle s);

@@ -417,6 +417,13 @@ void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed
         paintCooldown(p, r.centerX(), r.centerY(), rad * 0.93f, 1 - fill);
         return;
     }
+    if (look.style == SpriteStyle::Card) {
+        const Color edge = tint(look.color, tintColor);
+        p.shape(r.x, r.y, r.w, r.h, {0.1f, 0.09f, 0.12f, 1}, 0.08f);
+        p.shape(r.x + r.w * 0.04f, r.y + r.w * 0.04f, r.w * 0.92f, r.h - r.w * 0.08f, tint(edge, {1, 1, 1, 0.18f}), 0.06f);
+        p.shape(r.x, r.y, r.w, r.h, edge, 0.08f, std::max(0.004f, 5.0f / r.h));
+        return;
+    }
     if (look.style == SpriteStyle::Icon) {
         // A square tile, so a picture keeps its proportions in any slot.
         const float side = std::min(r.w, r.h);
@@ -448,8 +455,11 @@ void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed
         return;
     }
     if (!look.shapes.empty()) {  // a picture of its own, on nothing
+        // A wide one is a label's backing (the coin counter): its symbol heads it, clear of
+        // the centred text.
         const float side = std::min(r.w, r.h);
-        paintMarks(p, look.shapes, r.centerX() - side / 2, r.centerY() - side / 2, side, g);
+        const float x = r.w > 1.5f * r.h ? r.x : r.centerX() - side / 2;
+        paintMarks(p, look.shapes, x, r.centerY() - side / 2, side, g);
         if (fill < 1) paintCooldown(p, r.centerX(), r.centerY(), side * 0.5f, 1 - fill);
         return;
     }
