@@ -624,6 +624,16 @@ def ads_menu_objects():
     return [{"name": "Anuncios", "components": [comp("Rewarded"), comp("Banner")]}]
 
 
+# The tiers' colours, as the item icons' frames in content/looks.json show them: copper, jade.
+TIER_COLOURS = ["#C99A5B", "#3FD69A"]
+
+
+def prize_text(name, x, y, w, h, size):
+    """A line of a prize's card, written by the card from the prize it shows."""
+    return {"name": name, "components": [comp("LayoutRect", x=x, y=y, width=w, height=h),
+                                         comp("Text", text="", fontSize=size)]}
+
+
 def ads_menu_canvas_children():
     """The gift button and its window: watch an advert to its end for an item."""
     w = "Canvas/Regalo"
@@ -656,8 +666,12 @@ def ads_menu_canvas_children():
              {"name": "Espiral", "active": False, "components": [
                  comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/espiral")]},
              {"name": "Brillo", "active": False, "components": [
-                 comp("LayoutRect", x=300, y=-150, width=200, height=200), comp("Image", sprite="fx/brillo")]},
-             {"template": "slot_vacio", "name": "Muestra", "active": False},
+                 comp("LayoutRect", x=120, y=-120, width=560, height=300), comp("Image", sprite="fx/brillo"),
+                 comp("TarjetaPremio", premio=w + "/Muestra", nombre=w + "/Brillo/Nombre",
+                      estadisticas=w + "/Brillo/Estadisticas", colorTier1=TIER_COLOURS[0], colorTier2=TIER_COLOURS[1])],
+              "children": [prize_text("Nombre", 200, -20, 340, 80, 36), prize_text("Estadisticas", 200, -110, 340, 170, 30)]},
+             {"template": "slot_vacio", "name": "Muestra", "active": False,
+              "override": [{"type": "LayoutRect", "fields": {"x": 150, "y": -203, "width": 134, "height": 134}}]},
              # The inventory the prize is stored into, newest first. Its slots are kept out of
              # sight: a bag's worth does not fit the window, and the prize shows in Muestra.
              {"name": "Inventario", "components": [
@@ -755,11 +769,15 @@ def chest_shop():
              {"name": "Espiral", "active": False, "components": [
                  comp("LayoutRect", x=760, y=-340, width=400, height=400), comp("Image", sprite="ui/espiral"),
                  comp("Rotar", rotationTime=180)]},
-             # The prize view holds the shop until it is closed, the prize kept in view over it.
+             # The prize view holds the shop until it is closed, the prize kept in view over it:
+             # a card with its name above and what it gives below, framed in its tier's colour.
              {"name": "Brillo", "active": False, "components": [
-                 comp("LayoutRect", x=760, y=-300, width=400, height=460), comp("Image", sprite="ui/brillo"),
-                 comp("Modal", keep=shop + "/Premio")],
-              "children": [button("BtnCerrarPremio", 100, -300, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
+                 comp("LayoutRect", x=700, y=-140, width=520, height=760), comp("Image", sprite="ui/brillo"),
+                 comp("Modal", keep=shop + "/Premio"),
+                 comp("TarjetaPremio", premio=shop + "/Premio", nombre=shop + "/Brillo/Nombre",
+                      estadisticas=shop + "/Brillo/Estadisticas", colorTier1=TIER_COLOURS[0], colorTier2=TIER_COLOURS[1])],
+              "children": [prize_text("Nombre", 20, -30, 480, 80, 40), prize_text("Estadisticas", 20, -400, 480, 170, 32),
+                           button("BtnCerrarPremio", 160, -590, 200, 134, "ui/btn_ok", cerrar_premio, "cofre.ok")]},
              {"template": "slot_vacio", "name": "Premio", "active": False,
               "override": [{"type": "LayoutRect", "fields": {"x": 893, "y": -380, "width": 134, "height": 134}}]},
              {"name": "Aviso", "active": False, "components": [

@@ -55,7 +55,7 @@ def comp(type_, **fields):
     return c
 
 
-def slot(name, item=None, size=100):
+def slot(name, item=None, size=134):
     """A slot widget: its picture, a button that routes the touch, and the level badge."""
     # The empty form, as the promotion screen's slots start: no id, level 0, no picture.
     fields = dict(id=-1, type="", nombre="", lvl=0, tier=1, stat1Name="", stat1=0, stat2Name="", stat2=0,

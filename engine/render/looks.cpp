@@ -13,11 +13,13 @@ constexpr const char* kShapes[] = {"box", "sphere", "cylinder", "cone", "capsule
 constexpr const char* kBones[] = {"root", "torso", "head", "armL", "armR", "legL", "legR", "weapon", "offhand", "tail"};
 constexpr const char* kSkeletons[] = {"humanoid", "quadruped"};
 constexpr const char* kStyles[] = {"panel",        "bar",           "joystick",     "backdrop",
-                                   "pause button", "potion button", "round button", "wide button"};
+                                   "pause button", "potion button", "round button", "wide button", "icon", "card"};
+constexpr const char* kMarks[] = {"circle", "rect", "line", "poly"};
 static_assert(std::size(kShapes) == static_cast<std::size_t>(Shape::Count));
 static_assert(std::size(kBones) == static_cast<std::size_t>(Bone::Count));
 static_assert(std::size(kSkeletons) == static_cast<std::size_t>(Skeleton::Count));
 static_assert(std::size(kStyles) == static_cast<std::size_t>(SpriteStyle::Count));
+static_assert(std::size(kMarks) == static_cast<std::size_t>(Mark::Kind::Count));
 
 // Where in the document a value stands, for messages: "looks.json: mesh 'meshes/x': part 3: field 'size'".
 struct Where {
@@ -161,9 +163,71 @@ Finish readFinish(const json::Value& v, const Where& w) {
     return f;
 }
 
+// Twice the signed area's sign of each turn: all one sign (or straight) when convex.
+bool convex(const std::vector<float>& at) {
+    const std::size_t n = at.size() / 2;
+    int sign = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n, k = (i + 2) % n;
+        const float cross = (at[j * 2] - at[i * 2]) * (at[k * 2 + 1] - at[j * 2 + 1]) -
+                            (at[j * 2 + 1] - at[i * 2 + 1]) * (at[k * 2] - at[j * 2]);
+        if (std::fabs(cross) < 1e-7f) continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign && s != sign) return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
+Mark readMark(const json::Value& v, const Where& w) {
+    objectAt(v, w);
+    Mark m;
+    int kinds = 0;
+    for (std::size_t i = 0; i < std::size(kMarks); ++i)
+        if (v.find(kMarks[i])) m.kind = static_cast<Mark::Kind>(i), ++kinds;
+    if (kinds != 1) w.fail("needs one of " + listOf(kMarks, std::size(kMarks)) + " with its numbers");
+    switch (m.kind) {
+        case Mark::Kind::Circle: onlyKeys(v, {"circle", "ring", "color"}, w); break;
+        case Mark::Kind::Rect: onlyKeys(v, {"rect", "round", "turn", "ring", "color"}, w); break;
+        case Mark::Kind::Line: onlyKeys(v, {"line", "width", "color"}, w); break;
+        default: onlyKeys(v, {"poly", "color"}, w); break;
+    }
+    const char* kind = kMarks[static_cast<std::size_t>(m.kind)];
+    const Where at = w.at(std::string("field '") + kind + "'");
+    const json::Value& numbers = *v.find(kind);
+    const std::size_t want = m.kind == Mark::Kind::Poly ? 0 : m.kind == Mark::Kind::Circle ? 3 : 4;
+    if (!numbers.isArray()) at.fail("expected an array of numbers");
+    const std::size_t n = numbers.size();
+    if (want && n != want)
+        at.fail(std::string(m.kind == Mark::Kind::Circle ? "expected [cx, cy, r]"
+                            : m.kind == Mark::Kind::Rect ? "expected [x, y, w, h]"
+                                                         : "expected [x0, y0, x1, y1]"));
+    if (!want && (n % 2 || n < 6 || n > 32)) at.fail("expected 3 to 16 corners, [x, y, x, y, ...]");
+    for (std::size_t i = 0; i < n; ++i) {
+        const float f = number(numbers.asArray()[i], at.at("element " + std::to_string(i)));
+        // Past the box is past the picture's frame: it would be drawn over its neighbours.
+        if (f < 0 || f > 1) at.at("element " + std::to_string(i)).fail("expected a number from 0 to 1 (the picture's box)");
+        m.at.push_back(f);
+    }
+    if (m.kind == Mark::Kind::Circle && m.at[2] <= 0) at.fail("a circle's radius must be above 0");
+    if (m.kind == Mark::Kind::Rect && (m.at[2] <= 0 || m.at[3] <= 0)) at.fail("a rect's sides must be above 0");
+    if (m.kind == Mark::Kind::Poly && !convex(m.at)) at.fail("a polygon must be convex, its corners in order");
+    if (const json::Value* x = v.find("ring")) m.width = fraction(*x, w.at("field 'ring'"));
+    if (const json::Value* x = v.find("width")) {
+        m.width = fraction(*x, w.at("field 'width'"));
+        if (m.width <= 0) w.at("field 'width'").fail("a line's width must be above 0");
+    } else if (m.kind == Mark::Kind::Line) {
+        w.fail("a line needs a width");
+    }
+    if (const json::Value* x = v.find("round")) m.round = fraction(*x, w.at("field 'round'"));
+    if (const json::Value* x = v.find("turn")) m.turn = number(*x, w.at("field 'turn'"));
+    if (const json::Value* c = v.find("color")) m.color = colour(*c, w.at("field 'color'"));
+    return m;
+}
+
 SpriteLook readSprite(const json::Value& v, const Where& w) {
     objectAt(v, w);
-    onlyKeys(v, {"style", "glyph", "color"}, w);
+    onlyKeys(v, {"style", "glyph", "color", "shapes"}, w);
     SpriteLook s;
     if (const json::Value* x = v.find("style"))
         s.style = static_cast<SpriteStyle>(oneOf(*x, kStyles, w.at("field 'style'"), "sprite style"));
@@ -172,6 +236,13 @@ SpriteLook readSprite(const json::Value& v, const Where& w) {
         s.glyph = g->asString();
     }
     if (const json::Value* c = v.find("color")) s.color = colour(*c, w.at("field 'color'"));
+    if (const json::Value* list = v.find("shapes")) {
+        const Where at = w.at("field 'shapes'");
+        if (!list->isArray() || list->size() == 0) at.fail("expected an array of shapes");
+        if (list->size() > 64) at.fail("at most 64 shapes");
+        for (std::size_t i = 0; i < list->size(); ++i)
+            s.shapes.push_back(readMark(list->asArray()[i], w.at("shape " + std::to_string(i))));
+    }
     return s;
 }
 
@@ -209,6 +280,9 @@ const char* shapeName(Shape s) { return s < Shape::Count ? kShapes[static_cast<s
 const char* boneName(Bone b) { return b < Bone::Count ? kBones[static_cast<std::size_t>(b)] : "?"; }
 const char* skeletonName(Skeleton s) {
     return s < Skeleton::Count ? kSkeletons[static_cast<std::size_t>(s)] : "?";
+}
+const char* markKindName(Mark::Kind k) {
+    return k < Mark::Kind::Count ? kMarks[static_cast<std::size_t>(k)] : "?";
 }
 const char* spriteStyleName(SpriteStyle s) {
     return s < SpriteStyle::Count ? kStyles[static_cast<std::size_t>(s)] : "?";

@@ -9,7 +9,9 @@
 //                                              "size": [0.9, 0.6, 0.6]}, ...]},
 //                  "meshes/muro_bloque": {"draw": "level piece"}},
 //    "materials": {"materials/nivel_3": {"emission": 0.1}, "materials/golpe_blanco": {"flash": true}},
-//    "sprites":   {"ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"}}}
+//    "sprites":   {"ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"},
+//                  "items/cactli": {"style": "icon", "color": "#B0B8C0", "shapes": [
+//                                   {"poly": [0.3, 0.2, 0.5, 0.2, 0.5, 0.7, 0.3, 0.7], "color": "#8A5A30"}, ...]}}}
 //
 // The colour on screen is the renderer's own (the template's); a material only adds how
 // it shines. A part of a model takes that colour ("tint": "primary", the default), a
@@ -91,14 +93,32 @@ enum class SpriteStyle : std::uint8_t {
     PotionButton,  // a flask
     RoundButton,   // a ring with the glyph in it
     WideButton,    // a panel's button: a frame with the glyph in it
+    Icon,          // a dark tile framed in the sprite's colour, its shapes drawn on it
+    Card,          // a prize's card: a dark panel washed and framed in the image's colour
     Count
 };
 const char* spriteStyleName(SpriteStyle s);
+
+// One mark of a picture drawn as vectors, in the picture's unit box: x to the right and
+// y down from its top left corner, 0 to 1, so it is as sharp at any size.
+struct Mark {
+    enum class Kind : std::uint8_t { Circle, Rect, Line, Poly, Count };
+    Kind kind = Kind::Circle;
+    // circle: cx, cy, r; rect: x, y, w, h; line: x0, y0, x1, y1; poly: x, y of each corner.
+    std::vector<float> at;
+    float width = 0;  // a line's width; a circle's or a rect's ring (0: filled)
+    float round = 0;  // a rect's corner, in units of half its shorter side
+    float turn = 0;   // a rect's turn about its centre, in degrees clockwise
+    Color color = Color::white();
+};
+const char* markKindName(Mark::Kind k);
 
 struct SpriteLook {
     SpriteStyle style = SpriteStyle::Panel;
     std::string glyph;            // text painted over it (UTF-8), may be empty
     Color color = Color::white();  // the glyph's and the frame's colour; a backdrop's veil
+    // Drawn in place of the glyph (a button's symbol, an icon's picture), in painting order.
+    std::vector<Mark> shapes;
 };
 
 class Looks {

@@ -22,8 +22,16 @@ float ValorMostrado(float restante) {
 
 void CooldawnUI::startCooldawn(float segundos) {
     cooldawnEnd = world().time().time + segundos;
+    duracion = segundos;
     cooldawn = true;
     if (btn) btn->setInteractable(false);
+    Llenar(0);
+}
+
+// The button's own picture shows how much of the wait is gone.
+void CooldawnUI::Llenar(float fraccion) {
+    if (engine::Button* b = btn.get())
+        if (engine::Image* img = b->gameObject().getComponent<engine::Image>()) img->setFillAmount(fraccion);
 }
 
 void CooldawnUI::onUpdate() {
@@ -32,8 +40,10 @@ void CooldawnUI::onUpdate() {
     if (cooldawnEnd >= ahora) {
         const float restante = static_cast<float>(cooldawnEnd - ahora);
         if (textCooldawn) textCooldawn->setText(NumberFormat::FloatText(ValorMostrado(restante)));
+        Llenar(duracion > 0 ? 1 - restante / duracion : 1);
         return;
     }
+    Llenar(1);
     if (textCooldawn) textCooldawn->setText("");
     cooldawn = false;
     if (btn) btn->setInteractable(true);

@@ -1,6 +1,6 @@
 #pragma once
 // A button's cooldown: the button stays unclickable and counts down over it, in whole
-// seconds and then in tenths for the last second.
+// seconds and then in tenths for the last second, while its picture fills back up.
 #include "engine/scene/object.hpp"
 #include "engine/scene/reflection.hpp"
 
@@ -26,7 +26,9 @@ private:
     // Game time, in the engine's double precision: a float end time rounds onto frame
     // times, and the counter then shows "0" where a whole second or the end falls.
     double cooldawnEnd = 0;
+    float duracion = 0;
     bool cooldawn = false;
+    void Llenar(float fraccion);
 };
 
 }  // namespace gatefall

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -96,11 +97,13 @@ precision mediump float;
 uniform sampler2D uAtlas;
 in vec2 vUV;
 in vec4 vColor;
-in vec4 vShape;   // 0 for text, else the shape's height in pixels; corner radius, width / height, ring thickness
+in vec4 vShape;   // 0 for text, below 0 flat, else the shape's height in pixels; corner radius, width / height, ring thickness
 out vec4 outColor;
 void main() {
     float a;
-    if (vShape.x < 0.5) {
+    if (vShape.x < -0.5) {
+        a = 1.0;
+    } else if (vShape.x < 0.5) {
         a = texture(uAtlas, vUV).r;
     } else {
         // Half a pixel of the shape's own units: its height spans 2 of them. (Cheaper than
@@ -208,12 +211,61 @@ public:
         if (shadow) emitText(s, px, x + std::max(1.0f, px / 18), y + std::max(1.0f, px / 18), {0, 0, 0, c.a * 0.7f});
         emitText(s, px, x, y, c);
     }
+    // A corner of a polygon and where it lies in its shape's own coordinates.
+    struct Corner {
+        float x, y, u, v;
+    };
+    // A convex polygon, flat (mode < 0) or cut from a shape's distance field by its corners'
+    // coordinates, as a turned rectangle or stroke is.
+    void polygon(std::vector<Corner> c, Color col, std::array<float, 4> mode) {
+        if (c.size() < 3 || col.a <= 0) return;
+        if (clipped) c = clipToWindow(std::move(c));
+        for (std::size_t i = 1; i + 1 < c.size(); ++i)
+            for (const Corner& k : {c[0], c[i], c[i + 1]})
+                v.push_back({k.x, k.y, k.u, k.v, col.r, col.g, col.b, col.a * opacity, mode[0], mode[1], mode[2], mode[3]});
+    }
+    void flat(std::vector<Corner> c, Color col) { polygon(std::move(c), col, {-1, 0, 0, 0}); }
+    // A rectangle of w x h turned by `degrees` clockwise about its centre.
+    void turned(float cx, float cy, float w, float h, float degrees, Color c, float radius, float ring = 0) {
+        if (w <= 0 || h <= 0) return;
+        const float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+        std::vector<Corner> k;
+        for (auto [u, vv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            const float dx = u * w / 2, dy = vv * h / 2;
+            k.push_back({cx + dx * cs - dy * sn, cy + dx * sn + dy * cs, u, vv});
+        }
+        polygon(std::move(k), c, {std::max(h, 1.0f), radius, w / h, ring});
+    }
     void textLeft(std::string_view s, float x, float y, float px, Color c) {
         emitText(s, px, x + 1, y + 1, {0, 0, 0, c.a * 0.7f});
         emitText(s, px, x, y, c);
     }
 
 private:
+    // Sutherland and Hodgman: the polygon cut by each side of the window in turn, the
+    // shape coordinates carried along the cut edges.
+    std::vector<Corner> clipToWindow(std::vector<Corner> in) const {
+        const float edge[4] = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+        for (int side = 0; side < 4 && !in.empty(); ++side) {
+            auto inside = [&](const Corner& k) {
+                const float c = side % 2 ? k.y : k.x;
+                return side < 2 ? c >= edge[side] : c <= edge[side];
+            };
+            std::vector<Corner> out;
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                const Corner& a = in[i];
+                const Corner& b = in[(i + 1) % in.size()];
+                if (inside(a)) out.push_back(a);
+                if (inside(a) != inside(b)) {
+                    const float ca = side % 2 ? a.y : a.x, cb = side % 2 ? b.y : b.x;
+                    const float t = (edge[side] - ca) / (cb - ca);
+                    out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t});
+                }
+            }
+            in = std::move(out);
+        }
+        return in;
+    }
     void emitText(std::string_view s, float px, float x, float y, Color c) {
         quads_.clear();
         font_.layout(s, px, x, y, &quads_);
@@ -241,6 +293,60 @@ private:
     const Font& font_;
     std::vector<Font::Quad> quads_;
 };
+
+// A picture's vector marks in the square box of side `side` at (x, y).
+void paintMarks(Painter& p, const std::vector<engine::looks::Mark>& marks, float x, float y, float side,
+                const std::function<Color(Color)>& g) {
+    using Kind = engine::looks::Mark::Kind;
+    for (const engine::looks::Mark& m : marks) {
+        const Color c = g(m.color);
+        const auto& a = m.at;
+        switch (m.kind) {
+            case Kind::Circle: {
+                const float r = a[2] * side;
+                p.circle(x + a[0] * side, y + a[1] * side, r, c, m.width > 0 ? m.width / (2 * a[2]) : 0);
+                break;
+            }
+            case Kind::Rect: {
+                const float w = a[2] * side, h = a[3] * side;
+                const float radius = m.round * std::min(w, h) / h;
+                const float ring = m.width > 0 ? m.width * side / h : 0;
+                if (m.turn == 0) p.shape(x + a[0] * side, y + a[1] * side, w, h, c, radius, ring);
+                else p.turned(x + (a[0] + a[2] / 2) * side, y + (a[1] + a[3] / 2) * side, w, h, m.turn, c, radius, ring);
+                break;
+            }
+            case Kind::Line: {
+                // A stroke with round ends: a capsule as long as the line and its caps.
+                const float x0 = x + a[0] * side, y0 = y + a[1] * side, x1 = x + a[2] * side, y1 = y + a[3] * side;
+                const float width = m.width * side, len = std::hypot(x1 - x0, y1 - y0);
+                p.turned((x0 + x1) / 2, (y0 + y1) / 2, len + width, width,
+                         std::atan2(y1 - y0, x1 - x0) * 180 / 3.14159265f, c, 1);
+                break;
+            }
+            default: {
+                std::vector<Painter::Corner> k;
+                for (std::size_t i = 0; i + 1 < a.size(); i += 2) k.push_back({x + a[i] * side, y + a[i + 1] * side, 0, 0});
+                p.flat(std::move(k), c);
+                break;
+            }
+        }
+    }
+}
+
+// What is left of a cooldown, as a dark sector swept clockwise from the top over a circle.
+void paintCooldown(Painter& p, float cx, float cy, float rad, float left) {
+    if (left <= 0) return;
+    const int steps = std::max(2, static_cast<int>(std::ceil(left * 48)));
+    const float sweep = left * 2 * 3.14159265f;
+    for (int i = 0; i < steps; ++i) {
+        const float a0 = sweep * static_cast<float>(i) / static_cast<float>(steps);
+        const float a1 = sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+        p.flat({{cx, cy, 0, 0},
+                {cx + rad * std::sin(a0), cy - rad * std::cos(a0), 0, 0},
+                {cx + rad * std::sin(a1), cy - rad * std::cos(a1), 0, 0}},
+               {0, 0, 0, 0.55f});
+    }
+}
 
 // How a picture is painted is its sprite's look (content/looks.json).
 void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed, bool held) {
@@ -302,20 +408,59 @@ void paintImage(Painter& p, const UiNode& n, const SpriteLook& look, bool greyed
         const float rad = std::min(r.w, r.h) / 2 * (held ? 0.92f : 1);
         p.circle(r.centerX(), r.centerY(), rad, g(held ? Color{1, 1, 1, 0.35f} : Color{0, 0, 0, 0.45f}));
         p.circle(r.centerX(), r.centerY(), rad, g(tint(look.color, tintColor)), 0.07f);
-        p.text(look.glyph, r.centerX(), r.centerY(), rad * 1.05f, g(tint(look.color, tintColor)), false);
-        if (fill < 1) p.circle(r.centerX(), r.centerY(), rad, {0, 0, 0, 0.5f * (1 - fill)});
+        if (look.shapes.empty()) {
+            p.text(look.glyph, r.centerX(), r.centerY(), rad * 1.05f, g(tint(look.color, tintColor)), false);
+        } else {
+            const float side = rad * 1.3f;
+            paintMarks(p, look.shapes, r.centerX() - side / 2, r.centerY() - side / 2, side, g);
+        }
+        paintCooldown(p, r.centerX(), r.centerY(), rad * 0.93f, 1 - fill);
+        return;
+    }
+    if (look.style == SpriteStyle::Card) {
+        const Color edge = tint(look.color, tintColor);
+        p.shape(r.x, r.y, r.w, r.h, {0.1f, 0.09f, 0.12f, 1}, 0.08f);
+        p.shape(r.x + r.w * 0.04f, r.y + r.w * 0.04f, r.w * 0.92f, r.h - r.w * 0.08f, tint(edge, {1, 1, 1, 0.18f}), 0.06f);
+        p.shape(r.x, r.y, r.w, r.h, edge, 0.08f, std::max(0.004f, 5.0f / r.h));
+        return;
+    }
+    if (look.style == SpriteStyle::Icon) {
+        // A square tile, so a picture keeps its proportions in any slot.
+        const float side = std::min(r.w, r.h);
+        const float x = r.centerX() - side / 2, y = r.centerY() - side / 2;
+        p.shape(x, y, side, side, g({0.09f, 0.08f, 0.11f, 0.95f}), 0.22f);
+        p.shape(x + side * 0.06f, y + side * 0.06f, side * 0.88f, side * 0.88f, g(tint(tint(look.color, tintColor), {1, 1, 1, 0.16f})), 0.18f);
+        const float inner = side * 0.76f;
+        paintMarks(p, look.shapes, r.centerX() - inner / 2, r.centerY() - inner / 2, inner, g);
+        p.shape(x, y, side, side, g(tint(look.color, tintColor)), 0.22f, 0.075f);
+        if (!look.glyph.empty()) p.text(look.glyph, r.centerX(), r.centerY(), side * 0.5f, g(tint(look.color, tintColor)));
+        if (fill < 1) paintCooldown(p, r.centerX(), r.centerY(), side * 0.46f, 1 - fill);
         return;
     }
     if (look.style == SpriteStyle::WideButton) {  // the panels' wide buttons
         p.shape(r.x, r.y, r.w, r.h, g({0.12f, 0.1f, 0.1f, 0.85f}), 0.4f);
         p.shape(r.x, r.y, r.w, r.h, g(tint(look.color, tintColor)), 0.4f, 0.06f);
-        p.text(look.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(look.color, tintColor)), false);
+        if (look.shapes.empty()) {
+            p.text(look.glyph, r.centerX(), r.centerY(), r.h * 0.6f, g(tint(look.color, tintColor)), false);
+        } else {
+            const float side = r.h * 0.7f;
+            paintMarks(p, look.shapes, r.centerX() - side / 2, r.centerY() - side / 2, side, g);
+        }
         return;
     }
     if (n.modal) {
         const Color c = tintColor == Color::white() ? Color{0.11f, 0.13f, 0.17f, 1} : tintColor;
         p.shape(r.x, r.y, r.w, r.h, c, 0.04f);
         p.shape(r.x, r.y, r.w, r.h, {0.85f, 0.72f, 0.4f, 1}, 0.04f, std::max(0.004f, 4.0f / r.h));
+        return;
+    }
+    if (!look.shapes.empty()) {  // a picture of its own, on nothing
+        // A wide one is a label's backing (the coin counter): its symbol heads it, clear of
+        // the centred text.
+        const float side = std::min(r.w, r.h);
+        const float x = r.w > 1.5f * r.h ? r.x : r.centerX() - side / 2;
+        paintMarks(p, look.shapes, x, r.centerY() - side / 2, side, g);
+        if (fill < 1) paintCooldown(p, r.centerX(), r.centerY(), side * 0.5f, 1 - fill);
         return;
     }
     // A picture without a look of its own: a panel in its colour.

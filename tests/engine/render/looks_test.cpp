@@ -133,6 +133,42 @@ TEST(Looks, AFileItCannotUseIsRefusedNamingTheLookThePartAndTheField) {
          "sprite 'ui/x': field 'style': 'button' is no sprite style"},
         {"a glyph too long", doc("", "", R"("ui/x": {"glyph": "a glyph far longer than one"})"),
          "field 'glyph': expected a short text"},
+        {"shapes that are no list", doc("", "", R"("ui/x": {"style": "icon", "shapes": {}})"),
+         "sprite 'ui/x': field 'shapes': expected an array of shapes"},
+        {"an empty list of shapes", doc("", "", R"("ui/x": {"shapes": []})"), "field 'shapes': expected an array of shapes"},
+        {"a shape of no kind", doc("", "", R"("ui/x": {"shapes": [{"color": "#FFFFFF"}]})"),
+         "sprite 'ui/x': shape 0: needs one of circle, rect, line, poly"},
+        {"a shape of two kinds", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0.2], "rect": [0, 0, 1, 1]}]})"),
+         "shape 0: needs one of circle, rect, line, poly"},
+        {"a kind misspelt", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0.2]}, {"polygon": [0, 0, 1, 0, 1, 1]}]})"),
+         "shape 1: needs one of circle, rect, line, poly"},
+        {"a field of another kind", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0.2], "width": 0.1}]})"),
+         "shape 0: 'width' is no field of this look (circle, ring, color)"},
+        {"a circle short", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5]}]})"),
+         "shape 0: field 'circle': expected [cx, cy, r]"},
+        {"a rect short", doc("", "", R"("ui/x": {"shapes": [{"rect": [0, 0, 1]}]})"), "field 'rect': expected [x, y, w, h]"},
+        {"a line of text", doc("", "", R"("ui/x": {"shapes": [{"line": [0, 0, "1", 1], "width": 0.1}]})"),
+         "field 'line': element 2: expected a number, found string"},
+        {"a line with no width", doc("", "", R"("ui/x": {"shapes": [{"line": [0, 0, 1, 1]}]})"), "a line needs a width"},
+        {"a line of no width", doc("", "", R"("ui/x": {"shapes": [{"line": [0, 0, 1, 1], "width": 0}]})"),
+         "field 'width': a line's width must be above 0"},
+        {"a point past the box", doc("", "", R"("ui/x": {"shapes": [{"rect": [0.5, 0.5, 1.2, 0.2]}]})"),
+         "field 'rect': element 2: expected a number from 0 to 1 (the picture's box)"},
+        {"a circle of no size", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0]}]})"),
+         "a circle's radius must be above 0"},
+        {"a flat rect", doc("", "", R"("ui/x": {"shapes": [{"rect": [0.5, 0.5, 0, 0.2]}]})"), "a rect's sides must be above 0"},
+        {"a polygon of two corners", doc("", "", R"("ui/x": {"shapes": [{"poly": [0, 0, 1, 1]}]})"),
+         "field 'poly': expected 3 to 16 corners"},
+        {"a polygon with half a corner", doc("", "", R"("ui/x": {"shapes": [{"poly": [0, 0, 1, 0, 1, 1, 0]}]})"),
+         "field 'poly': expected 3 to 16 corners"},
+        {"a polygon folded in", doc("", "", R"("ui/x": {"shapes": [{"poly": [0, 0, 1, 0, 0.5, 0.2, 1, 1, 0, 1]}]})"),
+         "field 'poly': a polygon must be convex"},
+        {"a polygon on a line", doc("", "", R"("ui/x": {"shapes": [{"poly": [0, 0, 0.5, 0.5, 1, 1]}]})"),
+         "field 'poly': a polygon must be convex"},
+        {"a ring past its size", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0.3], "ring": 2}]})"),
+         "shape 0: field 'ring': expected a number from 0 to 1"},
+        {"a shape's colour misspelt", doc("", "", R"("ui/x": {"shapes": [{"circle": [0.5, 0.5, 0.3], "color": "red"}]})"),
+         "shape 0: field 'color': expected a colour"},
     };
     for (const Bad& b : kBad) {
         SCOPED_TRACE(b.what);
@@ -144,6 +180,31 @@ TEST(Looks, AFileItCannotUseIsRefusedNamingTheLookThePartAndTheField) {
             EXPECT_EQ(std::string(e.what()).rfind("looks.json: ", 0), 0u) << e.what();
         }
     }
+}
+
+TEST(Looks, AnIconReadsBackShapeByShapeInItsBox) {
+    const Looks l = read(doc("", "", R"("items/x": {"style": "icon", "color": "#40C080", "shapes": [
+        {"circle": [0.5, 0.4, 0.2], "ring": 0.05, "color": "#FF0000"},
+        {"rect": [0.1, 0.2, 0.3, 0.4], "round": 0.5, "turn": -30},
+        {"line": [0, 0, 1, 1], "width": 0.08},
+        {"poly": [0.2, 0.8, 0.8, 0.8, 0.5, 0.2]}]})"));
+    using engine::looks::Mark;
+    const engine::looks::SpriteLook* s = l.sprite("items/x");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->style, engine::looks::SpriteStyle::Icon);
+    ASSERT_EQ(s->shapes.size(), 4u);
+    EXPECT_EQ(s->shapes[0].kind, Mark::Kind::Circle);
+    EXPECT_EQ(s->shapes[0].at, (std::vector<float>{0.5f, 0.4f, 0.2f}));
+    EXPECT_FLOAT_EQ(s->shapes[0].width, 0.05f);
+    EXPECT_EQ(s->shapes[0].color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(s->shapes[1].kind, Mark::Kind::Rect);
+    EXPECT_FLOAT_EQ(s->shapes[1].round, 0.5f);
+    EXPECT_FLOAT_EQ(s->shapes[1].turn, -30);
+    EXPECT_EQ(s->shapes[1].color, engine::Color::white());
+    EXPECT_EQ(s->shapes[2].kind, Mark::Kind::Line);
+    EXPECT_FLOAT_EQ(s->shapes[2].width, 0.08f);
+    EXPECT_EQ(s->shapes[3].kind, Mark::Kind::Poly);
+    EXPECT_EQ(s->shapes[3].at.size(), 6u);
 }
 
 TEST(Looks, TheShippedLooksRead) {

@@ -38,8 +38,13 @@ const char* kShop = R"({"objects": [
     {"name": "Monedas", "components": [{"type": "Text"}]},
     {"name": "Aviso", "active": false},
     {"name": "Espiral", "active": false},
-    {"name": "Brillo", "active": false},
+    {"name": "Brillo", "active": false, "components": [
+       {"type": "LayoutRect", "fields": {"x": 100, "y": -100, "width": 500, "height": 700}}, {"type": "Image"},
+       {"type": "TarjetaPremio", "fields": {"premio": "Tienda/Premio", "nombre": "Tienda/Brillo/Nombre",
+          "estadisticas": "Tienda/Brillo/Stats", "colorTier1": "#C08040", "colorTier2": "#40C080", "duracion": 0.5}}],
+     "children": [{"name": "Nombre", "components": [{"type": "Text"}]}, {"name": "Stats", "components": [{"type": "Text"}]}]},
     {"template": "slot_vacio", "name": "Premio", "active": false},
+    {"template": "item_cactli", "name": "Cactli", "active": false},
     {"name": "Grid", "components": [{"type": "Inventario", "fields": {
        "slotHolder": "Tienda/Grid", "slotVacio": {"template": "slot_vacio"}, "tipoSlot": ""}}]},
     {"template": "item_collar_xolo", "name": "Collar5", "active": false,
@@ -119,6 +124,49 @@ TEST_F(Shop, ExactlyThePriceBuysALevelOnePrizeStoredFirstAndShownASecondLater) {
     stepFor(0.15);
     EXPECT_TRUE(shown("Tienda/Brillo"));
     EXPECT_TRUE(shown("Tienda/Premio"));
+}
+
+TEST_F(Shop, APrizeIsRevealedOnACardInItsTiersColourWithItsNameAndWhatItGivesAtItsLevel) {
+    const struct {
+        const char* plantilla;
+        int lvl;
+        const char* nombre;
+        const char* stats;
+        engine::Color color;
+    } kCases[] = {
+        {"Tienda/Cactli", 1, "Cactli", "Lvl: 1\nVel: 0.2\nHP: 8", {0xC0 / 255.0f, 0x80 / 255.0f, 0x40 / 255.0f, 1}},
+        {"Tienda/Collar5", 3, "Collar de xolo", "Lvl: 3\nHP: 45\nDef: 6", {0x40 / 255.0f, 0xC0 / 255.0f, 0x80 / 255.0f, 1}},
+    };
+    GameObject& card = *world.find("Tienda/Brillo");
+    auto& rect = *card.getComponent<engine::LayoutRect>();
+    auto& nombre = *world.find("Tienda/Brillo/Nombre")->getComponent<engine::Text>();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.plantilla);
+        card.setActive(false);
+        prize().CopiarPremio(*world.find(c.plantilla)->getComponent<Slot>());
+        prize().lvl = c.lvl;
+        card.setActive(true);
+        EXPECT_EQ(c.nombre, nombre.text());
+        EXPECT_EQ(c.stats, world.find("Tienda/Brillo/Stats")->getComponent<engine::Text>()->text());
+        // It comes in small and clear about its resting centre, and settles at its size.
+        EXPECT_LT(rect.width(), 500 * 0.7f);
+        EXPECT_FLOAT_EQ(rect.x() + rect.width() / 2, 350);
+        EXPECT_FLOAT_EQ(rect.y() - rect.height() / 2, -450);
+        EXPECT_FLOAT_EQ(nombre.color().a, 0);
+        float last = rect.width();
+        for (int i = 0; i < 10; ++i) {
+            world.step(kFrame);
+            EXPECT_GE(rect.width(), last) << "frame " << i;
+            last = rect.width();
+        }
+        stepFor(0.4);
+        EXPECT_FLOAT_EQ(rect.width(), 500);
+        EXPECT_FLOAT_EQ(rect.height(), 700);
+        EXPECT_FLOAT_EQ(rect.x(), 100);
+        EXPECT_FLOAT_EQ(rect.y(), -100);
+        EXPECT_FLOAT_EQ(nombre.color().a, 1);
+        EXPECT_EQ(c.color, card.getComponent<engine::Image>()->color());
+    }
 }
 
 TEST_F(Shop, HalfACoinShortOnlyShowsTheNotice) {

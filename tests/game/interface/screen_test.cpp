@@ -46,7 +46,7 @@ const char* kSkillSet = R"({
 // A cooldown button of the game screen, pressing `op` of the screen's controller.
 std::string cooldownButton(const std::string& name, const std::string& op) {
     const std::string path = "Canvas/" + name;
-    return R"({"name": ")" + name + R"(", "components": [
+    return R"({"name": ")" + name + R"(", "components": [{"type": "Image"},
         {"type": "Button", "fields": {"onClick": [{"target": "Canvas", "component": "ControladorCanvas",
                                                     "operation": ")" + op + R"("}]}},
         {"type": "CooldawnUI", "fields": {"textCooldawn": ")" + path + R"(/Txt", "btn": ")" + path + R"("}}],
@@ -134,6 +134,22 @@ TEST_F(Screen, ACooldownCountsWholeSecondsThenTenthsThenFreesTheButton) {
     EXPECT_TRUE(btn.interactable());
     EXPECT_FALSE(cd.enCooldawn());
     EXPECT_EQ(count("BtnCuadrado ready"), 1);
+}
+
+TEST_F(Screen, ASkillsPictureEmptiesAtItsCooldownAndFillsBackAsTheWaitGoes) {
+    engine::Image& img = widget<engine::Image>("Canvas/BtnTriangulo");
+    EXPECT_FLOAT_EQ(img.fillAmount(), 1);
+    widget<CooldawnUI>("Canvas/BtnTriangulo").startCooldawn(4);
+    EXPECT_FLOAT_EQ(img.fillAmount(), 0);
+    const struct {
+        float after;  // seconds since the previous row
+        float fill;
+    } kRows[] = {{1, 0.25f}, {1, 0.5f}, {1.5f, 0.875f}, {1, 1}};
+    for (const auto& row : kRows) {
+        run(row.after);
+        EXPECT_NEAR(img.fillAmount(), row.fill, 0.01f) << "after another " << row.after << " s";
+    }
+    EXPECT_TRUE(widget<engine::Button>("Canvas/BtnTriangulo").interactable());
 }
 
 TEST_F(Screen, PausingFreezesTheCountdownAndResumingCarriesOn) {

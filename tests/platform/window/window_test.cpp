@@ -227,6 +227,15 @@ TEST_F(Window, AButtonOnCooldownIsDrawnGreyAndItsColourComesBackWhenItEnds) {
     EXPECT_GT(shot().count(dash, cyan), 40);
 }
 
+TEST_F(Window, TheSunSkillsButtonDrawsItsSunInsideItsRing) {
+    const platform::UiRect sun = rectOf("Canvas/BtnCirculo");
+    const float r = std::min(sun.w, sun.h) * 0.1f;
+    const platform::UiRect core{sun.centerX() - r, sun.centerY() - r, 2 * r, 2 * r};
+    auto sunYellow = [](Picture::Px p) { return p.r > 230 && p.g > 150 && p.g < 200 && p.b < 100; };
+    const Picture pic = shot();
+    EXPECT_GT(pic.count(core, sunYellow), static_cast<int>(core.w * core.h * 0.8f)) << "its core, not a red dot";
+}
+
 TEST_F(Window, ThePausePanelCoversTheWholeScreen) {
     const platform::UiRect attack = rectOf("Canvas/BtnAtaque");
     const Picture before = shot();
