@@ -219,6 +219,8 @@ protected:
         world.loadScene("menu");
         world.step(kFrame);
         gatefall::GuardarYCargar::Instance->mapas = mapas;
+        // Past the title, as its Play would.
+        ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Portada/BtnJugar"));
         lista = world.find("Canvas/Lista")->getComponent<engine::ScrollView>();
         ASSERT_NE(nullptr, lista);
         for (int i = 0; i < 20; ++i) world.step(kFrame);  // the list moves to the progress after 0.25 s
