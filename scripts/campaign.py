@@ -632,10 +632,14 @@ def frame_screen(root, order, extra_components, children, active=True):
     # Opaque over everything under it, which takes no touch while it is open.
     canvas = [comp("Canvas", sortOrder=order)] if order is not None else []
     return {"name": root, "active": active, "components": canvas + [
-        comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Modal", dim=0),
+        # Nearly black past its own edges, where a wider window shows what lies under it.
+        comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Modal", dim=0.9),
         comp("ActivationSwitch")] + extra_components,
+        # A square veil to the corners, under the screen's own opaque ground.
         "children": [{"name": "Velo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
-                                                     comp("Image", sprite="ui/velo", color="#1C232C")]}] + children}
+                                                     comp("Image", sprite="ui/fondo_dialogo")]},
+                     {"name": "Fondo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
+                                                      comp("Image", sprite="ui/velo", color="#1C232C")]}] + children}
 
 
 def title_screen():
@@ -666,27 +670,28 @@ def settings_screen(inside=None):
                 ui_text(name, 640, y, 220, THUMB, 36, text="100%"),
                 step("BtnMas" + name, 880, y, up, "+")]
 
-    rows = row("Musica", -110, "settings.music", "BajarMusica", "SubirMusica") + \
-        row("Efectos", -260, "settings.effects", "BajarEfectos", "SubirEfectos")
+    rows = row("Musica", -20, "settings.music", "BajarMusica", "SubirMusica") + \
+        row("Efectos", -160, "settings.effects", "BajarEfectos", "SubirEfectos")
     rows += [
-        ui_text("EtiquetaVibracion", 40, -410, 420, THUMB, 34, key="settings.vibration"),
-        labelled_button("BtnVibracion", 480, -410, 534, THUMB, [call("CambiarVibracion")], "settings.on", size=34),
-        labelled_button("BtnIdioma", 1100, -110, 580, THUMB, [opener("Idiomas")], "language.title"),
-        labelled_button("BtnControles", 1100, -260, 580, THUMB, [opener(CONTROLS_SCREEN)], "controls.open"),
-        labelled_button("BtnExportar", 1100, -410, 580, THUMB, [call("Exportar", "TransferirPartida")],
+        ui_text("EtiquetaVibracion", 40, -300, 420, THUMB, 34, key="settings.vibration"),
+        labelled_button("BtnVibracion", 480, -300, 534, THUMB, [call("CambiarVibracion")], "settings.on", size=34),
+        labelled_button("BtnIdioma", 1100, -20, 580, THUMB, [opener("Idiomas")], "language.title"),
+        labelled_button("BtnControles", 1100, -160, 580, THUMB, [opener(CONTROLS_SCREEN)], "controls.open"),
+        labelled_button("BtnExportar", 1100, -300, 580, THUMB, [call("Exportar", "TransferirPartida")],
                         "controls.export", size=26),
-        labelled_button("BtnImportar", 1100, -560, 580, THUMB, [call("Importar", "TransferirPartida")],
+        labelled_button("BtnImportar", 1100, -440, 580, THUMB, [call("Importar", "TransferirPartida")],
                         "controls.import", size=26),
-        ui_text("Mensaje", 40, -560, 1000, THUMB, 20),
-        labelled_button("BtnCerrar", 560, -720, 600, THUMB, [closer(root)], "dialog.close", size=36),
+        ui_text("Mensaje", 40, -440, 1000, THUMB, 20),
+        labelled_button("BtnCerrar", 560, -600, 600, THUMB, [closer(root)], "dialog.close", size=36),
     ]
     # The vibration button's text is the setting's state, set by the screen.
     return frame_screen(SETTINGS_SCREEN, None if inside else 2, [
         comp("AjustesJuego", txtMusica=panel_path + "/Musica", txtEfectos=panel_path + "/Efectos",
              txtVibracion=panel_path + "/BtnVibracion/Txt"),
         comp("TransferirPartida", mensaje=panel_path + "/Mensaje")], [
-        ui_text("Titulo", 560, -30, 800, 100, 56, key="settings.title"),
-        {"name": "Panel", "components": [comp("LayoutRect", x=100, y=-150, width=1720, height=880),
+        ui_text("Titulo", 560, -20, 800, 100, 56, key="settings.title"),
+        # Clear of the advert banner along the bottom of the screen.
+        {"name": "Panel", "components": [comp("LayoutRect", x=100, y=-130, width=1720, height=770),
                                          comp("Image", sprite="ui/ventana", color="#2A3440")],
          "children": rows}], active=False)
 
@@ -701,7 +706,7 @@ def credits_screen():
         ui_text("Lista", 160, -550, 1600, 180, 30,
                 text="SDL2 \u00b7 OpenAL Soft \u00b7 Mesa (OpenGL ES, EGL) \u00b7 libepoxy \u00b7 SQLite \u00b7 "
                      "stb \u00b7 DejaVu fonts \u00b7 GoogleTest \u00b7 Google Benchmark"),
-        labelled_button("BtnCerrar", 660, -800, 600, THUMB, [closer(root)], "dialog.close", size=36),
+        labelled_button("BtnCerrar", 660, -740, 600, THUMB, [closer(root)], "dialog.close", size=36),
     ], active=False)
 
 
