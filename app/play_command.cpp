@@ -28,6 +28,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
 #include "game/bot/world_input.hpp"
+#include "game/interface/preferencias_jugador.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
@@ -140,7 +141,10 @@ public:
         : store_(store), world_(world), view_(view), stored_(Settings::load(store)) {
         view_.useSettings(forThisRun(stored_, o));
         seen_ = view_.settings();
-        world_.system<engine::AudioMixer>().setMasterVolume(seen_.volume);
+        Settings applied = stored_;
+        applied.volume = seen_.volume;
+        applied.applyTo(world_);
+        elegidas_ = gatefall::PreferenciasJugador::Actuales.in(world_);
     }
 
     // After the window's events, once a frame.
@@ -155,10 +159,22 @@ public:
             if (now.fullScreen != seen_.fullScreen) stored_.fullScreen = now.fullScreen;
             if (now.volume != seen_.volume) {
                 stored_.volume = std::clamp(now.volume, 0.0f, 1.0f);
-                world_.system<engine::AudioMixer>().setMasterVolume(stored_.volume);
+                gatefall::PreferenciasJugador::Actuales.in(world_).general = stored_.volume;
+                elegidas_.general = stored_.volume;
+                gatefall::AplicarVolumenes(world_);
             }
             if (now.showFps != seen_.showFps) stored_.showFps = now.showFps;
             seen_ = now;
+            changedAt_ = t;
+            dirty_ = true;
+        }
+        // What the settings screen changed, kept beside the window's own.
+        const gatefall::PreferenciasJugador& p = gatefall::PreferenciasJugador::Actuales.in(world_);
+        if (!(p == elegidas_)) {
+            elegidas_ = p;
+            stored_.musicVolume = p.musica;
+            stored_.effectsVolume = p.efectos;
+            stored_.vibration = p.vibracion;
             changedAt_ = t;
             dirty_ = true;
         }
@@ -183,6 +199,7 @@ private:
     GameView& view_;
     Settings stored_;
     Settings seen_;
+    gatefall::PreferenciasJugador elegidas_;
     double changedAt_ = 0;
     bool dirty_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/input_script.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "game/interface/preferencias_jugador.hpp"
 
 namespace gatefall::cli {
 
@@ -31,6 +32,13 @@ int readSize(const json::Value& v, const char* key, int low) {
     return static_cast<int>(n);
 }
 
+float readVolume(const json::Value& v, const char* key) {
+    if (!v.isNumber()) refuse(std::string("\"") + key + "\" must be a number from 0 to 1, found " + json::typeName(v.type()));
+    const double n = v.asNumber();
+    if (!(n >= 0 && n <= 1)) refuse(std::string("\"") + key + "\" must be from 0 to 1, found " + shown(v));
+    return static_cast<float>(n);
+}
+
 bool readFlag(const json::Value& v, const char* key) {
     if (!v.isBool()) refuse(std::string("\"") + key + "\" must be true or false, found " + json::typeName(v.type()));
     return v.asBool();
@@ -45,6 +53,10 @@ std::string Settings::toJson() const {
     doc["fullScreen"] = fullScreen;
     doc["volume"] = volume;
     doc["showFps"] = showFps;
+    const Settings defaults;
+    if (musicVolume != defaults.musicVolume) doc["musicVolume"] = musicVolume;
+    if (effectsVolume != defaults.effectsVolume) doc["effectsVolume"] = effectsVolume;
+    if (vibration != defaults.vibration) doc["vibration"] = vibration;
     return json::write(doc);
 }
 
@@ -62,13 +74,14 @@ Settings Settings::fromJson(std::string_view text) {
         else if (key == "height") s.height = readSize(value, "height", kMinHeight);
         else if (key == "fullScreen") s.fullScreen = readFlag(value, "fullScreen");
         else if (key == "showFps") s.showFps = readFlag(value, "showFps");
-        else if (key == "volume") {
-            if (!value.isNumber()) refuse(std::string("\"volume\" must be a number from 0 to 1, found ") + json::typeName(value.type()));
-            const double v = value.asNumber();
-            if (!(v >= 0 && v <= 1)) refuse("\"volume\" must be from 0 to 1, found " + shown(value));
-            s.volume = static_cast<float>(v);
-        } else {
-            refuse("unknown key \"" + engine::excerpt(key) + "\" (expected \"width\", \"height\", \"fullScreen\", \"volume\", \"showFps\")");
+        else if (key == "volume") s.volume = readVolume(value, "volume");
+        else if (key == "musicVolume") s.musicVolume = readVolume(value, "musicVolume");
+        else if (key == "effectsVolume") s.effectsVolume = readVolume(value, "effectsVolume");
+        else if (key == "vibration") s.vibration = readFlag(value, "vibration");
+        else {
+            refuse("unknown key \"" + engine::excerpt(key) +
+                   "\" (expected \"width\", \"height\", \"fullScreen\", \"volume\", \"showFps\", \"musicVolume\", "
+                   "\"effectsVolume\", \"vibration\")");
         }
     }
     return s;
@@ -88,6 +101,13 @@ Settings Settings::load(engine::KeyValueStore& store) {
 
 void Settings::save(engine::KeyValueStore& store) const { store.set(kKey, toJson()); }
 
-void Settings::applyTo(engine::World& world) const { world.system<engine::AudioMixer>().setMasterVolume(volume); }
+void Settings::applyTo(engine::World& world) const {
+    gatefall::PreferenciasJugador& p = gatefall::PreferenciasJugador::Actuales.in(world);
+    p.general = volume;
+    p.musica = musicVolume;
+    p.efectos = effectsVolume;
+    p.vibracion = vibration;
+    gatefall::AplicarVolumenes(world);
+}
 
 }  // namespace gatefall::cli

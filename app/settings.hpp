@@ -10,6 +10,11 @@
 //   fullScreen     the window covers the screen
 //   volume         the master volume of everything heard, 0 to 1
 //   showFps        the frame-rate display is shown
+//   musicVolume    the settings screen's music volume, 0 to 1
+//   effectsVolume  the settings screen's effects volume, 0 to 1
+//   vibration      the phone may vibrate
+// The last three are written only once they differ from their defaults (1, 1, true), so
+// a player who never opened the settings screen keeps the text the game always wrote.
 //
 // Reading is strict: the text must be one JSON object whose keys are among these, each
 // of its type and within its range. A key left out takes its default, so a text written
@@ -41,6 +46,9 @@ struct Settings {
     bool fullScreen = false;
     float volume = 1;
     bool showFps = false;
+    float musicVolume = 1;
+    float effectsVolume = 1;
+    bool vibration = true;
 
     bool operator==(const Settings&) const = default;
 
@@ -57,7 +65,8 @@ struct Settings {
     // Writes the settings under their own key, and nothing else.
     void save(engine::KeyValueStore& store) const;
 
-    // Gives the world's sound the player's volume (the mixer's master volume).
+    // Gives the world the player's volumes and vibration (PreferenciasJugador), and its
+    // sound those volumes.
     void applyTo(engine::World& world) const;
 };
 

@@ -454,11 +454,15 @@ def menu_scene():
               ]},
          ] + inventory_menu() + chest_shop() + ads_menu_canvas_children() + [language_button(), controls_button()]},
         menu_sound(),
-        # The language choice, a screen of its own over the menu, closed until asked for;
-        # the player's language is brought back as the menu starts, as in every scene.
+        # The title, open as the menu starts, and the credits it opens.
+        title_screen(),
+        credits_screen(),
+        # The settings screen, the language choice and the controls' settings, screens of
+        # their own over the menu, closed until asked for; the player's language is brought
+        # back as the menu starts, as in every scene.
+        settings_screen(),
         {"template": "language_choice", "name": "Idiomas", "active": False},
         LANGUAGE_OBJECT,
-        # The controls' settings screen, over the menu, closed until asked for.
         {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False},
     ] + ads_menu_objects()}
 
@@ -595,6 +599,121 @@ def controls_screen():
              "children": [label("Titulo", 20, -6, 860, 50, "controls.title", size=30),
                           label("Ayuda", 20, -58, 860, 72, "controls.hint", size=12)] + rows},
         ] + previews}
+
+
+# ---------------------------------------------------------------- the frame around the game
+# The title comes up over the menu as it starts (Play uncovers the map selection under it),
+# and the settings and credits screens are screens of their own over whatever is open:
+# the title, the menu, or a level's pause. Every control is a thumb wide on a phone (134
+# design units of a 1080-high screen).
+
+# They are written into each scene rather than kept as templates, so their buttons reach
+# the screens beside them (a template's bindings reach only inside it). In a level the
+# settings screen is the game screen's own child, which its pause panel opens.
+TITLE_SCREEN, SETTINGS_SCREEN, CREDITS_SCREEN = "Portada", "Ajustes", "Creditos"
+THUMB = 134
+
+
+def labelled_button(name, x, y, w, h, on_click, key, size=30):
+    b = ui_button(name, x, y, w, h, on_click)
+    b["children"].append(ui_text("Txt", 0, 0, w, h, size, key=key))
+    return b
+
+
+def opener(screen):
+    return {"target": screen, "component": "ActivationSwitch", "operation": "SwitchOn", "arg": ""}
+
+
+def closer(screen):
+    return {"target": screen, "component": "ActivationSwitch", "operation": "SwitchOff", "arg": ""}
+
+
+def frame_screen(root, order, extra_components, children, active=True):
+    # Opaque over everything under it, which takes no touch while it is open.
+    canvas = [comp("Canvas", sortOrder=order)] if order is not None else []
+    return {"name": root, "active": active, "components": canvas + [
+        # Nearly black past its own edges, where a wider window shows what lies under it.
+        comp("LayoutRect", x=0, y=0, width=1920, height=1080), comp("Modal", dim=0.9),
+        comp("ActivationSwitch")] + extra_components,
+        # A square veil to the corners, under the screen's own opaque ground.
+        "children": [{"name": "Velo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
+                                                     comp("Image", sprite="ui/fondo_dialogo")]},
+                     {"name": "Fondo", "components": [comp("LayoutRect", x=0, y=0, width=1920, height=1080),
+                                                      comp("Image", sprite="ui/velo", color="#1C232C")]}] + children}
+
+
+def title_screen():
+    root = TITLE_SCREEN
+    return frame_screen(root, 1, [], [
+        {"name": "Marca", "components": [comp("LayoutRect", x=360, y=-110, width=1200, height=220),
+                                         comp("Text", text="Gatefall", fontSize=160, color="#F2C14E")]},
+        labelled_button("BtnJugar", 710, -400, 500, THUMB, [closer(root)], "title.play", size=44),
+        labelled_button("BtnAjustes", 710, -580, 500, THUMB, [opener(SETTINGS_SCREEN)], "title.settings", size=36),
+        labelled_button("BtnCreditos", 710, -760, 500, THUMB, [opener(CREDITS_SCREEN)], "title.credits", size=36),
+    ])
+
+
+def settings_screen(inside=None):
+    """The settings screen, a screen of its own or, `inside` a level's game screen, its child."""
+    root = inside + "/" + SETTINGS_SCREEN if inside else SETTINGS_SCREEN
+    panel_path = root + "/Panel"
+
+    def call(op, component="AjustesJuego"):
+        return {"target": root, "component": component, "operation": op}
+
+    def step(name, x, y, op, sign):
+        return ui_button(name, x, y, THUMB, THUMB, [call(op)], children=[ui_text("Txt", 0, 0, THUMB, THUMB, 48, text=sign)])
+
+    def row(name, y, key, down, up):
+        return [ui_text("Etiqueta" + name, 40, y, 420, THUMB, 34, key=key),
+                step("BtnMenos" + name, 480, y, down, "-"),
+                ui_text(name, 640, y, 220, THUMB, 36, text="100%"),
+                step("BtnMas" + name, 880, y, up, "+")]
+
+    rows = row("Musica", -20, "settings.music", "BajarMusica", "SubirMusica") + \
+        row("Efectos", -160, "settings.effects", "BajarEfectos", "SubirEfectos")
+    rows += [
+        ui_text("EtiquetaVibracion", 40, -300, 420, THUMB, 34, key="settings.vibration"),
+        labelled_button("BtnVibracion", 480, -300, 534, THUMB, [call("CambiarVibracion")], "settings.on", size=34),
+        labelled_button("BtnIdioma", 1100, -20, 580, THUMB, [opener("Idiomas")], "language.title"),
+        labelled_button("BtnControles", 1100, -160, 580, THUMB, [opener(CONTROLS_SCREEN)], "controls.open"),
+        labelled_button("BtnExportar", 1100, -300, 580, THUMB, [call("Exportar", "TransferirPartida")],
+                        "controls.export", size=26),
+        labelled_button("BtnImportar", 1100, -440, 580, THUMB, [call("Importar", "TransferirPartida")],
+                        "controls.import", size=26),
+        ui_text("Mensaje", 40, -440, 1000, THUMB, 20),
+        labelled_button("BtnCerrar", 560, -600, 600, THUMB, [closer(root)], "dialog.close", size=36),
+    ]
+    # The vibration button's text is the setting's state, set by the screen.
+    return frame_screen(SETTINGS_SCREEN, None if inside else 2, [
+        comp("AjustesJuego", txtMusica=panel_path + "/Musica", txtEfectos=panel_path + "/Efectos",
+             txtVibracion=panel_path + "/BtnVibracion/Txt"),
+        comp("TransferirPartida", mensaje=panel_path + "/Mensaje")], [
+        ui_text("Titulo", 560, -20, 800, 100, 56, key="settings.title"),
+        # Clear of the advert banner along the bottom of the screen.
+        {"name": "Panel", "components": [comp("LayoutRect", x=100, y=-130, width=1720, height=770),
+                                         comp("Image", sprite="ui/ventana", color="#2A3440")],
+         "children": rows}], active=False)
+
+
+def credits_screen():
+    root = CREDITS_SCREEN
+    return frame_screen(root, 2, [], [
+        ui_text("Titulo", 560, -40, 800, 110, 60, key="credits.title"),
+        ui_text("Marca", 460, -170, 1000, 150, 96, text="Gatefall"),
+        ui_text("Equipo", 260, -340, 1400, 90, 44, key="credits.team"),
+        ui_text("Librerias", 260, -460, 1400, 80, 34, key="credits.libraries"),
+        ui_text("Lista", 160, -550, 1600, 180, 30,
+                text="SDL2 \u00b7 OpenAL Soft \u00b7 Mesa (OpenGL ES, EGL) \u00b7 libepoxy \u00b7 SQLite \u00b7 "
+                     "stb \u00b7 DejaVu fonts \u00b7 GoogleTest \u00b7 Google Benchmark"),
+        labelled_button("BtnCerrar", 660, -740, 600, THUMB, [closer(root)], "dialog.close", size=36),
+    ], active=False)
+
+
+def frame_objects():
+    """A level's screens that its settings screen opens, closed until asked for."""
+    return [{"template": "language_choice", "name": "Idiomas", "active": False},
+            {"template": CONTROLS_TEMPLATE, "name": CONTROLS_SCREEN, "active": False}]
 
 
 # ---------------------------------------------------------------- adverts
@@ -1366,7 +1485,7 @@ def level_scene(i, land, recs):
                                                           comp("Text", key="hud.level", fontSize=24)]},
                  {"name": "Nivel", "components": [comp("LayoutRect", x=280, y=0, width=60, height=40),
                                                   comp("Text", text="1", fontSize=32)]}]},
-            controls_layout_object()]},
+            controls_layout_object(), settings_screen("Canvas")]},
         # Before the maze, whose first block's sign names its button.
         prompts_screen(land),
         {"name": "EffectPool", "position": [0, -50, 0], "components": [comp("InstanciarObjPool", obj=efectos)]},
@@ -1392,7 +1511,7 @@ def level_scene(i, land, recs):
                                                   bloque={"template": "bloque_%s_ruta" % n},
                                                   bloqueFinal={"template": "bloque_%s_final" % n},
                                                   bloqueMision={"template": "bloque_%s_mision" % n})]},
-    ] + ads_level_objects()}
+    ] + frame_objects() + ads_level_objects()}
 
 
 # ---------------------------------------------------------------- the test arenas
@@ -1457,11 +1576,11 @@ def arena_scene(pool, controlador, efectos, extra, musica=None, seleccion=False)
                        "components": [comp("Camera", fieldOfView=50), comp("CameraImpulseSource")]}]},
         {"name": "MinimapCamera", "position": [0, ARENA_LADO, 0], "rotation": [90, 0, 0],
          "components": [comp("MiniMap"), comp("Camera", fieldOfView=60)]},
-        {"template": "game_screen", "name": "Canvas"},
+        {"template": "game_screen", "name": "Canvas", "children": [settings_screen("Canvas")]},
         arena_effect_pool(efectos),
         {"name": "EnemyPool", "components": [
             comp("InstanciarPoolEnemies", obj=[{"template": k["template"]} for k in pool])]},
-    ] + extra}
+    ] + frame_objects() + extra}
 
 
 def arena():

@@ -22,6 +22,8 @@ constexpr const char* kPromoOpener = "Canvas/BtnPromocion";
 constexpr const char* kShop = "Canvas/Cofres";
 constexpr const char* kCoins = "Canvas/Monedas";
 constexpr const char* kShopOpener = "Canvas/BtnCofres";
+constexpr const char* kTitle = "Portada";
+constexpr const char* kPlay = "Portada/BtnJugar";
 
 // One equipment slot: the screen it is on, the button that opens that screen, the slot
 // widget that shows what is worn, and the kind of item it takes.
@@ -150,6 +152,8 @@ bool MenuErrands::close(const std::string& panel, const std::string& closer) {
 void MenuErrands::frame(double now) {
     now_ = now;
     if (now < until_) return;
+    // The title covers the menu as it comes back; its Play uncovers the map selection.
+    if (step_ != Step::Done && shown(kTitle) && usable(kPlay)) return click(kPlay);
     switch (step_) {
         case Step::Merge: merge(); break;
         case Step::Chests: chests(); break;

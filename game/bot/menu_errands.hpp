@@ -1,5 +1,6 @@
 #pragma once
-// What the bot does in the menu between two maps, through clicks only, as a player would:
+// What the bot does in the menu between two maps, through clicks only, as a player would
+// (first pressing the title's Play whenever the title covers the menu):
 //
 // 1. merges: opens the promotion screen and, while its automatic pairing is offered,
 //    presses it and then the promote button, reopening the screen each time so the

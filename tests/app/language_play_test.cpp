@@ -74,8 +74,18 @@ protected:
     fs::path dir;
 };
 
+// The texts of one table the other does not have: "Español" on the language button, or
+// "Joystick", read the same in both and tell neither.
+std::set<std::string> onlyIn(const std::set<std::string>& one, const std::set<std::string>& other) {
+    std::set<std::string> out;
+    for (const std::string& t : one)
+        if (!other.count(t)) out.insert(t);
+    return out;
+}
+
 TEST_F(LanguagePlay, TheArenaScreenIsInEnglishUntilSpanishIsChosenThenInSpanish) {
-    const std::set<std::string> en = dumped("en"), es = dumped("es");
+    const std::set<std::string> both_en = dumped("en"), both_es = dumped("es");
+    const std::set<std::string> en = onlyIn(both_en, both_es), es = onlyIn(both_es, both_en);
     const std::string play = "play --headless --scene arena --seconds 1 --dump-ui";
 
     const std::string first = gatefall(play);

@@ -39,6 +39,32 @@ TEST_F(Stored, SettingsSavedUnderTheirOwnKeyReadBackAsTheyWere) {
     EXPECT_EQ(Settings::load(store), s);
 }
 
+TEST_F(Stored, TheSettingsScreensValuesAreWrittenOnceChangedAndReadBack) {
+    Settings s;
+    s.save(store);
+    EXPECT_EQ(store.get("ajustes"), R"({"width":1280,"height":720,"fullScreen":false,"volume":1,"showFps":false})")
+        << "untouched, the text is the one the game always wrote";
+    s.musicVolume = 0.3f;
+    s.effectsVolume = 0;
+    s.vibration = false;
+    s.save(store);
+    EXPECT_EQ(store.get("ajustes"), R"({"width":1280,"height":720,"fullScreen":false,"volume":1,"showFps":false,)"
+                                    R"("musicVolume":0.3,"effectsVolume":0,"vibration":false})");
+    EXPECT_EQ(Settings::load(store), s);
+}
+
+TEST_F(Stored, ARecordWrittenBeforeTheSettingsScreenStillReads) {
+    store.set("ajustes", R"({"width":800,"height":450,"fullScreen":true,"volume":0.5,"showFps":true})");
+    engine::LogCapture log;
+    const Settings s = Settings::load(store);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(s.width, 800);
+    EXPECT_EQ(s.volume, 0.5f);
+    EXPECT_EQ(s.musicVolume, 1);
+    EXPECT_EQ(s.effectsVolume, 1);
+    EXPECT_TRUE(s.vibration);
+}
+
 TEST_F(Stored, WithoutSettingsTheDefaultsApplyAndNothingIsWritten) {
     engine::LogCapture log;
     const Settings s = Settings::load(store);
@@ -107,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"fullScreen": 1})", "\"fullScreen\" must be true or false, found number"},
                       BadCase{R"({"showFps": "yes"})", "\"showFps\" must be true or false"},
                       BadCase{R"({"volume": 0.5, "fullscreen": true})", "unknown key \"fullscreen\""},
-                      BadCase{R"({"volume": 0.5, "volume": 1})", "duplicate key"}),
+                      BadCase{R"({"volume": 0.5, "volume": 1})", "duplicate key"},
+                      BadCase{R"({"musicVolume": 1.1})", "\"musicVolume\" must be from 0 to 1, found 1.1"},
+                      BadCase{R"({"effectsVolume": "loud"})", "\"effectsVolume\" must be a number from 0 to 1, found string"},
+                      BadCase{R"({"effectsVolume": -1})", "found -1"},
+                      BadCase{R"({"vibration": 0})", "\"vibration\" must be true or false, found number"},
+                      BadCase{R"({"vibrate": true})", "unknown key \"vibrate\""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // A stored text is the player's (or a damaged disk's): what the warning quotes of it is
@@ -132,6 +163,15 @@ TEST(SettingsVolume, IsTheMixersMasterVolume) {
     engine::World world;
     Settings s;
     s.volume = 0.25f;
+    s.applyTo(world);
+    EXPECT_EQ(world.system<engine::AudioMixer>().masterVolume(), 0.25f);
+}
+
+TEST(SettingsVolume, TheEffectsVolumeScalesTheMixersOneVolume) {
+    engine::World world;
+    Settings s;
+    s.volume = 0.5f;
+    s.effectsVolume = 0.5f;
     s.applyTo(world);
     EXPECT_EQ(world.system<engine::AudioMixer>().masterVolume(), 0.25f);
 }

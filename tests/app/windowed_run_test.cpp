@@ -15,6 +15,7 @@
 #include "engine/audio/audio_device.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "game/interface/preferencias_jugador.hpp"
 #include "tests/support/files.hpp"
 
 namespace windowedruntest {
@@ -51,14 +52,16 @@ struct Screen {
     Settings now;
     int frames = 0;
     std::function<void(Screen&)> player;
+    std::function<void(engine::World&, int frame)> onScreen;  // what the player does on the game's screens
 };
 
 class FakeView : public gatefall::cli::GameView {
 public:
     explicit FakeView(Screen& s) : s_(s) {}
-    bool pumpEvents(engine::World&) override {
+    bool pumpEvents(engine::World& world) override {
         ++s_.frames;
         if (s_.player) s_.player(s_);
+        if (s_.onScreen) s_.onScreen(world, s_.frames);
         return true;
     }
     void present(const engine::World&) override {}
@@ -187,6 +190,31 @@ TEST_F(WindowedRun, WhatThePlayerChangesIsWrittenUnderItsOwnKeyAndTheSavedGameIs
     ASSERT_EQ(0, gatefall::cli::run(args, hout, herr, nullptr)) << herr.str();
     EXPECT_EQ(windowed, stored("datos")) << "the settings never touch the saved game";
     EXPECT_FALSE(stored("ajustes")) << "headless, no settings are read or written";
+}
+
+TEST_F(WindowedRun, TheStoredEffectsVolumeScalesWhatIsHeardAndTheSettingsScreensChangesAreKept) {
+    store("ajustes", R"({"volume":1})");
+    FakeFrontend full;
+    ASSERT_EQ(0, play(full)) << err.str();
+
+    std::filesystem::remove_all(dir / "data");
+    store("ajustes", R"({"volume":1,"effectsVolume":0.5})");
+    FakeFrontend half;
+    // A second in, the player turns the music down and the vibration off on the settings screen.
+    half.screen.onScreen = [](engine::World& w, int frame) {
+        if (frame != 60) return;
+        gatefall::PreferenciasJugador& p = gatefall::PreferenciasJugador::Actuales.in(w);
+        p.musica = 0.2f;
+        p.vibracion = false;
+    };
+    ASSERT_EQ(0, play(half)) << err.str();
+    ASSERT_GT(full.heard->starts, 3) << "the run makes sounds";
+    ASSERT_EQ(full.heard->startVolumes.size(), half.heard->startVolumes.size());
+    for (std::size_t i = 0; i < full.heard->startVolumes.size(); ++i)
+        EXPECT_FLOAT_EQ(full.heard->startVolumes[i] * 0.5f, half.heard->startVolumes[i]) << "voice " << i;
+    EXPECT_EQ(R"({"width":1280,"height":720,"fullScreen":false,"volume":1,"showFps":false,"musicVolume":0.2,)"
+              R"("effectsVolume":0.5,"vibration":false})",
+              stored("ajustes"));
 }
 
 TEST_F(WindowedRun, WithoutASoundOutputTheRunSaysSoOnceAndPlaysOnSilent) {

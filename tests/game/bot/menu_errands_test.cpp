@@ -99,6 +99,7 @@ TEST_F(MenuVisit, TheBotMergesBuysEquipsAndStartsTheNextMapThroughClicksOnly) {
     EXPECT_EQ(3, gatefall::NivelDeMapaSelect::Instance->MapaSeleccionado());
     EXPECT_EQ(1u, clicks.clicked.count("Canvas/Lista/Mapas/Mapa3"));
     EXPECT_EQ(1u, clicks.clicked.count("Canvas/Start/Ventana/BtnStart"));
+    EXPECT_EQ(1u, clicks.clicked.count("Portada/BtnJugar")) << "past the title first";
 
     int brazales = 0;
     for (const SlotInfo& s : datos.ItemsInventario())

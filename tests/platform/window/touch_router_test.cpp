@@ -219,6 +219,8 @@ protected:
         world.loadScene("menu");
         world.step(kFrame);
         gatefall::GuardarYCargar::Instance->mapas = mapas;
+        // Past the title, as its Play would.
+        ASSERT_EQ(engine::ClickResult::Clicked, engine::clickPath(world, "Portada/BtnJugar"));
         lista = world.find("Canvas/Lista")->getComponent<engine::ScrollView>();
         ASSERT_NE(nullptr, lista);
         for (int i = 0; i < 20; ++i) world.step(kFrame);  // the list moves to the progress after 0.25 s
@@ -263,6 +265,25 @@ TEST_F(ListaDeMapas, TheShopLiesOverTheMenusButtonsThatComeAfterItInTheTree) {
     const platform::UiRect close = rect("Canvas/Cofres/BtnCerrar");
     EXPECT_EQ(world.find("Canvas/Cofres/BtnCerrar")->getComponent<engine::Button>(),
               layout.hit(close.centerX(), close.centerY()).button);
+}
+
+// The title lies over the whole menu as it starts: a finger on a map lands on no map, its
+// own buttons take their touches, and once Play is pressed the maps take theirs.
+TEST_F(ListaDeMapas, TheTitleTakesEveryTouchOverTheMenuUntilPlayIsPressed) {
+    world.loadScene("menu");
+    for (int i = 0; i < 20; ++i) world.step(kFrame);
+    layout.build(world, width, height);
+    EXPECT_NE(boton(1), bajoElDedo(1));
+    for (const char* path : {"Canvas/BtnIdioma", "Canvas/BtnControles"}) {
+        const platform::UiRect r = rect(path);
+        EXPECT_NE(world.find(path)->getComponent<engine::Button>(), layout.hit(r.centerX(), r.centerY()).button) << path;
+    }
+    const platform::UiRect play = rect("Portada/BtnJugar");
+    engine::Button* jugar = world.find("Portada/BtnJugar")->getComponent<engine::Button>();
+    ASSERT_EQ(jugar, layout.hit(play.centerX(), play.centerY()).button);
+    jugar->click();
+    world.step(kFrame);
+    EXPECT_EQ(boton(1), bajoElDedo(1));
 }
 
 TEST_F(ListaDeMapas, FarIntoTheCampaignTheEarlyMapsAreOutOfTheWindowAndTakeNoTouch) {

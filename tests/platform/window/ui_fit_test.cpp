@@ -188,6 +188,15 @@ protected:
             revisar(scene + " in " + tongue);
             const std::vector<engine::GameObject*> all = paneles();
             EXPECT_FALSE(all.empty());
+            // A screen open as the scene starts (the menu's title) is put away, as its own
+            // button would, so the scene under it is walked too, and then each panel alone.
+            bool cubierta = false;
+            for (engine::GameObject* p : all)
+                if (p->activeInHierarchy()) {
+                    p->setActive(false);
+                    cubierta = true;
+                }
+            if (cubierta) revisar(scene + " uncovered in " + tongue);
             for (engine::GameObject* p : all) {
                 const std::string path = p->path();
                 std::vector<std::pair<engine::GameObject*, bool>> was;
@@ -216,13 +225,15 @@ TEST_F(TextosQueCaben, OnTheMenuAndItsPanels) {
     recorrer("menu");
     vistos({"Canvas/Titulo", "Canvas/Promocion/Ayuda", "Canvas/Equipo/Picker/Titulo", "Canvas/Cofres/Aviso/Texto",
             "Canvas/Items/Grid/Slot1/Nivel/Txt", "Idiomas/Titulo", "Canvas/Start/Ventana/Numero",
-            "Controles/Panel/Ayuda"});
+            "Controles/Panel/Ayuda", "Portada/Marca", "Portada/BtnJugar/Txt", "Ajustes/Panel/EtiquetaVibracion",
+            "Ajustes/Panel/BtnExportar/Txt", "Creditos/Lista", "Creditos/Equipo"});
 }
 
 TEST_F(TextosQueCaben, OnTheGameScreenAndItsPanels) {
     recorrer("selva");
     vistos({"Canvas/Vidas/Etiqueta", "Canvas/Numeros/EtiquetaMapa", "Canvas/Inventario/Titulo",
-            "Interfaz/Mision/TxtMision"});
+            "Interfaz/Mision/TxtMision", "Canvas/Pausa/BtnMenu/Texto", "Canvas/Pausa/BtnReiniciar/Texto",
+            "Canvas/Ajustes/Panel/EtiquetaMusica"});
 }
 
 }  // namespace uifittest
