@@ -25,7 +25,6 @@
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/abilities/spawm_proyectiles.hpp"
 #include "game/abilities/trampa.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/enemies/logica_enemigo.hpp"
@@ -39,6 +38,7 @@
 #include "game/map/trampas_bloque.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/player/spawm_proyectiles.hpp"
 
 namespace campaigntest {
 
