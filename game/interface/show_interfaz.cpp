@@ -7,7 +7,7 @@
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/events/narration.hpp"
-#include "game/interface/show_interactable_btn.hpp"
+#include "game/map/show_interactable_btn.hpp"
 
 namespace gatefall {
 

@@ -20,8 +20,8 @@
 #include "engine/ui/ui.hpp"
 #include "game/interface/mission_completa.hpp"
 #include "game/interface/reset_ecena.hpp"
-#include "game/interface/show_interactable_btn.hpp"
 #include "game/interface/show_interfaz.hpp"
+#include "game/map/show_interactable_btn.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace promptstest {

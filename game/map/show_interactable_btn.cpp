@@ -1,4 +1,4 @@
-#include "game/interface/show_interactable_btn.hpp"
+#include "game/map/show_interactable_btn.hpp"
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/physics/physics.hpp"
