@@ -4,7 +4,7 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
-#include "game/enemies/giro.hpp"
+#include "game/abilities/giro.hpp"
 #include "game/events/narration.hpp"
 
 namespace gatefall {

@@ -24,10 +24,10 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "game/bot/fight_record.hpp"
-#include "game/bot/maze_map.hpp"
 #include "game/bot/menu_errands.hpp"
 #include "game/bot/run_tally.hpp"
 #include "game/bot/screen_reader.hpp"
+#include "game/map/maze_map.hpp"
 
 namespace engine {
 class Collider;

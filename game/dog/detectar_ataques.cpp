@@ -9,13 +9,13 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/dog/atacar_enemigo.hpp"
 #include "game/dog/buscador_de_enemigos.hpp"
 #include "game/dog/persegir.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/map/controlador_game.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
@@ -75,8 +75,7 @@ float DetectarAtaques::CacularDamage(const DatosUnidad& datosAtack) {
 void DetectarAtaques::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& atacante = other.gameObject();
     if (!atacante.compareTag("atackEnemy")) return;
-    ControladorGame* g = ControladorGame::Instance.get();
-    DatosUnidad* datos = g ? g->BuscarDatosUnidad(atacante.name()) : nullptr;
+    DatosUnidad* datos = RegistroDeAtaques::BuscarDatosUnidad(atacante.name());
     if (!datos) return;
 
     const float damage = CacularDamage(*datos);

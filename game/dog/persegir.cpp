@@ -7,8 +7,8 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
-#include "game/bot/maze_map.hpp"
 #include "game/events/narration.hpp"
+#include "game/map/maze_map.hpp"
 #include "game/player/camara_seguir.hpp"
 #include "game/player/control_personaje.hpp"
 

@@ -11,13 +11,13 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"
-#include "game/abilities/embestida.hpp"
-#include "game/abilities/habilidades_enemy.hpp"
+#include "game/abilities/giro.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/enemies/giro.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
+#include "game/enemies/embestida.hpp"
+#include "game/enemies/habilidades_enemy.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -257,8 +257,7 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     if (!arma.compareTag(armaPlayer) || dead) return;
     if (arma.name() == kMordidaPerro) startRoutine(RegrezarTargetalPlayer(&arma));
 
-    ControladorGame* g = ControladorGame::Instance.get();
-    DatosUnidad* datos = g ? g->BuscarDatosPlayer(arma.name()) : nullptr;
+    DatosUnidad* datos = RegistroDeAtaques::BuscarDatosPlayer(arma.name());
     if (!datos) return;
     startRoutine(cambiarColor());
     const float damage = CacularDamage(*datos);

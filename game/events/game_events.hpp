@@ -104,6 +104,19 @@ struct GameOverAsked {};
 struct WarriorStarts {
     ControlPersonaje* warrior = nullptr;
 };
+// Told, not narrated: a place the warrior can use that names no button of its own has the
+// prompt screen's interaction button lit while the warrior is inside, put out as it leaves.
+struct PlaceInReach {
+    bool inside = false;
+};
+// Told, not narrated: a place asks the prompt screen to show its dialog, given in both
+// languages, or the next-map panel.
+struct PlaceDialog {
+    std::string place;
+    std::string spanish;
+    std::string english;
+};
+struct NextMapPanel {};
 // Told, not narrated: a blow that shakes the level's camera.
 struct CameraShake {
     float duration = 0;

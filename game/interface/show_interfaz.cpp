@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "engine/locale/localization.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/interface/show_interactable_btn.hpp"
+#include "game/events/narration.hpp"
+#include "game/map/show_interactable_btn.hpp"
 
 namespace gatefall {
 
@@ -17,8 +19,36 @@ void Poner(engine::Text* texto, std::string valor) {
 }
 }  // namespace
 
+namespace {
+constexpr int kIngles = 0;
+constexpr int kEspanol = 1;
+}  // namespace
+
 void ShowInterfaz::onCreate() {
-    if (!Instance) Instance = this;
+    if (Instance) return;
+    Instance = this;
+    // The level's places tell the screen what to show; only the registered screen answers,
+    // and none once it is gone.
+    engine::World& w = world();
+    oidos_.push_back(Listen<events::PlaceInReach>(w, [this](const events::PlaceInReach& e) {
+        if (Instance.get() != this) return;
+        if (engine::Button* b = btnInteractuar.get()) b->setInteractable(e.inside);
+    }));
+    oidos_.push_back(Listen<events::PlaceDialog>(w, [this](const events::PlaceDialog& e) {
+        if (Instance.get() != this) return;
+        const int idioma = world().system<engine::Localization>().selectedIndex();
+        if (engine::Text* descripcion = txtDescripcion.get()) {
+            if (idioma == kIngles) descripcion->setText(e.english);
+            else if (idioma == kEspanol) descripcion->setText(e.spanish);
+        }
+        MostrarInterfaz(cuadroDialogo.get());
+        const engine::Text* descripcion = txtDescripcion.get();
+        world().event(e.place + " dialog: " + (descripcion ? descripcion->text() : std::string()));
+    }));
+    oidos_.push_back(Listen<events::NextMapPanel>(w, [this](const events::NextMapPanel&) {
+        if (Instance.get() != this) return;
+        MostrarInterfaz(cuadroNextMapa.get());
+    }));
 }
 
 void ShowInterfaz::MostrarInterfaz(engine::GameObject* interfaz) {

@@ -3,7 +3,9 @@
 // panel, and the mission text and button. Interaction places and buttons show, hide and
 // fill them.
 #include <string>
+#include <vector>
 
+#include "engine/core/event_log.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/world_local.hpp"
 
@@ -40,6 +42,9 @@ public:
     void MostrarDialogoDelLugar();
 
     void onCreate() override;
+
+private:
+    std::vector<engine::Subscription> oidos_;
 };
 
 }  // namespace gatefall

@@ -5,7 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/world.hpp"
 #include "game/events/narration.hpp"
-#include "game/interface/show_interactable_btn.hpp"
+#include "game/map/show_interactable_btn.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/sound/controlador_sonido.hpp"
 

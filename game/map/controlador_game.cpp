@@ -6,6 +6,7 @@
 #include "engine/render/render.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/skin_player.hpp"
 #include "game/events/narration.hpp"
 #include "game/map/up_down_for_spawn.hpp"
@@ -32,6 +33,15 @@ void ControladorGame::onCreate() {
         return;
     }
     Instance = this;
+    // Held weakly: a unit that looks a blow up after the level is gone finds nothing.
+    RegistroDeAtaques& registro = RegistroDeAtaques::Instance.in(world());
+    const engine::Ref<ControladorGame> self(this);
+    registro.unidad = [self](const std::string& name) { return self ? self->BuscarDatosUnidad(name) : nullptr; };
+    registro.player = [self](const std::string& name) { return self ? self->BuscarDatosPlayer(name) : nullptr; };
+    registro.stats = [self]() -> std::optional<RegistroDeAtaques::StatsPlayer> {
+        if (!self) return std::nullopt;
+        return RegistroDeAtaques::StatsPlayer{self->hp, self->def, self->vel};
+    };
     oidos_.push_back(Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
         TemblorCam(e.duration, e.decay, e.amplitude, e.kind);
     }));

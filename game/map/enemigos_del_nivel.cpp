@@ -4,8 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/giro.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/enemies/giro.hpp"
 
 namespace gatefall {
 

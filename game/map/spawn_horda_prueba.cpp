@@ -5,8 +5,8 @@
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
+#include "game/abilities/giro.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/enemies/giro.hpp"
 #include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 

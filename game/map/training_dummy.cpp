@@ -6,10 +6,10 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/map/controlador_game.hpp"
 
 namespace gatefall {
 
@@ -35,8 +35,7 @@ engine::Routine TrainingDummy::Golpear() {
 void TrainingDummy::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& arma = other.gameObject();
     if (!arma.compareTag(armaPlayer)) return;
-    ControladorGame* g = ControladorGame::Instance.get();
-    DatosUnidad* d = g ? g->BuscarDatosPlayer(arma.name()) : nullptr;
+    DatosUnidad* d = RegistroDeAtaques::BuscarDatosPlayer(arma.name());
     if (!d) return;
     DamageRoll roll = TirarDamage(*d, 0);
     const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");

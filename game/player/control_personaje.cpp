@@ -11,12 +11,12 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/damage_roll.hpp"
 #include "game/abilities/datos_unidad.hpp"
-#include "game/abilities/habilidades_player.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/skin_player.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
-#include "game/map/controlador_game.hpp"
+#include "game/player/habilidades_player.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
@@ -140,7 +140,7 @@ void ControlPersonaje::terminoDash() {
 }
 
 void ControlPersonaje::InicializarStatsPlayer() {
-    ControladorGame* g = ControladorGame::Instance.get();
+    const std::optional<RegistroDeAtaques::StatsPlayer> g = RegistroDeAtaques::Stats();
     if (!g) return;
     if (logicaVida) {
         logicaVida->vidaMax = g->hp;
@@ -179,8 +179,7 @@ float ControlPersonaje::CacularDamage(const DatosUnidad& datosAtack) {
 void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& atacante = other.gameObject();
     if (!atacante.compareTag("atackEnemy") || invulnerable) return;
-    ControladorGame* g = ControladorGame::Instance.get();
-    DatosUnidad* d = g ? g->BuscarDatosUnidad(atacante.name()) : nullptr;
+    DatosUnidad* d = RegistroDeAtaques::BuscarDatosUnidad(atacante.name());
     if (!d || !logicaVida) return;
     const float damage = CacularDamage(*d);
     logicaVida->onDamage(damage);

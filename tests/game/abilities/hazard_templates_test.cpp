@@ -16,11 +16,11 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/abilities/spawm_proyectiles.hpp"
-#include "game/abilities/trampa.hpp"
 #include "game/map/controlador_game.hpp"
+#include "game/map/trampa.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
+#include "game/player/spawm_proyectiles.hpp"
 #include "tests/support/scenes.hpp"
 
 namespace hazardtemplatestest {

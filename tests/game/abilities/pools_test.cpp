@@ -12,8 +12,8 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/abilities/spawm_proyectiles.hpp"
 #include "game/abilities/text_flotante.hpp"
+#include "game/player/spawm_proyectiles.hpp"
 
 namespace poolstest {
 

@@ -12,11 +12,11 @@
 #include "game/abilities/auto_desactivar.hpp"
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
-#include "game/abilities/spawm_proyectiles.hpp"
-#include "game/abilities/spawn_multiple.hpp"
-#include "game/abilities/trampa.hpp"
 #include "game/abilities/velocidad_obj.hpp"
+#include "game/map/trampa.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/player/spawm_proyectiles.hpp"
+#include "game/player/spawn_multiple.hpp"
 
 namespace projectilestest {
 

@@ -20,8 +20,8 @@
 #include "engine/ui/ui.hpp"
 #include "game/interface/mission_completa.hpp"
 #include "game/interface/reset_ecena.hpp"
-#include "game/interface/show_interactable_btn.hpp"
 #include "game/interface/show_interfaz.hpp"
+#include "game/map/show_interactable_btn.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 
 namespace promptstest {
@@ -204,6 +204,31 @@ TEST_F(Prompts, TheNextMapPanelShowsAndStayingHidesIt) {
     EXPECT_TRUE(shown("Interfaz/CuadroNextMapa"));
     ASSERT_EQ(engine::clickPath(world, "Interfaz/CuadroNextMapa/BtnQuedarse"), engine::ClickResult::Clicked);
     EXPECT_FALSE(shown("Interfaz/CuadroNextMapa"));
+}
+
+// A place the maze makes names no button: it lights the screen's own, and only the
+// registered screen answers a place, so a second one neither lights nor narrates.
+TEST_F(Prompts, APlaceWithoutAButtonLightsTheScreensOwnAndOnlyTheRegisteredScreenAnswers) {
+    screen->btnInteractuar = &interact();
+    auto& otra = world.createObject("Otra").addComponent<ShowInterfaz>();
+    auto& otroBoton = world.createObject("OtroBoton").addComponent<engine::Button>();
+    otroBoton.setInteractable(false);
+    otra.btnInteractuar = &otroBoton;
+    otra.cuadroDialogo = world.find("Interfaz/CuadroNextMapa");
+
+    moveTo("Player", {20, 0, 0});
+    EXPECT_TRUE(exit->interactuando);
+    EXPECT_TRUE(interact().interactable());
+    EXPECT_FALSE(otroBoton.interactable());
+
+    exit->MostrarCuadroDialogo();
+    std::size_t dialogos = 0;
+    for (auto& e : world.events().events()) dialogos += e.text.find("Salida dialog: ") != std::string::npos;
+    EXPECT_EQ(1u, dialogos) << "one screen answers";
+    EXPECT_FALSE(shown("Interfaz/CuadroNextMapa")) << "the second screen shows nothing";
+
+    moveTo("Player", {0, 0, -10});
+    EXPECT_FALSE(interact().interactable());
 }
 
 // ---- the prompt screen ----

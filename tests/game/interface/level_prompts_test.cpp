@@ -14,9 +14,9 @@
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/interface/show_interactable_btn.hpp"
 #include "game/map/bloques.hpp"
 #include "game/map/nivel_de_mapa_select.hpp"
+#include "game/map/show_interactable_btn.hpp"
 #include "game/player/control_personaje.hpp"
 
 namespace levelpromptstest {

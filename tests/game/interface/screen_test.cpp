@@ -11,12 +11,12 @@
 #include "engine/scene/scene_file.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/scene/world.hpp"
-#include "game/abilities/habilidades_player.hpp"
 #include "game/interface/controlador_canvas.hpp"
 #include "game/interface/cooldawn_ui.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/combo_manager.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/player/habilidades_player.hpp"
 #include "tests/support/scenes.hpp"
 
 using engine::AnimatorController;

@@ -27,8 +27,6 @@
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/abilities/spawm_proyectiles.hpp"
-#include "game/abilities/trampa.hpp"
 #include "game/dog/detectar_ataques.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/map/bloques.hpp"
@@ -38,9 +36,11 @@
 #include "game/map/spawn_boos_por_nivel.hpp"
 #include "game/map/spawn_enemy.hpp"
 #include "game/map/spawn_enemy_ramdon.hpp"
+#include "game/map/trampa.hpp"
 #include "game/map/trampas_bloque.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
+#include "game/player/spawm_proyectiles.hpp"
 #include "tests/support/files.hpp"
 
 namespace campaigntest {

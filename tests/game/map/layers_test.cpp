@@ -23,12 +23,12 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
-#include "game/abilities/trampa.hpp"
 #include "game/abilities/velocidad_obj.hpp"
 #include "game/dog/atacar_enemigo.hpp"
 #include "game/dog/buscador_de_enemigos.hpp"
 #include "game/dog/persegir.hpp"
 #include "game/enemies/logica_enemigo.hpp"
+#include "game/map/trampa.hpp"
 #include "game/player/control_personaje.hpp"
 #include "tests/game/abilities/effect_kinds.hpp"
 

@@ -13,6 +13,7 @@
 #include "engine/render/render.hpp"
 #include "engine/scene/world.hpp"
 #include "game/abilities/datos_unidad.hpp"
+#include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/skin_player.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/map/up_down_for_spawn.hpp"
@@ -374,6 +375,40 @@ TEST_F(Level, AttackLookupsWalkTheWholeTableAndTheLastMatchWins) {
     EXPECT_EQ(giro2, game->BuscarDatosPlayer("Giro"));
     EXPECT_EQ(warrior->ataquesPlayer[0].get(), game->BuscarDatosPlayer("Atack1"));
     EXPECT_EQ(nullptr, game->BuscarDatosPlayer("Garra"));
+}
+
+// The units find blows and the warrior's numbers through the registry the level fills, and
+// find nothing once the level is gone rather than a freed controller.
+TEST_F(Level, TheRegistryAnswersAsTheLevelDoesUntilTheLevelIsDestroyed) {
+    using gatefall::RegistroDeAtaques;
+    auto& garra = world.createObject("Garra").addComponent<DatosUnidad>();
+    garra.nombre = "Garra";
+    game->ataques = {&garra};
+    game->hp = 80;
+    game->def = 12;
+    game->vel = 4;
+
+    EXPECT_EQ(&garra, RegistroDeAtaques::BuscarDatosUnidad("Garra"));
+    EXPECT_EQ(nullptr, RegistroDeAtaques::BuscarDatosUnidad("Atack1"));
+    EXPECT_EQ(warrior->ataquesPlayer[1].get(), RegistroDeAtaques::BuscarDatosPlayer("Giro"));
+    EXPECT_EQ(nullptr, RegistroDeAtaques::BuscarDatosPlayer("Garra"));
+    const auto stats = RegistroDeAtaques::Stats();
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_FLOAT_EQ(80, stats->hp);
+    EXPECT_FLOAT_EQ(12, stats->def);
+    EXPECT_FLOAT_EQ(4, stats->vel);
+    warrior->InicializarStatsPlayer();
+    EXPECT_FLOAT_EQ(80, vida->vidaMax);
+    EXPECT_FLOAT_EQ(12, warrior->def);
+
+    world.destroy(game->gameObject());
+    world.step(kFrame);
+    EXPECT_EQ(nullptr, RegistroDeAtaques::BuscarDatosUnidad("Garra"));
+    EXPECT_EQ(nullptr, RegistroDeAtaques::BuscarDatosPlayer("Giro"));
+    EXPECT_FALSE(RegistroDeAtaques::Stats().has_value());
+    warrior->def = 3;
+    warrior->InicializarStatsPlayer();  // no level: the warrior keeps what it has
+    EXPECT_FLOAT_EQ(3, warrior->def);
 }
 
 TEST_F(Level, TheWarriorStartsAtTheOriginBlockAndTheGatesFollowItSixUnitsBelow) {

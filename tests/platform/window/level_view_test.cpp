@@ -16,7 +16,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
-#include "game/abilities/trampa.hpp"
+#include "game/map/trampa.hpp"
 #include "game/player/control_personaje.hpp"
 #include "platform/view/looks.hpp"
 #include "platform/view/scene_view.hpp"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/scene/world.hpp"
-#include "game/bot/maze_map.hpp"
 #include "game/map/bloques.hpp"
+#include "game/map/maze_map.hpp"
 
 namespace mazemaptest {
 

@@ -1,4 +1,4 @@
-#include "game/abilities/spawm_proyectiles.hpp"
+#include "game/player/spawm_proyectiles.hpp"
 
 #include "engine/scene/reflection.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"

@@ -2,7 +2,7 @@
 // A place in a level the warrior can use (a gate, a sign, the exit to the next map): its
 // trigger volume makes the interaction button clickable while the warrior stands inside,
 // and the place shows its dialog text in the current language or the next-map panel on
-// the scene's prompt screen (ShowInterfaz).
+// the scene's prompt screen (ShowInterfaz), which it tells rather than calls.
 //
 // The dialog is given in both languages, `text` in Spanish and `textIngles` in English,
 // or by `claveDialogo`, a key of the string tables whose English and Spanish texts fill
@@ -40,8 +40,8 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 
 private:
-    // `btn`, or else the screen's own interaction button.
-    engine::Button* Boton() const;
+    // Lights or puts out `btn`, or else has the screen's own interaction button lit.
+    void Boton(bool dentro);
     GF_REFLECTED;
     std::string text;
     std::string textIngles;

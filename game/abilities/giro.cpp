@@ -1,4 +1,4 @@
-#include "game/enemies/giro.hpp"
+#include "game/abilities/giro.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "game/interface/show_interactable_btn.hpp"
+#include "game/map/show_interactable_btn.hpp"
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/interface/show_interfaz.hpp"
+#include "game/events/narration.hpp"
 #include "game/sound/controlador_sonido.hpp"
 
 namespace gatefall {
@@ -24,17 +24,16 @@ void ShowInteractableBtn::onCreate() {
         if (const std::string* s = espanol->find(claveDialogo.value)) text = *s;
 }
 
-engine::Button* ShowInteractableBtn::Boton() const {
-    if (btn) return btn.get();
-    ShowInterfaz* interfaz = ShowInterfaz::Instance.get();
-    return interfaz ? interfaz->btnInteractuar.get() : nullptr;
+void ShowInteractableBtn::Boton(bool dentro) {
+    if (btn) btn->setInteractable(dentro);
+    else Tell(world(), events::PlaceInReach{dentro});
 }
 
 void ShowInteractableBtn::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag(tagInteractable)) return;
     if (!interactuando) world().event(gameObject().name() + " can be used");
     interactuando = true;
-    if (engine::Button* b = Boton()) b->setInteractable(true);
+    Boton(true);
     if (audioFondo)
         if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->EjecutarSonido(audioFondo, 1, 1);
 }
@@ -43,27 +42,12 @@ void ShowInteractableBtn::onTriggerExit(engine::Collider& other) {
     if (!other.gameObject().compareTag(tagInteractable)) return;
     if (interactuando) world().event(gameObject().name() + " out of reach");
     interactuando = false;
-    if (engine::Button* b = Boton()) b->setInteractable(false);
+    Boton(false);
 }
 
-void ShowInteractableBtn::MostrarCuadroDialogo() {
-    ShowInterfaz* interfaz = ShowInterfaz::Instance.get();
-    if (!interfaz) return;
-    const int idioma = world().system<engine::Localization>().selectedIndex();
-    if (engine::Text* descripcion = interfaz->txtDescripcion.get()) {
-        if (idioma == kIngles) descripcion->setText(textIngles);
-        else if (idioma == kEspanol) descripcion->setText(text);
-    }
-    interfaz->MostrarInterfaz(interfaz->cuadroDialogo.get());
-    const engine::Text* descripcion = interfaz->txtDescripcion.get();
-    world().event(gameObject().name() + " dialog: " + (descripcion ? descripcion->text() : std::string()));
-}
+void ShowInteractableBtn::MostrarCuadroDialogo() { Tell(world(), events::PlaceDialog{gameObject().name(), text, textIngles}); }
 
-void ShowInteractableBtn::MostrarNextMapa() {
-    ShowInterfaz* interfaz = ShowInterfaz::Instance.get();
-    if (!interfaz) return;
-    interfaz->MostrarInterfaz(interfaz->cuadroNextMapa.get());
-}
+void ShowInteractableBtn::MostrarNextMapa() { Tell(world(), events::NextMapPanel{}); }
 
 }  // namespace gatefall
 

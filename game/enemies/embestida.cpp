@@ -1,4 +1,4 @@
-#include "game/abilities/embestida.hpp"
+#include "game/enemies/embestida.hpp"
 
 #include "engine/animation/animator.hpp"
 #include "engine/physics/physics.hpp"

@@ -1,4 +1,4 @@
-#include "game/abilities/spawn_multiple.hpp"
+#include "game/player/spawn_multiple.hpp"
 
 #include "engine/scene/reflection.hpp"
 #include "game/abilities/instanciar_obj_pool.hpp"

@@ -1,4 +1,4 @@
-#include "game/abilities/habilidades_enemy.hpp"
+#include "game/enemies/habilidades_enemy.hpp"
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/log.hpp"

@@ -1,4 +1,4 @@
-#include "game/abilities/trampa.hpp"
+#include "game/map/trampa.hpp"
 
 #include <algorithm>
 

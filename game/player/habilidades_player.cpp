@@ -1,4 +1,4 @@
-#include "game/abilities/habilidades_player.hpp"
+#include "game/player/habilidades_player.hpp"
 
 #include "engine/animation/animator.hpp"
 #include "engine/scene/reflection.hpp"

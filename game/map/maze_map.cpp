@@ -1,4 +1,4 @@
-#include "game/bot/maze_map.hpp"
+#include "game/map/maze_map.hpp"
 
 #include <algorithm>
 #include <array>
