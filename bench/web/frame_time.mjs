@@ -5,8 +5,12 @@
 // intervals beside it are what the page actually got. Goal: a fight under 16.7 ms.
 //   node bench/web/frame_time.mjs      (make bench-web; needs make web)
 // BENCH_DPR=N draws at N device pixels to the CSS pixel instead of the phone's three.
+// Then the first fight's start at x4 CPU throttling (BENCH_THROTTLE=N for another rate),
+// one game step a drawing: the dearest frame from just before the first " fight starts"
+// to half a second after it, against twice the median frame cost of the same run. The
+// fight's music and sounds are made while the level loads, so nothing is left for it.
 import os from 'node:os';
-import { siteMissing, startSite, launchBrowser, openGame, waitInPage, PHONE } from '../../tests/web/harness.mjs';
+import { siteMissing, startSite, launchBrowser, openGame, waitInPage, waitReady, PHONE } from '../../tests/web/harness.mjs';
 
 const missing = siteMissing();
 if (missing) {
@@ -17,6 +21,50 @@ if (missing) {
 const REST_FRAMES = 300;
 const VIEW = { ...PHONE, deviceScaleFactor: Number(process.env.BENCH_DPR ?? PHONE.deviceScaleFactor) };
 const FIGHT_SECONDS = 50;
+const THROTTLE = Number(process.env.BENCH_THROTTLE ?? 4);
+const START_BEFORE = 5;  // frames before the first fight's line
+const START_AFTER = 30;  // and after it
+
+// The first fight's start, throttled, in a browser of its own: frame costs by game frame
+// and the game frame the first fight started at.
+async function firstFight(site) {
+  const b = await launchBrowser();
+  try {
+    const page = await b.browser.newPage();
+    await page.setViewport({ ...VIEW, deviceScaleFactor: 1 });
+    await page.evaluateOnNewDocument(() => {
+      window.gatefallMeasuring = { stepPerDrawing: true };
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+    await page.goto(new URL('?map=1&seed=7&bot=1', site.url).href, { waitUntil: 'load', timeout: 120_000 });
+    await waitReady(page, 180_000);
+    const f0 = await page.evaluate(() => window.gatefall.frames);
+    const seen0 = await page.evaluate(() => window.gatefall.log.length);
+    await page.evaluate((seen) => {
+      const g = window.gatefall;
+      const t = (window.__first = { frame: -1, seen });
+      const step = () => {
+        for (let i = t.seen; i < g.log.length && t.frame < 0; i++) if (/ fight starts$/.test(g.log[i])) t.frame = g.frames;
+        t.seen = g.log.length;
+        if (t.frame < 0) requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    }, seen0);
+    await waitInPage(page, 'the first fight to start', () => window.__first.frame >= 0 || !!window.gatefall.error,
+      undefined, 600_000);
+    const start = await page.evaluate(() => window.__first.frame);
+    await waitInPage(page, 'half a second of the fight', (n) => window.gatefall.frames >= n, start + START_AFTER + 2,
+      120_000);
+    const got = await page.evaluate(() => ({ times: window.gatefall.frameTimes, frames: window.gatefall.frames,
+                                             error: window.gatefall.error }));
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    if (got.error) throw new Error(`the page stopped: ${got.error}`);
+    return { ...got, start, f0 };
+  } finally {
+    await b.close();
+  }
+}
 
 function stats(xs) {
   const s = [...xs].sort((a, b) => a - b);
@@ -105,5 +153,25 @@ try {
     `(${((Date.now() - started) / 1000).toFixed(0)} s of play)`);
 } finally {
   await b.close();
+}
+try {
+  const ff = await firstFight(site);
+  // frameTimes ends with the cost of frame `frames`; the level's first frames (its load
+  // settling) are left out of the median.
+  const at = (f) => ff.times[ff.times.length - 1 - (ff.frames - f)];
+  const all = ff.times.slice(Math.min(60, ff.times.length - 1));
+  const around = [];
+  for (let f = ff.start - START_BEFORE; f <= ff.start + START_AFTER; f++) if (at(f) !== undefined) around.push([f, at(f)]);
+  const median = stats(all).median;
+  const dearest = around.reduce((a, x) => (x[1] > a[1] ? x : a), [0, 0]);
+  console.log(`First fight's start at x${THROTTLE} CPU throttling (one step a drawing, x1 pixels), game frame ${ff.start}; ` +
+    `load average ${os.loadavg()[0].toFixed(1)}`);
+  console.log(`${'frames'.padEnd(34)} ${'count'.padStart(6)} ${'median'.padStart(7)} ${'p95'.padStart(7)} ${'max'.padStart(7)}  (ms)`);
+  row('whole run, frame cost (baseline)', all);
+  row(`first fight's start, frame cost`, around.map((x) => x[1]));
+  console.log(`the dearest: frame ${dearest[0]} (${dearest[0] - ff.start >= 0 ? '+' : ''}${dearest[0] - ff.start} from the ` +
+    `start) ${dearest[1].toFixed(2)} ms; goal: no start frame above twice the median (${(2 * median).toFixed(2)} ms): ` +
+    `${dearest[1] <= 2 * median ? 'met' : 'NOT met'}`);
+} finally {
   await site.stop();
 }
