@@ -40,9 +40,11 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) device = std::make_unique<HeadlessAudioDevice>();
     catchUp();
-    prepared_.clear();
     for (auto& v : voices_) device_->stop(v.id);
     device_ = std::move(device);
+    // A device opened mid-level (a page's sound starts on its first touch) gets ready what
+    // the level named, or it would make each sound on the frame it first plays.
+    for (const auto& clip : preparedClips_) device_->prepare(clip);
     for (auto& v : voices_) {
         VoiceStart s;
         s.id = v.id;
@@ -87,6 +89,7 @@ void AudioMixer::prepareClips(const Scene& scene) {
         prepared_.push_back(name.asString());
         try {
             found.push_back(world_.assets().get<AudioClip>(name.asString()));
+            preparedClips_.push_back(found.back());
         } catch (const std::exception&) {
             // A clip that cannot be read fails its scene's load; there is nothing to ready.
         }

@@ -46,7 +46,8 @@
 // - Glides. A source with a fade time is heard moving to a new volume over that time of
 //   play time, and what its play() starts rises from silence over it.
 // - Readiness. prepareClips hands the device every clip a scene names, so that it
-//   makes their sounds while the scene loads rather than on the frame one first plays.
+//   makes their sounds while the scene loads rather than on the frame one first plays;
+//   a device set later is handed them all at once.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -76,8 +77,9 @@ public:
     explicit AudioMixer(World& world);
     ~AudioMixer() override;
 
-    // Replaces the device; nullptr goes back to the headless one. Voices playing carry on
-    // in the new device from where they stand.
+    // Replaces the device; nullptr goes back to the headless one. The new device is handed
+    // every clip the old one was made ready with, then voices playing carry on in it from
+    // where they stand.
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
@@ -215,6 +217,7 @@ private:
     Vec3 listener_;
     Vec3 right_{1, 0, 0};
     std::vector<std::string> prepared_;  // clip names the device has been handed
+    std::vector<std::shared_ptr<const AudioClip>> preparedClips_;  // and the clips, for a new device
 };
 
 }  // namespace engine

@@ -802,11 +802,13 @@ TEST_F(ClipFiles, EveryClipASceneNamesIsHandedToTheDeviceOnceBeforeItPlays) {
     world.system<AudioMixer>().prepareClips(world.activeScene());
     world.system<AudioMixer>().prepareClips(world.activeScene());
     EXPECT_EQ(device->calls, (std::vector<std::string>{"prepare golpe", "prepare musica"}));
-    // A new device has nothing ready.
+    // A device set later (a page's sound opened by its first touch, mid-level) is handed
+    // them before it takes over a voice, and only once.
+    world.find("Musica")->getComponent<AudioSource>()->play();
     auto next = std::make_shared<RecordingDevice::Shared>();
     world.system<AudioMixer>().setDevice(std::make_unique<RecordingDevice>(next));
     world.system<AudioMixer>().prepareClips(world.activeScene());
-    EXPECT_EQ(next->calls.size(), 2u);
+    EXPECT_EQ(next->calls, (std::vector<std::string>{"prepare golpe", "prepare musica", "start 1 musica at 0 volume 1 pitch 1"}));
 }
 
 }  // namespace audiotest
