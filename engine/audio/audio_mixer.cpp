@@ -43,8 +43,9 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     for (auto& v : voices_) device_->stop(v.id);
     device_ = std::move(device);
     // A device opened mid-level (a page's sound starts on its first touch) gets ready what
-    // the level named, or it would make each sound on the frame it first plays.
-    for (const auto& clip : preparedClips_) device_->prepare(clip);
+    // the level named, or it would make each sound on the frame it first plays; one clip a
+    // frame, so that the touch does not hold the page while all of them are made.
+    pending_.assign(preparedClips_.begin(), preparedClips_.end());
     for (auto& v : voices_) {
         VoiceStart s;
         s.id = v.id;
@@ -260,6 +261,10 @@ void AudioMixer::catchUp() {
 void AudioMixer::lateUpdate() {
     catchUp();
     limit(nullptr);
+    if (!pending_.empty()) {
+        device_->prepare(pending_.front());
+        pending_.erase(pending_.begin());
+    }
     // Glides move between frames; a voice whose volume stands still tells the device nothing.
     for (auto& v : voices_)
         if (v.glideSeconds > 0) tell(v);

@@ -47,7 +47,7 @@
 //   play time, and what its play() starts rises from silence over it.
 // - Readiness. prepareClips hands the device every clip a scene names, so that it
 //   makes their sounds while the scene loads rather than on the frame one first plays;
-//   a device set later is handed them all at once.
+//   a device set later is handed them one a frame.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -77,9 +77,9 @@ public:
     explicit AudioMixer(World& world);
     ~AudioMixer() override;
 
-    // Replaces the device; nullptr goes back to the headless one. The new device is handed
-    // every clip the old one was made ready with, then voices playing carry on in it from
-    // where they stand.
+    // Replaces the device; nullptr goes back to the headless one. Voices playing carry on
+    // in it from where they stand, and it is handed every clip the old one was made ready
+    // with, one a frame (at lateUpdate) in the order they were first handed.
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
@@ -218,6 +218,7 @@ private:
     Vec3 right_{1, 0, 0};
     std::vector<std::string> prepared_;  // clip names the device has been handed
     std::vector<std::shared_ptr<const AudioClip>> preparedClips_;  // and the clips, for a new device
+    std::vector<std::shared_ptr<const AudioClip>> pending_;        // still to hand a new device
 };
 
 }  // namespace engine

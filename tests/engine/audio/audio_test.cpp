@@ -802,13 +802,19 @@ TEST_F(ClipFiles, EveryClipASceneNamesIsHandedToTheDeviceOnceBeforeItPlays) {
     world.system<AudioMixer>().prepareClips(world.activeScene());
     world.system<AudioMixer>().prepareClips(world.activeScene());
     EXPECT_EQ(device->calls, (std::vector<std::string>{"prepare golpe", "prepare musica"}));
-    // A device set later (a page's sound opened by its first touch, mid-level) is handed
-    // them before it takes over a voice, and only once.
+    // A device set later (a page's sound opened by its first touch, mid-level) takes over
+    // the voices at once and is handed the clips one a frame, each once.
     world.find("Musica")->getComponent<AudioSource>()->play();
     auto next = std::make_shared<RecordingDevice::Shared>();
     world.system<AudioMixer>().setDevice(std::make_unique<RecordingDevice>(next));
     world.system<AudioMixer>().prepareClips(world.activeScene());
-    EXPECT_EQ(next->calls, (std::vector<std::string>{"prepare golpe", "prepare musica", "start 1 musica at 0 volume 1 pitch 1"}));
+    EXPECT_EQ(next->calls, (std::vector<std::string>{"start 1 musica at 0 volume 1 pitch 1"}));
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.back(), "prepare golpe");
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.back(), "prepare musica");
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.size(), 3u);
 }
 
 }  // namespace audiotest
