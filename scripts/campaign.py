@@ -1082,6 +1082,9 @@ def notice(name, key=None, x=250, y=0, w=40):
                                                           comp("Image", sprite="ui/aviso")], "children": kids}
 
 
+# Seconds a level's two music layers take to cross-fade as gates rise and sink.
+MUSIC_FADE = 1.5
+
 # The warrior's own actions, heard through a level's sound service.
 WARRIOR_SOUNDS = {"espadazos": ["espadazo_1", "espadazo_2", "espadazo_3"], "golpes": ["golpe_1", "golpe_2"],
                   "golpeCritico": "golpe_critico", "sonidoDash": "dash", "sonidoPocion": "pocion",
@@ -1093,7 +1096,8 @@ def menu_sound():
     return {"name": "Sonido", "components": [comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos")],
             "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
                          {"name": "Musica", "components": [comp("AudioSource", clip="musica_menu", volume=0.4,
-                                                                loop=True, playOnEnable=True, ignorePause=True)]}]}
+                                                                loop=True, playOnEnable=True, ignorePause=True,
+                                                                musicBus=True)]}]}
 
 
 def inventory_menu():
@@ -1459,12 +1463,17 @@ def level_scene(i, land, recs):
          "children": [{"name": "AtaquesEnemigos", "children": registros}]},
         {"name": "Sonido", "components": [
             comp("ControladorSonido", audioSourceEfectos="Sonido/Efectos", audioSourceAmbiente="Sonido/Musica",
-                 **WARRIOR_SOUNDS)],
+                 audioSourceExploracion="Sonido/Exploracion", **WARRIOR_SOUNDS)],
          "children": [{"name": "Efectos", "components": [comp("AudioSource", volume=1)]},
-                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True)]},
+                      # The fight layer and, between fights, the exploration layer cross-fade.
+                      {"name": "Musica", "components": [comp("AudioSource", volume=0.4, loop=True, ignorePause=True,
+                                                             musicBus=True, fade=MUSIC_FADE)]},
+                      {"name": "Exploracion", "components": [comp("AudioSource", clip="exploracion_" + n, volume=0.3,
+                                                                  loop=True, playOnEnable=True, ignorePause=True,
+                                                                  musicBus=True, fade=MUSIC_FADE)]},
                       # The land's own air, under everything from the start, so a level is never silent.
                       {"name": "Ambiente", "components": [comp("AudioSource", clip="ambiente_" + n, volume=0.35,
-                                                               loop=True, playOnEnable=True)]}]},
+                                                               loop=True, playOnEnable=True, musicBus=True)]}]},
         {"template": "warrior", "name": "Player", "position": [0, 1, 0]},
         {"name": "CameraRig", "components": [comp("CamaraSeguir", target="Player")], "children": [
             {"name": "Camera", "position": [0, 9, -7], "rotation": [50, 0, 0],
@@ -1555,7 +1564,7 @@ def arena_scene(pool, controlador, efectos, extra, musica=None, seleccion=False)
     muros = [{"name": n, "position": p, "components": [comp("BoxCollider", size=s), muro]}
              for n, p, s in [("MuroNorte", [0, 1.5, h], [ARENA_LADO, 3, 1]), ("MuroSur", [0, 1.5, -h], [ARENA_LADO, 3, 1]),
                              ("MuroEste", [h, 1.5, 0], [1, 3, ARENA_LADO]), ("MuroOeste", [-h, 1.5, 0], [1, 3, ARENA_LADO])]]
-    fondo = dict(volume=0.4, loop=True, ignorePause=True)
+    fondo = dict(volume=0.4, loop=True, ignorePause=True, musicBus=True)
     if musica:
         fondo.update(clip=musica, playOnEnable=True)
     return {"objects": [

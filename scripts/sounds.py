@@ -480,6 +480,36 @@ THEMES = {
 }
 
 
+# The title screen: a call of brass over slow toms, lower and grander than the menu's bells.
+THEMES["musica_titulo"] = song(92, "D", "minor", [
+    track(BRASS, "0 - - 4 | 3 - 2 - | 1 - 2 - | 4 - - - | 0 - - 4 | 5 - 4 - | 3 - 1 - | 0 - - -", octave=2, step=1,
+          gain=0.35),
+    track(TOM, "x . . . x . x . x . . . x x x .", step=0.5, gain=0.55),
+    track(BASS, "0 - - - -3 - - - -2 - - - -4 - - -", octave=1, step=1, gain=0.5),
+    track(HAT, ". . x . . . x x", step=0.5, gain=0.1)], reverb=(0.7, 0.3))
+
+
+# Between a land's fights its exploration layer plays: the theme's melody on a soft bell
+# and its bass as a pad, no drums but a faint shaker, in the same key and tempo so the
+# cross-fade into the fight layer stays in tune.
+BELL = instrument("sine", env(a=0.01, d=0.9), fm=(2, 0.8), filt=lp(3000))
+PAD = instrument("triangle", env(a=0.3, d=0.4, s=0.6, r=0.4), filt=lp(900))
+SHAKER = instrument("noise", env(a=0.002, d=0.05), filt=hp(6000))
+
+
+def exploration(fight):
+    m = fight["music"]
+    melody, bass = m["tracks"][4], m["tracks"][3]
+    return song(m["tempo"], m["key"], m["scale"], [
+        track(BELL, melody["notes"], octave=melody["octave"], step=melody["step"], gain=0.3),
+        track(PAD, bass["notes"], octave=2, step=bass["step"] * 2, gain=0.3),
+        track(SHAKER, ". . x . . x x .", step=0.25, gain=0.07)], reverb=(0.7, 0.3))
+
+
+EXPLORATION = {"exploracion_" + name[len("musica_"):]: exploration(rec) for name, rec in THEMES.items()
+               if name not in ("musica_menu", "musica_titulo")}
+
+
 def write(name, length, rec):
     text = json.dumps({"length": length, "recipe": rec}, ensure_ascii=False, indent=1) + "\n"
     with open(os.path.join(SOUNDS, name + ".json"), "w", encoding="utf-8") as f:
@@ -494,6 +524,8 @@ def main():
     for name, (length, rec) in sorted(MUSIC.items()):
         write(name, length, rec)
     for name, rec in sorted(THEMES.items()):
+        write(name, MUSIC_LENGTH, rec)
+    for name, rec in sorted(EXPLORATION.items()):
         write(name, MUSIC_LENGTH, rec)
 
 

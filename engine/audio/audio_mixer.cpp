@@ -40,9 +40,12 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) device = std::make_unique<HeadlessAudioDevice>();
     catchUp();
-    prepared_.clear();
     for (auto& v : voices_) device_->stop(v.id);
     device_ = std::move(device);
+    // A device opened mid-level (a page's sound starts on its first touch) gets ready what
+    // the level named, or it would make each sound on the frame it first plays; one clip a
+    // frame, so that the touch does not hold the page while all of them are made.
+    pending_.assign(preparedClips_.begin(), preparedClips_.end());
     for (auto& v : voices_) {
         VoiceStart s;
         s.id = v.id;
@@ -87,6 +90,7 @@ void AudioMixer::prepareClips(const Scene& scene) {
         prepared_.push_back(name.asString());
         try {
             found.push_back(world_.assets().get<AudioClip>(name.asString()));
+            preparedClips_.push_back(found.back());
         } catch (const std::exception&) {
             // A clip that cannot be read fails its scene's load; there is nothing to ready.
         }
@@ -119,6 +123,16 @@ void AudioMixer::setMasterVolume(float volume) {
     for (auto& v : voices_) tell(v);
 }
 
+void AudioMixer::setBusVolume(Bus bus, float volume) {
+    if (std::isnan(volume)) return;
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    float& held = bus == Bus::Music ? musicBus_ : effectsBus_;
+    if (volume == held) return;
+    catchUp();
+    held = volume;
+    for (auto& v : voices_) tell(v);
+}
+
 // ---- time ----
 
 double AudioMixer::clockOf(const Voice& v) const {
@@ -144,13 +158,21 @@ float AudioMixer::heardPitch(const Voice& v) const {
 
 // ---- the device and the log ----
 
-float AudioMixer::beforeLimiter(const AudioSource& source, const Voice& v) const {
-    return std::clamp(source.volume() * v.volumeScale, 0.0f, 1.0f) * v.placeGain * v.varyVolume;
+float AudioMixer::glidedVolume(const Voice& v) const {
+    if (!(v.glideSeconds > 0)) return v.glideTo;
+    const double done = (world_.time().unscaledTime - v.glideStart) / static_cast<double>(v.glideSeconds);
+    if (done >= 1) return v.glideTo;
+    return v.glideFrom + (v.glideTo - v.glideFrom) * static_cast<float>(std::max(done, 0.0));
 }
 
-// The player's volume comes after the limiter, so it scales what is heard exactly.
+float AudioMixer::beforeLimiter(const AudioSource& source, const Voice& v) const {
+    const float volume = v.oneShot ? source.volume() : glidedVolume(v);
+    return std::clamp(volume * v.volumeScale, 0.0f, 1.0f) * v.placeGain * v.varyVolume;
+}
+
+// The player's volumes come after the limiter, so they scale what is heard exactly.
 float AudioMixer::deviceVolume(const AudioSource& source, const Voice& v) const {
-    return beforeLimiter(source, v) * bus_ * master_;
+    return beforeLimiter(source, v) * bus_ * (source.musicBus() ? musicBus_ : effectsBus_) * master_;
 }
 
 float AudioMixer::limiterTarget(const Voice* extra) const {
@@ -239,6 +261,13 @@ void AudioMixer::catchUp() {
 void AudioMixer::lateUpdate() {
     catchUp();
     limit(nullptr);
+    if (!pending_.empty()) {
+        device_->prepare(pending_.front());
+        pending_.erase(pending_.begin());
+    }
+    // Glides move between frames; a voice whose volume stands still tells the device nothing.
+    for (auto& v : voices_)
+        if (v.glideSeconds > 0) tell(v);
 }
 
 // ---- what sources ask for ----
@@ -260,6 +289,12 @@ void AudioMixer::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     v.rate = source.isPaused() ? 0 : source.pitch();
     v.anchorClock = clockOf(v);
     v.anchorPos = 0;
+    v.glideTo = source.volume();
+    if (!oneShot && source.fade() > 0) {
+        v.glideFrom = 0;
+        v.glideStart = world_.time().unscaledTime;
+        v.glideSeconds = source.fade();
+    }
     if (where) {
         const Placement p = placementOf(*where);
         v.pan = p.pan;
@@ -328,6 +363,12 @@ void AudioMixer::afterChange(const AudioSource& source) {
         v.ignorePause = source.ignorePause();
         v.anchorClock = clockOf(v);
         v.rate = source.isPaused() ? 0 : source.pitch();
+        if (!v.oneShot && source.volume() != v.glideTo) {
+            v.glideFrom = source.fade() > 0 ? glidedVolume(v) : source.volume();
+            v.glideTo = source.volume();
+            v.glideStart = world_.time().unscaledTime;
+            v.glideSeconds = source.fade();
+        }
         tell(v);
     }
 }

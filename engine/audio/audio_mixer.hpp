@@ -41,8 +41,13 @@
 //   volume times its clip's peak, for clips made from a recipe, whose peak is known) would
 //   pass kLimitCeiling, every voice is turned down together at once, and back up a step
 //   a frame once there is room. The player's master volume applies after it.
+// - Buses. Each source is heard on the music bus or the effects bus (its musicBus), at the
+//   bus's volume, the player's like the master volume: not narrated, after the limiter.
+// - Glides. A source with a fade time is heard moving to a new volume over that time of
+//   play time, and what its play() starts rises from silence over it.
 // - Readiness. prepareClips hands the device every clip a scene names, so that it
-//   makes their sounds while the scene loads rather than on the frame one first plays.
+//   makes their sounds while the scene loads rather than on the frame one first plays;
+//   a device set later is handed them one a frame.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -73,7 +78,8 @@ public:
     ~AudioMixer() override;
 
     // Replaces the device; nullptr goes back to the headless one. Voices playing carry on
-    // in the new device from where they stand.
+    // in it from where they stand, and it is handed every clip the old one was made ready
+    // with, one a frame (at lateUpdate) in the order they were first handed.
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
@@ -81,6 +87,11 @@ public:
     // is ignored. Voices already playing are told at once.
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
+
+    enum class Bus { Effects, Music };
+    // 0..1 each, initially 1; as setMasterVolume. A settings screen drives them.
+    void setBusVolume(Bus bus, float volume);
+    float busVolume(Bus bus) const { return bus == Bus::Music ? musicBus_ : effectsBus_; }
 
     static constexpr float kPanWidth = 8;
     static constexpr float kReferenceDistance = 16;
@@ -154,6 +165,11 @@ private:
         float placeGain = 1;
         float varyVolume = 1;
         float varyPitch = 1;
+        // The glide of the source's volume (see the top of the file), on the play clock.
+        float glideFrom = 0;
+        float glideTo = 0;
+        double glideStart = 0;
+        float glideSeconds = 0;
     };
 
     // ---- used by AudioSource ----
@@ -178,6 +194,7 @@ private:
     float heardPitch(const Voice& v) const;  // rate x the time scale for game-time voices
     void tell(Voice& v);
     float deviceVolume(const AudioSource& source, const Voice& v) const;
+    float glidedVolume(const Voice& v) const;
     float beforeLimiter(const AudioSource& source, const Voice& v) const;
     // The gain that keeps the voices (and `extra`, about to start) under the ceiling.
     float limiterTarget(const Voice* extra) const;
@@ -193,11 +210,15 @@ private:
     VoiceId nextId_ = 1;
     float lastTimeScale_ = 1;
     float master_ = 1;
+    float musicBus_ = 1;
+    float effectsBus_ = 1;
     float bus_ = 1;
     bool hasListener_ = false;
     Vec3 listener_;
     Vec3 right_{1, 0, 0};
     std::vector<std::string> prepared_;  // clip names the device has been handed
+    std::vector<std::shared_ptr<const AudioClip>> preparedClips_;  // and the clips, for a new device
+    std::vector<std::shared_ptr<const AudioClip>> pending_;        // still to hand a new device
 };
 
 }  // namespace engine

@@ -144,10 +144,23 @@ void AudioSource::setIgnorePause(bool ignore) {
     if (sounded_) mixer().afterChange(*this);
 }
 
+void AudioSource::setMusicBus(bool music) {
+    if (music == musicBus_) return;
+    if (sounded_) mixer().beforeChange(*this);
+    musicBus_ = music;
+    if (sounded_) mixer().afterChange(*this);
+}
+
+void AudioSource::setFade(float seconds) {
+    if (std::isnan(seconds)) return;
+    fade_ = std::clamp(seconds, 0.0f, kMaxFade);
+}
+
 void AudioSource::onCreate() {
     const std::string where = "AudioSource on " + gameObject().path() + ": ";
     volume_ = checked(volume_, 0, 1, 1, where + "volume");
     pitch_ = checked(pitch_, 0, kMaxPitch, 1, where + "pitch");
+    fade_ = checked(fade_, 0, kMaxFade, 0, where + "fade");
 }
 
 void AudioSource::onEnable() {
@@ -165,5 +178,6 @@ GF_REGISTER_COMPONENT(engine::AudioSource, "AudioSource") {
     using S = engine::AudioSource;
     t.field("clip", &S::clip_).field("volume", &S::volume_).field("pitch", &S::pitch_).field("loop", &S::loop_);
     t.field("playOnEnable", &S::playOnEnable_).field("ignorePause", &S::ignorePause_);
+    t.field("musicBus", &S::musicBus_).field("fade", &S::fade_);
     t.op("play", &S::play).op("stop", &S::stop).op("pause", &S::pause).op("resume", &S::resume);
 }

@@ -23,8 +23,16 @@
 // - playOnEnable plays the clip each time the source is switched on (also on reuse from a
 //   pool).
 //
+// - Buses. A source with musicBus set is heard on the mixer's music bus, any other on the
+//   effects bus; each bus has a volume of the player's (AudioMixer::setBusVolume).
+// - Fade. A source with a fade time is heard gliding to a new volume over that many
+//   seconds of play time instead of at once, and the clip play() starts rises from silence
+//   over it, so layers of music cross-fade. The glide is the device's business: the
+//   narration and the queries give the volume the source was set to at once.
+//
 // Designer fields: "clip" (a clip name or null), "volume", "pitch", "loop",
-// "playOnEnable", "ignorePause". Bound operations: play, stop, pause, resume.
+// "playOnEnable", "ignorePause", "musicBus", "fade". Bound operations: play, stop, pause,
+// resume.
 #include <memory>
 
 #include "engine/audio/audio_clip.hpp"
@@ -70,6 +78,12 @@ public:
     void setPlayOnEnable(bool play) { playOnEnable_ = play; }
     bool ignorePause() const { return ignorePause_; }
     void setIgnorePause(bool ignore);
+    bool musicBus() const { return musicBus_; }
+    void setMusicBus(bool music);
+    // Seconds, 0 (at once) to kMaxFade; a value that is not a number is ignored.
+    float fade() const { return fade_; }
+    void setFade(float seconds);
+    static constexpr float kMaxFade = 30;
 
     void onCreate() override;
     void onEnable() override;
@@ -87,6 +101,8 @@ private:
     bool loop_ = false;
     bool playOnEnable_ = false;
     bool ignorePause_ = false;
+    bool musicBus_ = false;
+    float fade_ = 0;
 
     bool paused_ = false;
     bool sounded_ = false;  // has started a voice, so the world has a mixer

@@ -21,7 +21,13 @@ constexpr float kLowestFreq = 1;
 [[noreturn]] void fail(const std::string& key, const std::string& what) { throw std::invalid_argument(key + " " + what); }
 
 std::string shown(const json::Value& v) {
-    if (v.isString()) return "\"" + excerpt(v.asString()) + "\"";
+    if (v.isString()) {
+        // Built in steps: GCC 12's optimiser warns falsely about a literal plus a temporary.
+        std::string out = "\"";
+        out += excerpt(v.asString());
+        out += '"';
+        return out;
+    }
     if (v.isNumber()) return excerpt(v.numberText().empty() ? std::to_string(v.asNumber()) : v.numberText());
     return json::typeName(v.type());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/scene/world.hpp"
 
@@ -82,6 +83,10 @@ void ControladorSonido::CambiarAmbiente(const std::shared_ptr<const engine::Audi
     }
     ambiente->setClip(pista);
     ambiente->play();
+    if (engine::AudioSource* exploracion = audioSourceExploracion.get(); exploracion && volumenExploracion_ < 0) {
+        volumenExploracion_ = exploracion->volume();
+        exploracion->setVolume(0);
+    }
 }
 
 void ControladorSonido::MuteAmbiente() {
@@ -89,6 +94,10 @@ void ControladorSonido::MuteAmbiente() {
     if (!ambiente) return;
     if (volumenAntesDeMute_ < 0) volumenAntesDeMute_ = ambiente->volume();
     ambiente->setVolume(0);
+    if (engine::AudioSource* exploracion = audioSourceExploracion.get(); exploracion && volumenExploracion_ >= 0) {
+        exploracion->setVolume(volumenExploracion_);
+        volumenExploracion_ = -1;
+    }
 }
 
 void ControladorSonido::PausarMusica() {
@@ -99,11 +108,28 @@ void ControladorSonido::PlayMusica() {
     if (engine::AudioSource* ambiente = audioSourceAmbiente.get()) ambiente->resume();
 }
 
+void ControladorSonido::SetVolumenMusica(float volumen) {
+    world().system<engine::AudioMixer>().setBusVolume(engine::AudioMixer::Bus::Music, volumen);
+}
+
+void ControladorSonido::SetVolumenEfectos(float volumen) {
+    world().system<engine::AudioMixer>().setBusVolume(engine::AudioMixer::Bus::Effects, volumen);
+}
+
+float ControladorSonido::VolumenMusica() {
+    return world().system<engine::AudioMixer>().busVolume(engine::AudioMixer::Bus::Music);
+}
+
+float ControladorSonido::VolumenEfectos() {
+    return world().system<engine::AudioMixer>().busVolume(engine::AudioMixer::Bus::Effects);
+}
+
 }  // namespace gatefall
 
 GF_REGISTER_COMPONENT(gatefall::ControladorSonido, "ControladorSonido") {
     using C = gatefall::ControladorSonido;
     t.field("audioSourceEfectos", &C::audioSourceEfectos).field("audioSourceAmbiente", &C::audioSourceAmbiente);
+    t.field("audioSourceExploracion", &C::audioSourceExploracion);
     t.field("espadazos", &C::espadazos).field("golpes", &C::golpes).field("golpeCritico", &C::golpeCritico);
     t.field("sonidoDash", &C::sonidoDash).field("sonidoPocion", &C::sonidoPocion).field("sonidoMonedas", &C::sonidoMonedas);
     t.op("MuteAmbiente", &C::MuteAmbiente).op("PausarMusica", &C::PausarMusica).op("PlayMusica", &C::PlayMusica);

@@ -1,8 +1,8 @@
 // What making the game's sounds costs while a level loads: every shipped clip of a family
 // rendered from its recipe at 44100 Hz. Baseline: a plain tone of the same total length
 // (one sine layer, no filter, echo or reverb), the cost of the stand-in beeps these
-// recipes replace. Goal: a level's clips (its effects, its ambience and both music loops,
-// about 80 s of sound) in under 0.2 s in the release build, on one core, so a level's load
+// recipes replace. Goal: a level's clips (its effects, its ambience and its music loops:
+// the land's exploration and fight layers and the boss's, about 100 s of sound) in under 0.2 s in the release build, on one core, so a level's load
 // stays short in the browser too.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 std::string familyOf(const std::string& name) {
     if (name.rfind("ambiente_", 0) == 0) return "ambience";
-    if (name.rfind("musica_", 0) == 0) return "music";
+    if (name.rfind("musica_", 0) == 0 || name.rfind("exploracion_", 0) == 0) return "music";
     return "effects";
 }
 

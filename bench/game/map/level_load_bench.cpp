@@ -4,6 +4,9 @@
 // largest maze of the campaign (the last land). A play checks the joins of each scene's
 // content files before it builds it; the last two measure that check on its own, for a
 // play's first scene (every template read) and for a later one (the templates kept).
+// A play that is heard also makes every clip the scene and its templates name while it
+// loads (the device renders each recipe once); the "WithSounds" loads add that, beside
+// the same loads without it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +16,9 @@
 
 #include "app/content_check.hpp"
 #include "app/data_dir.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
+#include "engine/audio/synthesizer.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
@@ -23,7 +29,27 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50;
 
-void CargarEscena(benchmark::State& state, const std::string& escena) {
+// A device that makes each clip handed to it from its recipe, as a heard play's does.
+class RenderingDevice final : public engine::AudioDevice {
+public:
+    void prepare(const std::shared_ptr<const engine::AudioClip>& clip) override {
+        if (!clip || !clip->recipe()) return;
+        const auto samples = engine::Synthesizer::render(*clip->recipe(), clip->length());
+        benchmark::DoNotOptimize(samples.data());
+        seconds += engine::Synthesizer::renderedSeconds(*clip->recipe(), clip->length());
+    }
+    void start(const engine::VoiceStart&) override {}
+    void stop(engine::VoiceId) override {}
+    void pause(engine::VoiceId) override {}
+    void resume(engine::VoiceId) override {}
+    void setVolume(engine::VoiceId, float) override {}
+    void setPitch(engine::VoiceId, float) override {}
+    void setLoop(engine::VoiceId, bool) override {}
+    double seconds = 0;
+};
+
+void CargarEscena(benchmark::State& state, const std::string& escena, bool conSonidos = false) {
+    double sonido = 0;
     int bloques = 0;
     for (auto _ : state) {
         engine::World world;
@@ -32,7 +58,18 @@ void CargarEscena(benchmark::State& state, const std::string& escena) {
         world.setStore(std::make_unique<engine::MemoryStore>());
         world.events().setKeep(false);
         engine::loadSceneList(world);
+        RenderingDevice* device = nullptr;
+        if (conSonidos) {
+            auto d = std::make_unique<RenderingDevice>();
+            device = d.get();
+            world.system<engine::AudioMixer>().setDevice(std::move(d));
+        }
         world.loadScene(escena);
+        if (device) {
+            world.system<engine::AudioMixer>().prepareClips(world.activeScene());
+            world.system<engine::AudioMixer>().prepareClips(world.templates());
+            sonido = device->seconds;
+        }
         world.step(kFrame);
         if (auto* l = world.findObjectOfType<gatefall::Laberinto>()) {
             bloques = 0;
@@ -41,6 +78,7 @@ void CargarEscena(benchmark::State& state, const std::string& escena) {
         }
     }
     state.counters["blocks"] = bloques;
+    if (conSonidos) state.counters["audio_s"] = sonido;
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 
@@ -48,6 +86,8 @@ void CargarEscena(benchmark::State& state, const std::string& escena) {
 void BM_LoadArena(benchmark::State& state) { CargarEscena(state, "arena"); }
 void BM_LoadFirstLand(benchmark::State& state) { CargarEscena(state, "selva"); }
 void BM_LoadLastLand(benchmark::State& state) { CargarEscena(state, "mictlan"); }
+void BM_LoadFirstLandWithSounds(benchmark::State& state) { CargarEscena(state, "selva", true); }
+void BM_LoadLastLandWithSounds(benchmark::State& state) { CargarEscena(state, "mictlan", true); }
 // The check alone, as the play's scene builder runs it before loading the last land.
 void BM_CheckLastLand(benchmark::State& state) {
     const std::filesystem::path content = gatefall::cli::defaultContentDir();
@@ -68,6 +108,8 @@ void BM_CheckLastLandAgain(benchmark::State& state) {
 BENCHMARK(BM_LoadArena)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstLand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLastLand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstLandWithSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLastLandWithSounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLastLand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLastLandAgain)->Unit(benchmark::kMillisecond);
 

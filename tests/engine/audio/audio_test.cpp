@@ -594,6 +594,112 @@ TEST_F(ClipFiles, DesignerValuesOutOfRangeAreLoggedAndBroughtIntoRange) {
     EXPECT_TRUE(log.contains("AudioSource on Fuente: pitch -1 is outside 0..3; using 0"));
 }
 
+// ---- the player's music and effects buses ----
+
+struct BusCase {
+    float music, effects;
+    const char* musicHeard;    // what the device is told for the music voice
+    const char* effectsHeard;  // and for the effect
+};
+
+class Buses : public Audio, public ::testing::WithParamInterface<BusCase> {};
+
+TEST_P(Buses, EachBusScalesOnlyItsOwnSourcesForTheDeviceAndNothingIsNarrated) {
+    const BusCase c = GetParam();
+    AudioSource* music = &world.createObject("Musica").addComponent<AudioSource>();
+    music->setMusicBus(true);
+    music->setVolume(0.5f);
+    music->setClip(clip("tema", 8));
+    music->play();
+    fx->playOneShot(clip("golpe", 8));
+    const std::vector<std::string> said = sounds();
+    mixer().setBusVolume(AudioMixer::Bus::Music, c.music);
+    mixer().setBusVolume(AudioMixer::Bus::Effects, c.effects);
+    EXPECT_EQ(sounds(), said);
+    auto told = [&](engine::VoiceId id) {
+        std::string last = "none";
+        for (const auto& call : calls())
+            if (call.rfind("volume " + std::to_string(id) + " ", 0) == 0) last = call.substr(call.rfind(' ') + 1);
+        return last;
+    };
+    EXPECT_EQ(told(1), c.musicHeard);
+    EXPECT_EQ(told(2), c.effectsHeard);
+    EXPECT_FLOAT_EQ(mixer().playing()[0].volume, 0.5f) << "queries give the game's volume";
+    // A voice started later is told its bus at once.
+    fx->playOneShot(clip("otro", 8));
+    EXPECT_EQ(calls().back(), std::string("start 3 otro at 0 volume ") + (std::string(c.effectsHeard) == "none" ? "1" : c.effectsHeard) + " pitch 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, Buses,
+                         ::testing::Values(BusCase{0.5f, 1, "0.25", "none"}, BusCase{1, 0.25f, "none", "0.25"},
+                                           BusCase{0, 0, "0", "0"}, BusCase{-3, 9, "0", "none"},
+                                           BusCase{std::numeric_limits<float>::quiet_NaN(), 0.5f, "none", "0.5"}));
+
+// ---- a source's fade time ----
+
+class Fade : public Audio {
+protected:
+    Fade() {
+        layer = &world.createObject("Capa").addComponent<AudioSource>();
+        layer->setFade(1);
+        layer->setLoop(true);
+        layer->setClip(clip("capa", 16));
+    }
+    // The volume the device was last told for a voice (its start included).
+    float heard(engine::VoiceId id) {
+        float out = -1;
+        for (const auto& call : calls()) {
+            const std::string start = "start " + std::to_string(id) + " ";
+            const std::string volume = "volume " + std::to_string(id) + " ";
+            if (call.rfind(start, 0) == 0) out = std::stof(call.substr(call.find(" volume ") + 8));
+            else if (call.rfind(volume, 0) == 0) out = std::stof(call.substr(volume.size()));
+        }
+        return out;
+    }
+    AudioSource* layer = nullptr;
+};
+
+TEST_F(Fade, WhatPlayStartsRisesFromSilenceAndAChangeGlidesWhileTheStoryTellsItAtOnce) {
+    layer->setVolume(0.8f);
+    layer->play();
+    EXPECT_EQ(heard(1), 0);
+    frames(4);  // half the fade
+    EXPECT_NEAR(heard(1), 0.4f, 1e-3);
+    frames(4);
+    EXPECT_NEAR(heard(1), 0.8f, 1e-6);
+    layer->setVolume(0);
+    EXPECT_NEAR(heard(1), 0.8f, 1e-6) << "the change starts from where it is heard";
+    EXPECT_FLOAT_EQ(mixer().playing()[0].volume, 0);
+    frames(2);
+    EXPECT_NEAR(heard(1), 0.6f, 1e-3);
+    layer->setVolume(0.8f);  // back before the glide is done: from 0.6, not from 0
+    frames(2);
+    EXPECT_NEAR(heard(1), 0.8f * 0.25f + 0.6f * 0.75f, 1e-3);
+    frames(8);
+    EXPECT_NEAR(heard(1), 0.8f, 1e-6);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"Capa volume 1 -> 0.8", "Capa plays capa (volume 0.8, pitch 1, looping)",
+                                                  "Capa volume 0.8 -> 0", "Capa volume 0 -> 0.8"}));
+}
+
+TEST_F(Fade, OneShotsAndSourcesWithoutAFadeTimeAreHeardAtOnce) {
+    layer->playOneShot(clip("golpe", 4));
+    EXPECT_EQ(heard(1), 1) << "a one-shot is no layer";
+    layer->setFade(0);
+    layer->play();
+    EXPECT_EQ(heard(2), 1);
+    layer->setVolume(0.5f);
+    EXPECT_EQ(heard(2), 0.5f);
+}
+
+TEST_F(Fade, TheFadeTimeStaysWithinItsRange) {
+    layer->setFade(-1);
+    EXPECT_EQ(layer->fade(), 0);
+    layer->setFade(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(layer->fade(), 0);
+    layer->setFade(1e9f);
+    EXPECT_EQ(layer->fade(), AudioSource::kMaxFade);
+}
+
 // ---- how it is heard: place, variation, the limiter, readiness ----
 
 // A clip made from a recipe whose peak the mixer knows, without variation unless asked.
@@ -696,11 +802,19 @@ TEST_F(ClipFiles, EveryClipASceneNamesIsHandedToTheDeviceOnceBeforeItPlays) {
     world.system<AudioMixer>().prepareClips(world.activeScene());
     world.system<AudioMixer>().prepareClips(world.activeScene());
     EXPECT_EQ(device->calls, (std::vector<std::string>{"prepare golpe", "prepare musica"}));
-    // A new device has nothing ready.
+    // A device set later (a page's sound opened by its first touch, mid-level) takes over
+    // the voices at once and is handed the clips one a frame, each once.
+    world.find("Musica")->getComponent<AudioSource>()->play();
     auto next = std::make_shared<RecordingDevice::Shared>();
     world.system<AudioMixer>().setDevice(std::make_unique<RecordingDevice>(next));
     world.system<AudioMixer>().prepareClips(world.activeScene());
-    EXPECT_EQ(next->calls.size(), 2u);
+    EXPECT_EQ(next->calls, (std::vector<std::string>{"start 1 musica at 0 volume 1 pitch 1"}));
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.back(), "prepare golpe");
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.back(), "prepare musica");
+    world.step(0.125f);
+    EXPECT_EQ(next->calls.size(), 3u);
 }
 
 }  // namespace audiotest

@@ -172,6 +172,59 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicCase{"TwoFightsWithoutAWinAddUp", 0.4f, {"fight", "fight"}, 0.6f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a level's two layers ----
+
+struct LayerCase {
+    const char* name;
+    std::vector<const char*> steps;  // as above
+    float exploration;               // the exploration layer's volume at the end
+};
+
+class ExplorationLayer : public Sound, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(ExplorationLayer, SinksWhileAFightPlaysAndComesBackAsLoudOnceItIsWon) {
+    const LayerCase& c = GetParam();
+    world.assets().put<AudioClip>("calma", std::make_shared<const AudioClip>("calma", 30));
+    testsupport::loadSceneText(world, "level", R"({"objects": [
+      {"name": "Sonido",
+       "components": [{"type": "ControladorSonido",
+                       "fields": {"audioSourceEfectos": "Sonido/Efectos", "audioSourceAmbiente": "Sonido/Musica",
+                                  "audioSourceExploracion": "Sonido/Exploracion"}}],
+       "children": [
+         {"name": "Efectos", "components": [{"type": "AudioSource"}]},
+         {"name": "Musica", "components": [{"type": "AudioSource", "fields": {"volume": 0.4, "loop": true}}]},
+         {"name": "Exploracion", "components": [{"type": "AudioSource", "fields": {
+             "clip": "calma", "volume": 0.3, "loop": true, "playOnEnable": true}}]}]}]})");
+    service = ControladorSonido::Instance.get();
+    ASSERT_NE(service, nullptr);
+    AudioSource* exploracion = world.find("Sonido/Exploracion")->getComponent<AudioSource>();
+    for (const char* step : c.steps) {
+        if (std::string(step) == "fight") service->CambiarAmbiente(clip("pelea"));
+        else service->MuteAmbiente();
+        until(world.time().time + 1);
+    }
+    EXPECT_FLOAT_EQ(exploracion->volume(), c.exploration);
+    EXPECT_TRUE(exploracion->isPlaying()) << "the layer runs on under the fight, in time with itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ExplorationLayer,
+    ::testing::Values(LayerCase{"BeforeAnyFight", {}, 0.3f}, LayerCase{"DuringAFight", {"fight"}, 0},
+                      LayerCase{"AfterAWonFight", {"fight", "won"}, 0.3f},
+                      LayerCase{"TwoFightsWithoutAWinStillComeBackAsLoud", {"fight", "fight", "won"}, 0.3f},
+                      LayerCase{"AWinWithoutAFightChangesNothing", {"won"}, 0.3f},
+                      LayerCase{"TheNextFightSinksItAgain", {"fight", "won", "fight"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sound, TheSettingsVolumesAreTheMixersBusesAndHoldForTheWorld) {
+    load();
+    service->SetVolumenMusica(0.25f);
+    service->SetVolumenEfectos(2);
+    EXPECT_FLOAT_EQ(world.system<engine::AudioMixer>().busVolume(engine::AudioMixer::Bus::Music), 0.25f);
+    EXPECT_FLOAT_EQ(service->VolumenMusica(), 0.25f);
+    EXPECT_FLOAT_EQ(service->VolumenEfectos(), 1) << "kept within 0..1";
+}
+
 TEST_F(Sound, MuteThenANewFightPlaysTheNewTrackFromItsStartAsLoudAsBefore) {
     load(0.3f);
     service->CambiarAmbiente(clip("pelea"));
