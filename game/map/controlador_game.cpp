@@ -7,6 +7,7 @@
 #include "engine/scene/world.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/skin_player.hpp"
+#include "game/events/hit_feedback.hpp"
 #include "game/events/narration.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
@@ -32,6 +33,7 @@ void ControladorGame::onCreate() {
         return;
     }
     Instance = this;
+    HitFeedback::In(world());
     oidos_.push_back(Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
         TemblorCam(e.duration, e.decay, e.amplitude, e.kind);
     }));
