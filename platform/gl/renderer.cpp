@@ -782,12 +782,12 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         // The warrior's hurt: red closing in from the edges, strongest at the rim, under
         // the screens so the buttons stay readable.
         const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-        const float depth = std::min(fw, fh) * 0.16f;
+        const float depth = std::min(fw, fh) * 0.2f;
         constexpr int kBands = 6;
         for (int i = 0; i < kBands; ++i) {
             const float k = static_cast<float>(kBands - i) / kBands;
             const float inset = depth * static_cast<float>(i) / kBands, band = depth / kBands;
-            const engine::Color c{0.85f, 0.05f, 0.03f, 0.2f * k * d.frame.hurt};
+            const engine::Color c{0.85f, 0.05f, 0.03f, 0.45f * k * d.frame.hurt};
             p.rect(inset, inset, fw - 2 * inset, band, c);
             p.rect(inset, fh - inset - band, fw - 2 * inset, band, c);
             p.rect(inset, inset + band, band, fh - 2 * inset - 2 * band, c);
