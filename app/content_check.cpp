@@ -864,7 +864,7 @@ struct ContentCheck::Impl {
                 if (!library.find(name))
                     report({kEffectsFile, "", "", "effects", name, "is missing: the game's blows and skills ask for it",
                             nearestName(name, known)});
-        } catch (const std::runtime_error& e) {
+        } catch (const engine::LoadError& e) {
             std::string what = e.what();
             const std::string prefix = std::string(kEffectsFile) + ": ";
             if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/scene_file.hpp"
 
 namespace engine::effects {
 
@@ -19,7 +18,7 @@ constexpr const char* kFile = "effects.json";
     std::string where(file);
     if (!effect.empty()) where += ": effect '" + std::string(effect) + "'";
     if (!field.empty()) where += ", field '" + std::string(field) + "'";
-    throw std::runtime_error(where + ": " + why);
+    throw LoadError(where + ": " + why);
 }
 
 float number(const json::Value& v, std::string_view file, std::string_view effect, std::string_view field, float lo,
@@ -150,14 +149,9 @@ void ParticleSystem::setLibrary(EffectLibrary library) {
 const EffectLibrary& ParticleSystem::library() {
     if (!loaded_) {
         loaded_ = true;
-        const auto path = world_.contentDir() / kFile;
-        std::ifstream in(path, std::ios::binary);
         try {
-            if (!in) throw std::runtime_error(std::string(kFile) + ": cannot be read");
-            std::ostringstream text;
-            text << in.rdbuf();
-            library_ = EffectLibrary::fromJson(json::parse(text.str()), kFile);
-        } catch (const std::exception& e) {
+            library_ = EffectLibrary::fromJson(readJsonFile(world_.contentDir() / kFile, kFile), kFile);
+        } catch (const LoadError& e) {
             log::warning(std::string("effects are not shown: ") + e.what());
         }
     }

@@ -47,7 +47,7 @@ struct EffectLook {
     bool flat = false;      // drawn as a disc lying on the ground rather than a ball
 };
 
-// The looks of one content folder. Throws std::runtime_error naming the file, the effect
+// The looks of one content folder. Throws engine::LoadError naming the file, the effect
 // and the field of whatever cannot be used.
 class EffectLibrary {
 public:

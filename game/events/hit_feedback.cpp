@@ -28,6 +28,7 @@ constexpr const char* kGiro = "habilidad_Giro";
 constexpr const char* kSlash = "habilidad_SlashProyectil";
 constexpr const char* kSlashEstela = "habilidad_SlashProyectil_estela";
 constexpr const char* kSol = "habilidad_AreaSol";
+constexpr const char* kSolAscuas = "habilidad_AreaSol_ascuas";
 
 // A heavy blow: the combo's last stroke, or one of a skill, shortly after it was struck.
 constexpr double kComboVentana = 0.5, kHabilidadVentana = 1.2;
@@ -47,9 +48,9 @@ Vec3 adelante(const engine::GameObject& o) {
 
 }  // namespace
 
-const std::array<const char*, 9>& HitFeedback::EffectNames() {
-    static const std::array<const char*, 9> names{kChispas, kPolvo, kCritico, kHerida, kMordida,
-                                                  kGiro,    kSlash, kSlashEstela, kSol};
+const std::array<const char*, 10>& HitFeedback::EffectNames() {
+    static const std::array<const char*, 10> names{kChispas, kPolvo, kCritico,     kHerida, kMordida,
+                                                   kGiro,    kSlash, kSlashEstela, kSol,    kSolAscuas};
     return names;
 }
 
@@ -111,6 +112,7 @@ HitFeedback::HitFeedback(engine::World& world) : world_(world) {
             particles.emit(kSlashEstela, feet + ahead * 0.8f + Vec3{0, 1.0f, 0}, ahead);
         } else if (e.name == "AreaSol") {
             particles.emit(kSol, feet + Vec3{0, 0.1f, 0}, ahead);
+            particles.emit(kSolAscuas, feet + Vec3{0, 0.2f, 0}, ahead);
         }
     }));
 }

@@ -17,7 +17,7 @@ namespace gatefall {
 class HitFeedback : public engine::System {
 public:
     // Every effect it may emit, for the content check.
-    static const std::array<const char*, 9>& EffectNames();
+    static const std::array<const char*, 10>& EffectNames();
 
     explicit HitFeedback(engine::World& world);
     // Starts the world's feedback once; later calls find it started.

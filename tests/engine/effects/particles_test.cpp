@@ -7,6 +7,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/random.hpp"
 #include "engine/effects/particles.hpp"
+#include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_P(BadEffects, AreRefusedNamingTheEffectAndField) {
     try {
         library(GetParam().effects);
         FAIL() << "accepted";
-    } catch (const std::runtime_error& e) {
+    } catch (const engine::LoadError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("effects.json"), std::string::npos) << e.what();
     }

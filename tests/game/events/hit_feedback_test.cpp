@@ -142,6 +142,16 @@ TEST_F(Feedback, EachSkillShowsItsOwnEffectWhereTheWarriorStands) {
             }
         world.system<ParticleSystem>().advance(5);
     }
+    // The sun's embers rise from its ring for a while after it.
+    gatefall::Raise(world, events::Skill{"AreaSol", 3});
+    world.system<ParticleSystem>().advance(0.4f);
+    ASSERT_GT(of("habilidad_AreaSol_ascuas"), 0u);
+    for (const auto& p : particles().particles()) {
+        if (particles().lookOf(p).name == "habilidad_AreaSol_ascuas") {
+            EXPECT_GT(p.position.y, 0.2f);
+        }
+    }
+    world.system<ParticleSystem>().advance(5);
     // The slash's trail flies on ahead of it.
     gatefall::Raise(world, events::Skill{"SlashProyectil", 3});
     world.system<ParticleSystem>().advance(0.3f);
