@@ -170,7 +170,7 @@ void BM_LevelFightWithEffectsDrawn(benchmark::State& state) {
     auto* pool = gatefall::InstanciarPoolEnemies::Instance.get();
     std::vector<engine::GameObject*> enemies;
     for (auto& t : pool->obj)
-        if (t->activeInHierarchy()) enemies.push_back(t.get());
+        if (t && t->gameObject().activeInHierarchy()) enemies.push_back(&t->gameObject());
     const char* const skills[] = {"Giro", "SlashProyectil", "AreaSol"};
     std::vector<double> ms;
     std::size_t frame = 0, most = 0;
