@@ -167,10 +167,10 @@ void BM_LevelFightWithEffectsDrawn(benchmark::State& state) {
     if (!window) return;
     engine::World world;
     levelFight(world, static_cast<int>(state.range(0)));
-    auto* pool = gatefall::InstanciarPoolEnemies::Instance.get();
     std::vector<engine::GameObject*> enemies;
-    for (auto& t : pool->obj)
-        if (t && t->gameObject().activeInHierarchy()) enemies.push_back(&t->gameObject());
+    world.forEachObject([&](engine::GameObject& o) {
+        if (o.activeInHierarchy() && o.getComponent<gatefall::LogicaEnemigo>()) enemies.push_back(&o);
+    });
     const char* const skills[] = {"Giro", "SlashProyectil", "AreaSol"};
     std::vector<double> ms;
     std::size_t frame = 0, most = 0;
@@ -194,7 +194,10 @@ void BM_LevelFightWithEffectsDrawn(benchmark::State& state) {
         ++frame;
     }
     report(state, ms, *window);
+    state.counters["enemies_struck"] = static_cast<double>(enemies.size());
     state.counters["particles_most"] = static_cast<double>(most);
+    state.counters["particles_last"] =
+        static_cast<double>(world.system<engine::effects::ParticleSystem>().particles().size());
 }
 BENCHMARK(BM_LevelFightWithEffectsDrawn)->Arg(12)->Iterations(600)->Unit(benchmark::kMillisecond);
 
