@@ -11,10 +11,12 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/core/json.hpp"
+#include "engine/effects/particles.hpp"
 #include "engine/locale/string_table.hpp"
 #include "engine/render/looks.hpp"
 #include "engine/scene/reflection.hpp"
 #include "engine/scene/scene_file.hpp"
+#include "game/player/hit_feedback.hpp"
 
 namespace gatefall::cli {
 
@@ -185,6 +187,8 @@ std::string trim(const std::string& s) {
 constexpr const char* kPoolTable = "README.md";
 // What every mesh, material and sprite name looks like.
 constexpr const char* kLooksFile = "looks.json";
+// The particles' looks, by effect name.
+constexpr const char* kEffectsFile = "effects.json";
 // The kinds the code asks the effect pool for by number (critical numbers, coin labels).
 constexpr int kFixedKinds[] = {6, 7, 8};
 
@@ -847,6 +851,26 @@ struct ContentCheck::Impl {
         sceneRoots = nullptr;
         sceneFile.clear();
     }
+
+    // The effects file can be used, and holds every effect the game's blows and skills ask
+    // for by name.
+    void checkEffects() {
+        const json::Value* d = doc(kEffectsFile);
+        if (!d) return;
+        try {
+            const auto library = engine::effects::EffectLibrary::fromJson(*d, kEffectsFile);
+            const std::vector<std::string> known = library.names();
+            for (const char* name : HitFeedback::EffectNames())
+                if (!library.find(name))
+                    report({kEffectsFile, "", "", "effects", name, "is missing: the game's blows and skills ask for it",
+                            nearestName(name, known)});
+        } catch (const engine::LoadError& e) {
+            std::string what = e.what();
+            const std::string prefix = std::string(kEffectsFile) + ": ";
+            if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
+            report({kEffectsFile, "", "", "", "", what, ""});
+        }
+    }
 };
 
 ContentCheck::ContentCheck(fs::path contentDir) : impl_(std::make_unique<Impl>(std::move(contentDir))) {}
@@ -897,6 +921,7 @@ std::vector<ContentProblem> ContentCheck::checkAll() {
             }
         }
     }
+    m.checkEffects();
     return std::move(m.problems);
 }
 

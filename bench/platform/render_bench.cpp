@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/random.hpp"
+#include "engine/effects/particles.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -24,6 +25,7 @@
 #include "game/abilities/autodes_truccion.hpp"
 #include "game/abilities/instanciar_pool_enemies.hpp"
 #include "game/enemies/logica_enemigo.hpp"
+#include "game/events/narration.hpp"
 #include "game/player/control_personaje.hpp"
 #include "game/player/logica_vida.hpp"
 #include "platform/gl/renderer.hpp"
@@ -34,8 +36,18 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr float kTough = 1e9f;
 
+// Mesa's software renderer draws on as many threads as it is given, and every ratio here
+// moves with that: pinned to four unless the caller names another count.
+constexpr const char* kMesaThreads = "4";
+
+double mesaThreads() {
+    const char* n = std::getenv("LP_NUM_THREADS");
+    return n ? std::atof(n) : 0;
+}
+
 std::unique_ptr<platform::GameWindow> openWindow(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", kMesaThreads, 0);
     try {
         return std::make_unique<platform::GameWindow>(platform::WindowConfig{});
     } catch (const platform::WindowError& e) {
@@ -78,7 +90,8 @@ void report(benchmark::State& state, const std::vector<double>& ms, const platfo
     state.counters["ui_quads"] = static_cast<double>(w.stats().uiQuads);
     state.counters["triangles"] = static_cast<double>(w.stats().triangles);
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
-    state.SetLabel(w.rendererDescription());
+    state.counters["mesa_threads"] = mesaThreads();
+    state.SetLabel(w.rendererDescription() + "; LP_NUM_THREADS=" + std::to_string(static_cast<int>(mesaThreads())));
 }
 
 // Times every iteration's frame, drawn and finished on the window (stepping the world
@@ -146,6 +159,48 @@ void BM_LevelFightFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFightFrameDrawn)->Arg(12)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// The same level fight with its blows seen: a blow landing on one of the enemies every
+// eighth frame (sparks, dust, its number), the warrior hurt every half second and a skill
+// every second and a half in turn, as a busy fight raises them.
+void BM_LevelFightWithEffectsDrawn(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (!window) return;
+    engine::World world;
+    levelFight(world, static_cast<int>(state.range(0)));
+    std::vector<engine::GameObject*> enemies;
+    world.forEachObject([&](engine::GameObject& o) {
+        if (o.activeInHierarchy() && o.getComponent<gatefall::LogicaEnemigo>()) enemies.push_back(&o);
+    });
+    const char* const skills[] = {"Giro", "SlashProyectil", "AreaSol"};
+    std::vector<double> ms;
+    std::size_t frame = 0, most = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.step(kFrame);
+        const engine::Vec3 at = gatefall::ControlPersonaje::Instance->transform().position();
+        if (frame % 8 == 0 && !enemies.empty()) {
+            const engine::GameObject& e = *enemies[frame / 8 % enemies.size()];
+            gatefall::Raise(world, gatefall::events::Damage{gatefall::events::Blanco::Enemy, e.name(), 30, "Atack1",
+                                                            e.transform().position() + engine::Vec3{0, 1, 0}});
+        }
+        if (frame % 30 == 0)
+            gatefall::Raise(world, gatefall::events::Damage{gatefall::events::Blanco::Warrior, "Warrior", 3, "GolpeJaguar",
+                                                            at + engine::Vec3{0, 1, 0}});
+        if (frame % 90 == 0) gatefall::Raise(world, gatefall::events::Skill{skills[frame / 90 % 3], 3});
+        window->present(world);
+        window->finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        most = std::max(most, world.system<engine::effects::ParticleSystem>().particles().size());
+        ++frame;
+    }
+    report(state, ms, *window);
+    state.counters["enemies_struck"] = static_cast<double>(enemies.size());
+    state.counters["particles_most"] = static_cast<double>(most);
+    state.counters["particles_last"] =
+        static_cast<double>(world.system<engine::effects::ParticleSystem>().particles().size());
+}
+BENCHMARK(BM_LevelFightWithEffectsDrawn)->Arg(12)->Iterations(600)->Unit(benchmark::kMillisecond);
+
 // The same level frames without a window: what play --headless pays for them.
 void BM_LevelFightFrameHeadless(benchmark::State& state) {
     engine::World world;
@@ -199,6 +254,7 @@ namespace {
 // it when the drawing falls behind; 100 is the baseline, every pixel drawn.
 void BM_PhoneFrameAtSceneScale(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", kMesaThreads, 0);
     std::unique_ptr<platform::GameWindow> window;
     try {
         platform::WindowConfig config;

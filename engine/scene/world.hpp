@@ -129,6 +129,9 @@ public:
 
     template <class S>
     S& system();
+    // The service if it has been started, for a reader that must not start one.
+    template <class S>
+    const S* findSystem() const;
 
     // The value a WorldLocal keeps in this world under its slot (see world_local.hpp),
     // made by `make` on first use; it goes with the world.
@@ -310,6 +313,13 @@ S& World::system() {
         if (type == std::type_index(typeid(S))) return static_cast<S&>(*sys);
     systems_.emplace_back(typeid(S), std::make_unique<S>(*this));
     return static_cast<S&>(*systems_.back().second);
+}
+
+template <class S>
+const S* World::findSystem() const {
+    for (auto& [type, sys] : systems_)
+        if (type == std::type_index(typeid(S))) return static_cast<const S*>(sys.get());
+    return nullptr;
 }
 
 template <class T>

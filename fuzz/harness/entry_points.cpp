@@ -20,6 +20,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/effects/particles.hpp"
 #include "engine/render/looks.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/input_script.hpp"
@@ -497,6 +498,12 @@ Outcome ContentSandbox::check(const std::string& relative, std::string_view text
             // The looks are read by a window, not by a scene: read them as a window does.
             if (relative == "looks.json") {
                 engine::looks::Looks::fromFile(file, relative);
+                out.accepted = true;
+                return;
+            }
+            // The particles' looks are read on the first blow: read them as that does.
+            if (relative == "effects.json") {
+                engine::effects::EffectLibrary::fromJson(engine::readJsonFile(file, relative), relative);
                 out.accepted = true;
                 return;
             }

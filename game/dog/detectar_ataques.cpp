@@ -18,6 +18,7 @@
 #include "game/events/number_format.hpp"
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
+#include "game/player/hit_feedback.hpp"
 
 namespace gatefall {
 
@@ -85,7 +86,8 @@ void DetectarAtaques::onTriggerEnter(engine::Collider& other) {
         logicaVida->ActualizarBarraVida();
         logicaVida->PorcentajesDeVida();
     }
-    Raise(world(), events::Damage{events::Blanco::Dog, gameObject().name(), damage, atacante.name()});
+    Raise(world(), events::Damage{events::Blanco::Dog, gameObject().name(), damage, atacante.name(),
+                                         HitFeedback::PuntoDeContacto(gameObject(), atacante)});
     if (render) startRoutine(cambiarColor());
 
     // Down only below zero: a hit that leaves exactly nothing is survived.

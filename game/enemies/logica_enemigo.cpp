@@ -22,6 +22,7 @@
 #include "game/player/logica_vida.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/sound/controlador_sonido.hpp"
+#include "game/player/hit_feedback.hpp"
 
 namespace gatefall {
 
@@ -262,7 +263,8 @@ void LogicaEnemigo::onTriggerEnter(engine::Collider& other) {
     startRoutine(cambiarColor());
     const float damage = CacularDamage(*datos);
     hp -= damage;
-    Raise(world(), events::Damage{events::Blanco::Enemy, gameObject().name(), damage, arma.name()});
+    Raise(world(), events::Damage{events::Blanco::Enemy, gameObject().name(), damage, arma.name(),
+                                         HitFeedback::PuntoDeContacto(gameObject(), arma)});
     if (ControladorSonido* sonido = ControladorSonido::Instance.get()) sonido->SonarImpacto(transform().position());
     if (logicaVida) {
         logicaVida->vida = std::max(logicaVida->vida - damage, 0.0f);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/math.hpp"
+
 namespace gatefall {
 class ControlPersonaje;
 }
@@ -21,6 +23,7 @@ struct Damage {
     std::string who;  // the object hit (the warrior and the dummy are named by the line)
     float amount = 0;
     std::string attack;  // the attack object that struck
+    engine::Vec3 at = {};  // where the blow landed, in the world
 };
 
 // The number that floats up over a critical hit.

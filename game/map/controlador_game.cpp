@@ -8,6 +8,7 @@
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/registro_de_ataques.hpp"
 #include "game/abilities/skin_player.hpp"
+#include "game/player/hit_feedback.hpp"
 #include "game/events/narration.hpp"
 #include "game/map/up_down_for_spawn.hpp"
 #include "game/player/control_personaje.hpp"
@@ -42,6 +43,7 @@ void ControladorGame::onCreate() {
         if (!self) return std::nullopt;
         return RegistroDeAtaques::StatsPlayer{self->hp, self->def, self->vel};
     };
+    HitFeedback::In(world());
     oidos_.push_back(Listen<events::CameraShake>(world(), [this](const events::CameraShake& e) {
         TemblorCam(e.duration, e.decay, e.amplitude, e.kind);
     }));

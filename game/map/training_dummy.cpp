@@ -10,6 +10,7 @@
 #include "game/abilities/instanciar_obj_pool.hpp"
 #include "game/events/narration.hpp"
 #include "game/events/number_format.hpp"
+#include "game/player/hit_feedback.hpp"
 
 namespace gatefall {
 
@@ -39,7 +40,8 @@ void TrainingDummy::onTriggerEnter(engine::Collider& other) {
     if (!d) return;
     DamageRoll roll = TirarDamage(*d, 0);
     const std::string texto = NumberFormat::Pattern(roll.amount, "#.#");
-    Raise(world(), events::Damage{events::Blanco::Dummy, gameObject().name(), roll.amount, arma.name()});
+    Raise(world(), events::Damage{events::Blanco::Dummy, gameObject().name(), roll.amount, arma.name(),
+                                         HitFeedback::PuntoDeContacto(gameObject(), arma)});
     if (!roll.critico) return;
     InstanciarObjPool* pool = InstanciarObjPool::Instance.get();
     if (!pool) return;

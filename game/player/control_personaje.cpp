@@ -21,6 +21,7 @@
 #include "game/player/vidas.hpp"
 #include "game/saved/guardar_y_cargar.hpp"
 #include "game/sound/controlador_sonido.hpp"
+#include "game/player/hit_feedback.hpp"
 
 namespace gatefall {
 
@@ -183,7 +184,8 @@ void ControlPersonaje::onTriggerEnter(engine::Collider& other) {
     if (!d || !logicaVida) return;
     const float damage = CacularDamage(*d);
     logicaVida->onDamage(damage);
-    Raise(world(), events::Damage{events::Blanco::Warrior, gameObject().name(), damage, atacante.name()});
+    Raise(world(), events::Damage{events::Blanco::Warrior, gameObject().name(), damage, atacante.name(),
+                                         HitFeedback::PuntoDeContacto(gameObject(), atacante)});
 
     if (logicaVida->vida <= 0) {
         if (salvavidas) {

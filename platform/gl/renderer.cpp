@@ -923,6 +923,22 @@ void Renderer::render(const engine::World& world, int width, int height, const S
         if (!toScreen(viewProj, l.position, width, height, sx, sy, ppu, focal)) continue;
         p.text(l.text, sx, sy, std::clamp(l.height * ppu, 6.0f, static_cast<float>(height) / 6), l.color);
     }
+    if (d.frame.hurt > 0.01f) {
+        // The warrior's hurt: red closing in from the edges, strongest at the rim, under
+        // the screens so the buttons stay readable.
+        const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+        const float depth = std::min(fw, fh) * 0.2f;
+        constexpr int kBands = 6;
+        for (int i = 0; i < kBands; ++i) {
+            const float k = static_cast<float>(kBands - i) / kBands;
+            const float inset = depth * static_cast<float>(i) / kBands, band = depth / kBands;
+            const engine::Color c{0.85f, 0.05f, 0.03f, 0.45f * k * d.frame.hurt};
+            p.rect(inset, inset, fw - 2 * inset, band, c);
+            p.rect(inset, fh - inset - band, fw - 2 * inset, band, c);
+            p.rect(inset, inset + band, band, fh - 2 * inset - 2 * band, c);
+            p.rect(fw - inset - band, inset + band, band, fh - 2 * inset - 2 * band, c);
+        }
+    }
     if (mapRect.w > 0) {
         const float s = layout.scale() > 0 ? layout.scale() : 1.0f;
         p.shape(mapRect.x - 3, mapRect.y - 3, mapRect.w + 6, mapRect.h + 6, {1, 1, 1, 0.75f}, 0.06f, 0.03f);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/animator.hpp"
+#include "engine/effects/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/effects.hpp"
@@ -289,6 +290,38 @@ float shakeNoise(engine::ImpulseShape shape, double t, int axis) {
 
 }  // namespace
 
+namespace {
+
+// The particles and the numbers of blows, as the world's effects hold them now.
+void pushParticles(SceneFrame& f, const engine::effects::ParticleSystem& particles) {
+    for (const engine::effects::Particle& p : particles.particles()) {
+        const engine::effects::EffectLook& look = particles.lookOf(p);
+        const Color c = engine::effects::colourOf(look, p);
+        const float size = engine::effects::sizeOf(look, p);
+        if (c.a <= 0.01f || size <= 0.005f) continue;
+        const Color drawn{c.r, c.g, c.b, std::min(c.a, 0.99f)};  // always with what blends
+        if (look.flat)
+            push(f, Shape::Disc, Mat4::trs(p.position, Quat::euler(90, 0, 0), Vec3::one() * size), drawn, look.glow);
+        else
+            push(f, Shape::Sphere, Mat4::trs(p.position, Quat::identity(), Vec3::one() * size), drawn, look.glow);
+    }
+    for (const engine::effects::FloatingNumber& n : particles.numbers()) {
+        const float t = n.life > 0 ? n.age / n.life : 1;
+        // It pops in a little larger, then settles and fades over its last third.
+        const float pop = 1 + 0.35f * std::max(0.0f, 1 - t * 6);
+        const float alpha = t < 0.66f ? 1 : std::max(0.0f, 1 - (t - 0.66f) / 0.34f);
+        f.labels.push_back({n.position, n.text, Color{n.color.r, n.color.g, n.color.b, n.color.a * alpha}, n.height * pop});
+    }
+}
+
+constexpr float kBlinkSeconds = 0.12f;  // a hit blink's white fades out over this
+
+Color blend(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+}  // namespace
+
 void SceneFrame::clear() {
     for (auto& l : solid) l.clear();
     for (auto& l : blended) l.clear();
@@ -296,6 +329,7 @@ void SceneFrame::clear() {
     bars.clear();
     lines.clear();
     marks.clear();
+    hurt = 0;
     minimap.reset();
     camera = CameraView{};
 }
@@ -402,16 +436,24 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                     bones[static_cast<std::size_t>(b)] =
                         bone == Bone::Root ? Mat4::identity() : bones[static_cast<std::size_t>(boneParent(bone))] * local;
                 }
+                // The material's blink turns the model white at once, then fades it back.
+                float blink = 0;
+                if (finish.flash) {
+                    auto [it, fresh] = blinks_.try_emplace(&o, Blink{now, frame_});
+                    if (!fresh && frame_ - it->second.seen > 1) it->second.start = now;
+                    it->second.seen = frame_;
+                    blink = std::clamp(1 - static_cast<float>(now - it->second.start) / kBlinkSeconds, 0.0f, 1.0f);
+                }
                 const Color secondary = shade(base, 0.7f);
                 const Color glowColor{1.0f, 0.55f, 0.2f, 1};
                 for (const Part& part : model.parts) {
                     Color color = part.tint == Tint::Primary ? base : part.tint == Tint::Secondary ? secondary
                                                                                                  : part.color;
                     if (part.tint == Tint::Fixed) color.a = base.a;
-                    if (finish.flash) color = Color{1, 1, 1, base.a};
+                    if (blink > 0) color = blend(color, Color{1, 1, 1, base.a}, blink);
                     const Mat4 m = root * bones[static_cast<std::size_t>(part.bone)] *
                                    Mat4::trs(part.position, Quat::euler(part.rotation), part.size);
-                    push(f, part.shape, m, color, finish.flash ? 0.8f : std::max(finish.emission, pose.glow * 0.6f));
+                    push(f, part.shape, m, color, std::max({0.8f * blink, finish.emission, pose.glow * 0.6f}));
                 }
                 if (pose.glow > 0.05f && unit == &o)
                     push(f, Shape::Disc, worldMatrix(o) * Mat4::trs({0, 0.06f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (1.2f + pose.glow)),
@@ -511,7 +553,14 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
             shake += Vec3{shakeNoise(it->shape, now, 0), shakeNoise(it->shape, now, 1), 0} * (k * 0.12f);
         }
     }
+    // The blows' own micro shake, which moves only the picture.
+    const auto* pulse = world.findSystem<engine::effects::ScreenPulse>();
+    if (pulse) {
+        shake += pulse->shakeOffset();
+        f.hurt = pulse->hurtAmount();
+    }
     view.eye = view.eye + view.rotation * shake;
+    if (const auto* particles = world.findSystem<engine::effects::ParticleSystem>()) pushParticles(f, *particles);
 
     // Walls and gates that stand between the camera and the warrior are drawn faint, so the
     // fight behind them stays in sight.
@@ -548,6 +597,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                                Color{1, 1, 1, 1}});
     }
 
+    std::erase_if(blinks_, [this](const auto& kv) { return frame_ - kv.second.seen > 1; });
     if (frame_ % 120 == 0)
         std::erase_if(tracks_, [this](const auto& kv) { return frame_ - kv.second.seen > 120; });
 }

@@ -76,6 +76,8 @@ struct SceneFrame {
     std::vector<Label> labels;
     std::vector<Bar> bars;
     std::vector<Line> lines;  // only with colliders asked for
+    // 0..1: the red of the warrior's hurt flash at the screen's edges.
+    float hurt = 0;
 
     void clear();
     std::size_t instanceCount() const;
@@ -103,6 +105,12 @@ private:
     LookBook looks_;
     std::unordered_map<const engine::GameObject*, Track> tracks_;
     std::unordered_map<const engine::GameObject*, Pose> poses_;  // this frame's, by unit
+    // When each model's hit blink began, so it fades out instead of staying white.
+    struct Blink {
+        double start = 0;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<const engine::GameObject*, Blink> blinks_;
     std::uint64_t frame_ = 0;
 };
 

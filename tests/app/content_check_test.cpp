@@ -190,6 +190,11 @@ const Spoil kSpoils[] = {
      "looks.json: mesh 'meshes/botas_base': part 0: field 'shape': 'boxx' is no shape"},
     {"sound recipe", "sounds/golpe_1.json", "\"wave\": \"noise\"", "\"wave\": \"nois\"",
      "recipe.layers[0].wave must be one of sine, square, saw, triangle, noise, found \"nois\""},
+    {"effect the blows ask for", "effects.json", "\"habilidad_AreaSol\"", "\"habilidad_AreaSoll\"",
+     "effects.json: field 'effects': 'habilidad_AreaSol' is missing: the game's blows and skills ask for it; did you "
+     "mean habilidad_AreaSoll?"},
+    {"an effect itself", "effects.json", "\"spread\": \"ring\"", "\"spread\": \"rings\"",
+     "effects.json: effect 'golpe_polvo', field 'spread': must be one of sphere, cone, ring"},
 };
 
 TEST_F(SpoiltContent, EachKindOfJoinIsNamedWithTheNameItShouldHaveBeen) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render.hpp"
@@ -245,6 +246,85 @@ TEST(SceneData, AMeshWithNoLookIsDrawnAsItsCollidersShapeNeverAsAFighter) {
         ASSERT_FALSE(spheres.empty());
         EXPECT_EQ((engine::Color{0.2f, 0.4f, 0.6f, 1}), spheres[0].color) << "the renderer's colour, as it stands";
     }
+}
+
+// The world's particles are drawn one blended instance each, balls or flat discs by their
+// look, and the numbers of blows as labels fading out; the blows' shake moves the drawn
+// camera and the hurt flash is handed to the renderer.
+TEST(SceneData, ParticlesNumbersShakeAndHurtAreDrawnFromTheWorldsEffects) {
+    engine::World world;
+    engine::GameObject& eye = world.createObject("Eye");
+    eye.transform().setPosition({0, 5, -10});
+    eye.addComponent<engine::Camera>();
+    auto& particles = world.system<engine::effects::ParticleSystem>();
+    particles.setLibrary(engine::effects::EffectLibrary::fromJson(
+        engine::json::parse(R"({"effects": {"bolas": {"count": 5, "life": 1, "from": [1, 0.5, 0, 1]},
+                                            "suelo": {"count": 3, "life": 1, "flat": true}}})"),
+        "effects.json"));
+    world.step(1.0f / 60);
+    platform::SceneView view;
+    platform::SceneFrame f;
+    view.build(world, 1, false, f);
+    const Vec3 still = f.camera.eye;
+    EXPECT_EQ(0u, f.blended[static_cast<std::size_t>(Shape::Sphere)].size());
+
+    particles.emit("bolas", {1, 1, 1});
+    particles.emit("suelo", {1, 0, 1});
+    particles.number({1, 2, 1}, "12", {1, 1, 1, 1}, 0.3f, 1);
+    world.system<engine::effects::ScreenPulse>().shake(0.1f, 0.5f);
+    world.system<engine::effects::ScreenPulse>().hurt(1);
+    world.step(1.0f / 60);
+    view.build(world, 1, false, f);
+    EXPECT_EQ(5u, f.blended[static_cast<std::size_t>(Shape::Sphere)].size());
+    EXPECT_EQ(3u, f.blended[static_cast<std::size_t>(Shape::Disc)].size());
+    ASSERT_EQ(1u, f.labels.size());
+    EXPECT_EQ("12", f.labels[0].text);
+    EXPECT_GT(f.hurt, 0.5f);
+    EXPECT_GT((f.camera.eye - still).length(), 1e-4f) << "the shake moves the drawn camera";
+    EXPECT_NEAR(5.0f, eye.transform().position().y, 1e-6f) << "and never the game's own";
+
+    for (int i = 0; i < 70; ++i) world.step(1.0f / 60);
+    view.build(world, 1, false, f);
+    EXPECT_EQ(0u, f.blended[static_cast<std::size_t>(Shape::Sphere)].size());
+    EXPECT_TRUE(f.labels.empty());
+    EXPECT_EQ(0, f.hurt);
+    EXPECT_NEAR(0.0f, (f.camera.eye - still).length(), 1e-5f);
+}
+
+// A hit blink turns a model white at once and fades it back to its colour within a
+// fraction of a second, however long the blink's material stays on.
+TEST(SceneData, AHitBlinkFadesBackToTheModelsColour) {
+    engine::World world;
+    world.setContentDir(testsupport::gameContentDir());
+    engine::GameObject& o = world.createObject("Cosa");
+    o.addComponent<engine::MeshFilter>().setMesh("meshes/pocion");
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.setMaterial("materials/golpe_blanco");
+    r.setColor({0.2f, 0.4f, 0.6f, 1});
+    world.step(1.0f / 60);
+    platform::SceneView view;
+    platform::SceneFrame f;
+    const auto first = [&] { return f.solid[static_cast<std::size_t>(Shape::Sphere)].at(0).color; };
+    view.build(world, 1, false, f);
+    EXPECT_EQ((engine::Color{1, 1, 1, 1}), first());
+    for (int i = 0; i < 4; ++i) world.step(1.0f / 60);
+    view.build(world, 1, false, f);
+    const engine::Color fading = first();
+    EXPECT_LT(fading.r, 1.0f);
+    EXPECT_GT(fading.r, 0.2f);
+    for (int i = 0; i < 10; ++i) {
+        world.step(1.0f / 60);
+        view.build(world, 1, false, f);
+    }
+    EXPECT_EQ((engine::Color{0.2f, 0.4f, 0.6f, 1}), first()) << "still white long after the blow";
+    // A blink that comes again starts white again.
+    r.setMaterial("materials/botin");
+    world.step(1.0f / 60);
+    view.build(world, 1, false, f);
+    r.setMaterial("materials/golpe_blanco");
+    world.step(1.0f / 60);
+    view.build(world, 1, false, f);
+    EXPECT_EQ((engine::Color{1, 1, 1, 1}), first());
 }
 
 TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
