@@ -16,11 +16,14 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/locale/localization.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/embestida.hpp"
 #include "game/abilities/habilidades_enemy.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
+#include "game/interface/barra_jefe.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
@@ -220,6 +223,52 @@ TEST_P(EveryBoss, AfterBothPhasesAChargeRunsToItsEndAndLeavesItsHitVolumeOff) {
         ASSERT_FALSE(volumen->activeSelf()) << "the charge's hit volume is on " << i << " frames after it ended";
     }
     EXPECT_GT(a.count(n + " attacks"), ataques) << "and it attacks again";
+}
+
+// While it fights, the game screen shows its name across the top in the player's language
+// over a bar that empties with its health, and takes both away once it has fallen.
+TEST_P(EveryBoss, TheGameScreenNamesItOverABarOfItsHealthUntilItFalls) {
+    const Unit& u = GetParam();
+    Arena a(u.plantilla);
+    GameObject* pantalla = a.world.find("Canvas/BarraJefe");
+    ASSERT_NE(nullptr, pantalla);
+    auto* barra = pantalla->getComponent<gatefall::BarraJefe>();
+    ASSERT_NE(nullptr, barra);
+    ASSERT_TRUE(barra->contenido && barra->relleno && barra->nombre);
+    EXPECT_EQ(a.jefe, barra->Mostrado());
+    EXPECT_TRUE(barra->contenido->activeInHierarchy());
+    EXPECT_FLOAT_EQ(1.0f, barra->relleno->fillAmount());
+
+    auto& idiomas = a.world.system<engine::Localization>();
+    std::vector<std::string> nombres;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(idiomas.selectLocale(i));
+        nombres.push_back(barra->nombre->text());
+        EXPECT_EQ(0u, nombres.back().rfind(u.nombre, 0)) << "named in each language, not by its key: " << nombres.back();
+    }
+    EXPECT_NE(nombres[0], nombres[1]) << "English, then Spanish";
+
+    gatefall::DatosUnidad* espada = gatefall::ControladorGame::Instance->BuscarDatosPlayer("Atack1");
+    GameObject* arma = a.world.find("Player/Attacks/Atack1");
+    auto golpe = [&](float fraccion) {
+        espada->damage = espada->damageMax = fraccion * a.jefe->hpInicial / (1 - a.jefe->def / 100);
+        espada->probCrit = 0;
+        a.warrior->transform().setPosition(a.jefe->transform().position() - Vec3{0, 0, 1.5f});
+        a.warrior->transform().setRotation(engine::Quat::identity());
+        arma->setActive(true);
+        a.world.step(kFrame);
+        arma->setActive(false);
+        a.world.step(kFrame);
+    };
+    golpe(0.25f);
+    EXPECT_NEAR(0.75f, barra->relleno->fillAmount(), 0.01f);
+    EXPECT_TRUE(barra->contenido->activeInHierarchy());
+    golpe(2);
+    ASSERT_TRUE(a.jefe->dead);
+    EXPECT_FALSE(barra->contenido->activeInHierarchy()) << "gone as it falls";
+    a.stepFor(2);
+    EXPECT_EQ(nullptr, barra->Mostrado());
+    EXPECT_FALSE(barra->contenido->activeInHierarchy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EveryBoss, ::testing::ValuesIn(kUnits),
