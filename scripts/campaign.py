@@ -1194,6 +1194,10 @@ LOOT_CONSUMIBLES = [
     ("botin_oro", "Oro", "oro", "meshes/monedas", "#F0C040"),
 ]
 LOOT_RADIO = 1.5  # how near the warrior must come to pick one up
+# An item's colour by its tier: the piece itself, and the glowing ring it stands in
+# (a little see-through), so a better drop is told apart from across the block.
+LOOT_TIER_COLORS = {1: "#C0C0C0", 2: "#40C0A0"}
+LOOT_RING_ALPHA = "B0"
 
 
 def catalog():
@@ -1214,9 +1218,10 @@ LOOT_RUTA = {"peso": LOOT_PESO_RUTA, "extra": ["botin_pocion", "botin_pocion", "
 LOOT_FINAL = {"peso": LOOT_PESO_FINAL, "extra": ["botin_pocion", "botin_vida"], "extra_pro": 1}
 
 
-def pickup(name, item_fields, mesh, color):
-    """A pickup template: its trigger volume, its look and its pick-up button."""
-    return {"name": name, "layer": LAYER_VOLUMES, "components": [
+def pickup(name, item_fields, mesh, color, tier=None):
+    """A pickup template: its trigger volume, its look (an item's in its tier's ring) and its
+    pick-up button."""
+    o = {"name": name, "layer": LAYER_VOLUMES, "components": [
         comp("SphereCollider", isTrigger=True, radius=LOOT_RADIO, center=[0, 0.5, 0]),
         comp("MeshFilter", mesh=mesh),
         comp("MeshRenderer", material="materials/botin", color=color),
@@ -1230,6 +1235,11 @@ def pickup(name, item_fields, mesh, color):
             "children": [{"name": "Texto", "components": [
                 comp("LayoutRect", x=0, y=-60, width=150, height=40),
                 comp("Text", key="loot.pick_up", fontSize=24)]}]}]}
+    if tier is not None:
+        o["children"].append({"name": "Aro", "components": [
+            comp("MeshFilter", mesh="meshes/botin_aro"),
+            comp("MeshRenderer", material="materials/nivel_10", color=LOOT_TIER_COLORS[tier] + LOOT_RING_ALPHA)]})
+    return o
 
 
 def loot_templates():
@@ -1239,7 +1249,7 @@ def loot_templates():
     # A piece of equipment looks like itself (the warrior's model tables know the names).
     for key, tier in catalog():
         out["botin_" + key] = pickup("Prenda", {"slotInfo": {"template": "item_" + key}}, "meshes/" + key,
-                                     "#C0C0C0" if tier == 1 else "#40C0A0")
+                                     LOOT_TIER_COLORS[tier], tier)
     return out
 
 

@@ -128,7 +128,7 @@ Part readPart(const json::Value& v, const Where& w) {
 
 Model readModel(const json::Value& v, const Where& w) {
     objectAt(v, w);
-    onlyKeys(v, {"draw", "skeleton", "parts"}, w);
+    onlyKeys(v, {"draw", "skeleton", "scale", "parts"}, w);
     Model m;
     if (const json::Value* d = v.find("draw")) {
         static constexpr const char* kDraws[] = {"parts", "collider", "level piece"};
@@ -139,9 +139,14 @@ Model readModel(const json::Value& v, const Where& w) {
     if (const json::Value* s = v.find("skeleton")) {
         m.skeleton = static_cast<Skeleton>(oneOf(*s, kSkeletons, w.at("field 'skeleton'"), "skeleton"));
     }
+    if (const json::Value* s = v.find("scale")) {
+        m.scale = number(*s, w.at("field 'scale'"));
+        if (!(m.scale >= 0.1f && m.scale <= 10)) w.at("field 'scale'").fail("expected a number from 0.1 to 10");
+    }
     const json::Value* parts = v.find("parts");
     if (m.fromCollider) {
         if (parts) w.fail("a look drawn from its collider has no parts");
+        if (m.scale != 1) w.fail("a look drawn from its collider is drawn at its collider's size, with no scale");
         return m;
     }
     if (!parts || !parts->isArray() || parts->size() == 0)

@@ -71,6 +71,9 @@ struct Part {
 struct Model {
     Skeleton skeleton = Skeleton::Humanoid;
     std::vector<Part> parts;
+    // How much bigger than its parts say the whole model is drawn, about its feet: a boss
+    // towers over the warrior while its collider and its numbers stay the game's own.
+    float scale = 1;
     // Drawn as the shape of its object's collider: what a name with no look gets too.
     bool fromCollider = false;
     // A piece of the level (floor, wall, pillar, gate, barrier): its solid box collider

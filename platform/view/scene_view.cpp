@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/animation/animator.hpp"
 #include "engine/effects/particles.hpp"
@@ -387,6 +389,10 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
     std::vector<const GameObject*> units;
     std::vector<Geometry> geometry;
     std::vector<engine::GroundWarning> warnings;  // one source's at a time
+    // A unit drawn bigger than its parts (a boss) carries its bar up over its head and
+    // casts a shadow as wide: where each unit's bars stand in the frame, and its scale.
+    std::map<const GameObject*, float> lookScale;
+    std::vector<std::pair<std::size_t, const GameObject*>> unitBars;
 
     world.forEachObject([&](GameObject& o) {
         bool drawn = false;
@@ -423,9 +429,13 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                     continue;
                 }
                 const GameObject* unit = unitOf(o);
+                if (unit && model.scale != 1) lookScale[unit] = model.scale;
                 const Pose pose = unit ? unitPose(*unit, model, now) : Pose{};
                 // The whole unit turns about its feet; each bone about its pivot, after its parent.
-                Mat4 root = worldMatrix(o) * Mat4::translate(pose.rootOffset) *
+                // A look's scale takes its pose along, so a big boss climbs out of the ground
+                // from as deep and leaps as high for its size.
+                const Mat4 body = worldMatrix(o) * Mat4::scale(Vec3::one() * model.scale);
+                Mat4 root = body * Mat4::translate(pose.rootOffset) *
                             Mat4::rotate(Quat::euler(pose.rootRotation)) * Mat4::scale(Vec3::one() * pose.rootScale);
                 std::array<Mat4, static_cast<std::size_t>(Bone::Count)> bones;
                 for (int b = 0; b < static_cast<int>(Bone::Count); ++b) {
@@ -456,13 +466,13 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                     push(f, part.shape, m, color, std::max({0.8f * blink, finish.emission, pose.glow * 0.6f}));
                 }
                 if (pose.glow > 0.05f && unit == &o)
-                    push(f, Shape::Disc, worldMatrix(o) * Mat4::trs({0, 0.06f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (1.2f + pose.glow)),
+                    push(f, Shape::Disc, body * Mat4::trs({0, 0.06f, 0}, Quat::euler(90, 0, 0), Vec3::one() * (1.2f + pose.glow)),
                          Color{glowColor.r, glowColor.g, glowColor.b, 0.5f * pose.glow}, 1);
                 if (pose.dazed && unit == &o) {
                     for (int i = 0; i < 3; ++i) {
                         const float a = static_cast<float>(now) * 5 + 2.1f * static_cast<float>(i);
                         push(f, Shape::Sphere,
-                             worldMatrix(o) * Mat4::translate({0.35f * std::cos(a), 2.35f, 0.35f * std::sin(a)}) *
+                             body * Mat4::translate({0.35f * std::cos(a), 2.35f, 0.35f * std::sin(a)}) *
                                  Mat4::scale(Vec3::one() * 0.12f),
                              Color{1, 0.95f, 0.3f, 1}, 1);
                     }
@@ -495,6 +505,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 } else {
                     bar.offsetX = -0.5f;
                 }
+                if (const GameObject* unit = unitOf(o)) unitBars.emplace_back(f.bars.size(), unit);
                 f.bars.push_back(bar);
             }
         }
@@ -517,6 +528,13 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
                 if (col->isActiveAndEnabled()) pushColliderLines(f, *col);
     });
 
+    for (const auto& [i, unit] : unitBars) {
+        auto it = lookScale.find(unit);
+        if (it == lookScale.end()) continue;
+        const float feet = unit->transform().position().y;
+        f.bars[i].position.y = feet + (f.bars[i].position.y - feet) * it->second;
+    }
+
     // A soft dark blot under every unit reads as its shadow, whatever the light.
     for (const GameObject* u : units) {
         float r = 0.55f;
@@ -524,6 +542,7 @@ void SceneView::build(const engine::World& world, float aspect, bool colliders, 
         else if (auto* box = u->getComponent<engine::BoxCollider>()) r = std::max(box->size.x, box->size.z) * 0.5f;
         const Vec3 s = u->transform().lossyScale();
         r *= std::max(s.x, s.z);
+        if (auto it = lookScale.find(u); it != lookScale.end()) r *= it->second;
         const Vec3 p = u->transform().position();
         push(f, Shape::Disc, Mat4::trs({p.x, p.y + 0.03f, p.z}, Quat::euler(90, 0, 0), Vec3::one() * (2 * r)),
              Color{0, 0, 0, 0.35f});

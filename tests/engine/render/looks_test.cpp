@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/json.hpp"
 #include "engine/scene/scene_file.hpp"
@@ -25,12 +28,13 @@ std::string doc(const std::string& meshes, const std::string& materials = "", co
 
 TEST(Looks, AModelReadsBackPartByPartWithItsSkeletonAndDefaults) {
     const Looks l = read(doc(
-        R"("meshes/perro": {"skeleton": "quadruped", "parts": [
+        R"("meshes/perro": {"skeleton": "quadruped", "scale": 2.5, "parts": [
               {"shape": "box", "bone": "head", "position": [0, 0.7, 0.5], "rotation": [-50, 0, 0],
                "size": [0.26, 0.24, 0.28], "tint": "secondary"},
               {"shape": "cone"},
               {"shape": "sphere", "color": "#F0C04080"}]},
            "meshes/muro": {"draw": "level piece"},
+           "meshes/gato": {"parts": [{"shape": "box"}]},
            "meshes/caja": {"draw": "collider"})",
         R"("materials/nivel_3": {"emission": 0.1}, "materials/golpe": {"flash": true}, "materials/liso": {})",
         R"("ui/btn_dash": {"style": "round button", "glyph": "»", "color": "#66E6FF"}, "ui/mapa": {})",
@@ -42,6 +46,8 @@ TEST(Looks, AModelReadsBackPartByPartWithItsSkeletonAndDefaults) {
     const engine::looks::Model* perro = l.mesh("meshes/perro");
     ASSERT_NE(perro, nullptr);
     EXPECT_EQ(perro->skeleton, engine::looks::Skeleton::Quadruped);
+    EXPECT_FLOAT_EQ(perro->scale, 2.5f);
+    EXPECT_FLOAT_EQ(l.mesh("meshes/gato")->scale, 1.0f) << "drawn at its parts' size unless told";
     ASSERT_EQ(perro->parts.size(), 3u);
     const engine::looks::Part& head = perro->parts[0];
     EXPECT_EQ(head.shape, engine::looks::Shape::Box);
@@ -104,6 +110,14 @@ TEST(Looks, AFileItCannotUseIsRefusedNamingTheLookThePartAndTheField) {
          "field 'draw': 'levelpiece' is no way to draw (parts, collider, level piece)"},
         {"a skeleton misspelt", doc(R"("meshes/m": {"skeleton": "human", "parts": [{"shape": "box"}]})"),
          "'human' is no skeleton (humanoid, quadruped)"},
+        {"a scale of nothing", doc(R"("meshes/m": {"scale": 0, "parts": [{"shape": "box"}]})"),
+         "mesh 'meshes/m': field 'scale': expected a number from 0.1 to 10"},
+        {"a scale past reason", doc(R"("meshes/m": {"scale": 40, "parts": [{"shape": "box"}]})"),
+         "field 'scale': expected a number from 0.1 to 10"},
+        {"a scale of text", doc(R"("meshes/m": {"scale": "2", "parts": [{"shape": "box"}]})"),
+         "field 'scale': expected a number, found string"},
+        {"a scaled collider", doc(R"("meshes/m": {"draw": "collider", "scale": 2})"),
+         "a look drawn from its collider is drawn at its collider's size"},
         {"a part with no shape", doc(part + "{}]}"), "mesh 'meshes/m': part 0: has no shape"},
         {"a shape misspelt", doc(part + R"({"shape": "box"}, {"shape": "boxx"}]})"),
          "mesh 'meshes/m': part 1: field 'shape': 'boxx' is no shape (box, sphere, cylinder, cone, capsule, ramp, disc)"},
@@ -212,6 +226,59 @@ TEST(Looks, TheShippedLooksRead) {
     EXPECT_GE(l.meshNames().size(), 60u);
     EXPECT_GE(l.materialNames().size(), 70u);
     EXPECT_GE(l.spriteNames().size(), 60u);
+}
+
+// How far a model reaches at rest, drawn at its scale: each part's box turned as it is
+// turned (round shapes fit inside theirs), so this bounds what the window draws.
+struct Extent {
+    engine::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    void add(const engine::looks::Model& m) {
+        for (const engine::looks::Part& p : m.parts) {
+            const engine::Quat turn = engine::Quat::euler(p.rotation);
+            for (int c = 0; c < 8; ++c) {
+                const engine::Vec3 corner{(c & 1 ? 0.5f : -0.5f) * p.size.x, (c & 2 ? 0.5f : -0.5f) * p.size.y,
+                                          (c & 4 ? 0.5f : -0.5f) * p.size.z};
+                const engine::Vec3 at = (p.position + turn * corner) * m.scale;
+                lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
+                hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
+            }
+        }
+    }
+    float height() const { return hi.y; }
+    float largest() const { return std::max({hi.x - lo.x, hi.y, hi.z - lo.z}); }
+};
+
+TEST(Looks, EveryBossIsAModelOfItsOwnOneAndAHalfToTwoAndAHalfTimesTheWarriorsSize) {
+    const Looks l = Looks::fromFile(testsupport::gameContentDir() / "looks.json", "looks.json");
+    Extent warrior;
+    for (const char* piece : {"meshes/casco_base", "meshes/pechera_base", "meshes/pants_base", "meshes/botas_base",
+                              "meshes/guantes_base"}) {
+        ASSERT_NE(l.mesh(piece), nullptr) << piece;
+        warrior.add(*l.mesh(piece));
+    }
+    ASSERT_GT(warrior.height(), 1.5f);
+    const char* kBosses[] = {"meshes/jefe_tezcatl", "meshes/jefe_xiuhcoatl", "meshes/jefe_tlaloque",
+                             "meshes/jefe_mictlan", "meshes/subjefe_ocelotl", "meshes/subjefe_cuauhtli"};
+    std::vector<const engine::looks::Model*> seen;
+    for (const char* name : kBosses) {
+        SCOPED_TRACE(name);
+        const engine::looks::Model* m = l.mesh(name);
+        ASSERT_NE(m, nullptr);
+        Extent e;
+        e.add(*m);
+        const float times = e.largest() / warrior.height();
+        EXPECT_GE(times, 1.5f) << "reaches " << e.largest() << " beside the warrior's " << warrior.height();
+        EXPECT_LE(times, 2.5f) << "reaches " << e.largest() << " beside the warrior's " << warrior.height();
+        // Told apart by shape, not by the renderer's colour: no two share their parts.
+        for (const engine::looks::Model* other : seen) {
+            bool same = other->parts.size() == m->parts.size() && other->skeleton == m->skeleton;
+            for (std::size_t i = 0; same && i < m->parts.size(); ++i)
+                same = m->parts[i].shape == other->parts[i].shape && m->parts[i].position == other->parts[i].position &&
+                       m->parts[i].size == other->parts[i].size;
+            EXPECT_FALSE(same) << "the same model as another boss's";
+        }
+        seen.push_back(m);
+    }
 }
 
 }  // namespace lookstest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,11 +17,17 @@
 #include "engine/scene/assets.hpp"
 #include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
+#include "engine/locale/localization.hpp"
 #include "engine/storage/kv_store.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/abilities/datos_unidad.hpp"
 #include "game/abilities/jugabilidad_por_vida.hpp"
 #include "game/enemies/embestida.hpp"
 #include "game/enemies/habilidades_enemy.hpp"
+#include "game/events/game_events.hpp"
+#include "game/events/narration.hpp"
+#include "game/interface/banner_nivel.hpp"
+#include "game/interface/barra_jefe.hpp"
 #include "game/enemies/logica_enemigo.hpp"
 #include "game/map/controlador_game.hpp"
 #include "game/player/control_personaje.hpp"
@@ -222,6 +229,97 @@ TEST_P(EveryBoss, AfterBothPhasesAChargeRunsToItsEndAndLeavesItsHitVolumeOff) {
     EXPECT_GT(a.count(n + " attacks"), ataques) << "and it attacks again";
 }
 
+// While it fights, the game screen shows its name across the top in the player's language
+// over a bar that empties with its health, and takes both away once it has fallen.
+TEST_P(EveryBoss, TheGameScreenNamesItOverABarOfItsHealthUntilItFalls) {
+    const Unit& u = GetParam();
+    Arena a(u.plantilla);
+    GameObject* pantalla = a.world.find("Canvas/BarraJefe");
+    ASSERT_NE(nullptr, pantalla);
+    auto* barra = pantalla->getComponent<gatefall::BarraJefe>();
+    ASSERT_NE(nullptr, barra);
+    ASSERT_TRUE(barra->contenido && barra->relleno && barra->nombre);
+    EXPECT_EQ(a.jefe, barra->Mostrado());
+    EXPECT_TRUE(barra->contenido->activeInHierarchy());
+    EXPECT_FLOAT_EQ(1.0f, barra->relleno->fillAmount());
+
+    auto& idiomas = a.world.system<engine::Localization>();
+    std::vector<std::string> nombres;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(idiomas.selectLocale(i));
+        nombres.push_back(barra->nombre->text());
+        EXPECT_EQ(0u, nombres.back().rfind(u.nombre, 0)) << "named in each language, not by its key: " << nombres.back();
+    }
+    EXPECT_NE(nombres[0], nombres[1]) << "English, then Spanish";
+
+    gatefall::DatosUnidad* espada = gatefall::ControladorGame::Instance->BuscarDatosPlayer("Atack1");
+    GameObject* arma = a.world.find("Player/Attacks/Atack1");
+    auto golpe = [&](float fraccion) {
+        espada->damage = espada->damageMax = fraccion * a.jefe->hpInicial / (1 - a.jefe->def / 100);
+        espada->probCrit = 0;
+        a.warrior->transform().setPosition(a.jefe->transform().position() - Vec3{0, 0, 1.5f});
+        a.warrior->transform().setRotation(engine::Quat::identity());
+        arma->setActive(true);
+        a.world.step(kFrame);
+        arma->setActive(false);
+        a.world.step(kFrame);
+    };
+    golpe(0.25f);
+    EXPECT_NEAR(0.75f, barra->relleno->fillAmount(), 0.01f);
+    EXPECT_TRUE(barra->contenido->activeInHierarchy());
+    golpe(2);
+    ASSERT_TRUE(a.jefe->dead);
+    EXPECT_FALSE(barra->contenido->activeInHierarchy()) << "gone as it falls";
+    a.stepFor(2);
+    EXPECT_EQ(nullptr, barra->Mostrado());
+    EXPECT_FALSE(barra->contenido->activeInHierarchy());
+}
+
+// A boss's fall clears the level: the banner comes up with the time since the level
+// began, the enemies beaten, the coins taken and the items found, then goes; a
+// sub-boss's fall is only one more enemy beaten.
+TEST_P(EveryBoss, ABossesFallBringsUpTheLevelsSummaryAndASubBossesDoesNot) {
+    const Unit& u = GetParam();
+    Arena a(u.plantilla);
+    GameObject* pantalla = a.world.find("Canvas/BannerNivel");
+    ASSERT_NE(nullptr, pantalla);
+    auto* banner = pantalla->getComponent<gatefall::BannerNivel>();
+    ASSERT_NE(nullptr, banner);
+    ASSERT_TRUE(banner->contenido && banner->txtTiempo && banner->txtEnemigos && banner->txtMonedas && banner->txtObjetos);
+    EXPECT_FALSE(banner->contenido->activeInHierarchy()) << "nothing is cleared yet";
+
+    a.stepFor(64.5);  // past a minute since the level began
+    using gatefall::events::Pickup;
+    gatefall::Raise(a.world, Pickup{Pickup::Kind::Item, "Brazales", 1});
+    gatefall::Raise(a.world, Pickup{Pickup::Kind::Coins, {}, 0, 0, 12.4f, 112.4f});
+    gatefall::Raise(a.world, Pickup{Pickup::Kind::Potion, {}, 0, 3});
+    EXPECT_FALSE(banner->contenido->activeInHierarchy());
+
+    gatefall::DatosUnidad* espada = gatefall::ControladorGame::Instance->BuscarDatosPlayer("Atack1");
+    espada->damage = espada->damageMax = 2 * a.jefe->hpInicial / (1 - a.jefe->def / 100);
+    espada->probCrit = 0;
+    GameObject* arma = a.world.find("Player/Attacks/Atack1");
+    a.warrior->transform().setPosition(a.jefe->transform().position() - Vec3{0, 0, 1.5f});
+    a.warrior->transform().setRotation(engine::Quat::identity());
+    arma->setActive(true);
+    a.world.step(kFrame);
+    arma->setActive(false);
+    ASSERT_TRUE(a.jefe->dead);
+    a.world.step(kFrame);
+    EXPECT_EQ(1, banner->Enemigos());
+    EXPECT_EQ(1, banner->Objetos()) << "an item, not the potion";
+    EXPECT_EQ(u.jefe, banner->Mostrado());
+    EXPECT_EQ(u.jefe, banner->contenido->activeInHierarchy());
+    if (!u.jefe) return;
+    EXPECT_EQ("1:05", banner->txtTiempo->text());
+    EXPECT_EQ("1", banner->txtEnemigos->text());
+    const long pagadas = std::lround(a.jefe->monedas);
+    EXPECT_EQ(std::to_string(pagadas + 12), banner->txtMonedas->text()) << "its pay and the coins picked up, whole";
+    EXPECT_EQ("1", banner->txtObjetos->text());
+    a.stepFor(banner->segundos + 0.5);
+    EXPECT_FALSE(banner->contenido->activeInHierarchy()) << "and it goes";
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, EveryBoss, ::testing::ValuesIn(kUnits),
                          [](const ::testing::TestParamInfo<Unit>& i) { return std::string(i.param.nombre); });
 
@@ -268,6 +366,23 @@ TEST(BossesByLevel, EachLevelsBossIsStrongerThanTheOneBefore) {
         EXPECT_LE(ahora.cooldown, antes.cooldown);
         // Melee, charge, projectile, hazard: each hurts more than the one before's.
         for (std::size_t i = 0; i < 4; ++i) EXPECT_GT(ahora.golpes[i], antes.golpes[i]) << "record " << i;
+    }
+}
+
+}  // namespace bossestest
+
+namespace bossestest {
+
+TEST(LevelBanner, TheTimeIsWholeSecondsAsMinutesOrHours) {
+    struct Case {
+        double seconds;
+        const char* shown;
+    };
+    const Case kCases[] = {{0, "0:00"}, {9.99, "0:09"}, {65.2, "1:05"}, {3599.9, "59:59"}, {3600, "1:00:00"},
+                           {86399, "23:59:59"}, {-3, "0:00"}, {std::nan(""), "0:00"}, {1e300, "99:59:59"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(c.shown, gatefall::BannerNivel::Tiempo(c.seconds));
     }
 }
 

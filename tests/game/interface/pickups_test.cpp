@@ -2,12 +2,15 @@
 // button only while the warrior stands by, and what each kind grants, saves and shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/core/json.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/scene/scene_file.hpp"
 #include "engine/scene/world.hpp"
 #include "engine/storage/kv_store.hpp"
 #include "engine/ui/ui.hpp"
@@ -201,6 +204,72 @@ TEST_F(Pickups, AFlaggedPickupGrantsOnlyTheFirstOfItsKinds) {
     EXPECT_EQ(3, datos->pocionHP);
     EXPECT_EQ(2, datos->vidas);
     EXPECT_FLOAT_EQ(100, datos->monedas);
+}
+
+// Loot lying in a level tells its tier at a glance: every piece of equipment stands in a
+// glowing ring of its tier's colour, the piece's own, one colour to a tier and none shared
+// by two; potions, lives and gold have none.
+TEST(LootByTier, EachItemsPickupStandsInARingOfItsTiersColour) {
+    namespace fs = std::filesystem;
+    const fs::path content = testsupport::gameContentDir();
+    static const engine::json::Value kNothing;
+    // A field of an object, or nothing: a missing one fails the comparison that reads it.
+    auto at = [](const engine::json::Value& o, const char* key) -> const engine::json::Value& {
+        const engine::json::Value* v = o.isObject() ? o.find(key) : nullptr;
+        return v ? *v : kNothing;
+    };
+    auto text = [&](const engine::json::Value& o, const char* key) {
+        return at(o, key).isString() ? at(o, key).asString() : std::string();
+    };
+    auto componentOf = [&](const engine::json::Value& o, const std::string& type) -> const engine::json::Value* {
+        if (!at(o, "components").isArray()) return nullptr;
+        for (const engine::json::Value& c : at(o, "components").asArray())
+            if (text(c, "type") == type) return &at(c, "fields");
+        return nullptr;
+    };
+    std::map<int, std::string> colourOfTier;
+    int items = 0, others = 0;
+    for (const auto& entry : fs::directory_iterator(content / "templates")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("botin_", 0) != 0) continue;
+        SCOPED_TRACE(file);
+        const engine::json::Value pickup = engine::readJsonFile(entry.path(), file);
+        const engine::json::Value* ring = nullptr;
+        if (at(pickup, "children").isArray())
+            for (const engine::json::Value& child : at(pickup, "children").asArray())
+                if (text(child, "name") == "Aro") ring = &child;
+        const engine::json::Value* item = componentOf(pickup, "Item");
+        ASSERT_NE(nullptr, item);
+        const engine::json::Value* slotInfo = item->isObject() ? item->find("slotInfo") : nullptr;
+        if (!slotInfo) {
+            ++others;
+            EXPECT_EQ(nullptr, ring) << "only equipment is marked";
+            continue;
+        }
+        ++items;
+        const std::string plantilla = text(*slotInfo, "template");
+        const engine::json::Value slot = engine::readJsonFile(content / "templates" / (plantilla + ".json"), plantilla);
+        const engine::json::Value* slotFields = componentOf(slot, "Slot");
+        ASSERT_NE(nullptr, slotFields);
+        ASSERT_TRUE(at(*slotFields, "tier").isNumber());
+        const int tier = static_cast<int>(at(*slotFields, "tier").asNumber());
+        ASSERT_NE(nullptr, ring) << "no ring";
+        const engine::json::Value* look = componentOf(*ring, "MeshFilter");
+        ASSERT_NE(nullptr, look);
+        EXPECT_EQ("meshes/botin_aro", text(*look, "mesh"));
+        const engine::json::Value* ringLook = componentOf(*ring, "MeshRenderer");
+        const engine::json::Value* ownLook = componentOf(pickup, "MeshRenderer");
+        ASSERT_TRUE(ringLook && ownLook);
+        const std::string colour = text(*ringLook, "color"), own = text(*ownLook, "color");
+        ASSERT_EQ(9u, colour.size()) << "a little see-through: " << colour;
+        EXPECT_EQ(own, colour.substr(0, 7)) << "the piece's own colour";
+        auto [at, fresh] = colourOfTier.emplace(tier, colour);
+        EXPECT_EQ(at->second, colour) << "one colour to tier " << tier;
+    }
+    EXPECT_GE(items, 19);
+    EXPECT_EQ(3, others);
+    ASSERT_EQ(2u, colourOfTier.size());
+    EXPECT_NE(colourOfTier[1], colourOfTier[2]) << "tiers told apart";
 }
 
 }  // namespace pickupstest

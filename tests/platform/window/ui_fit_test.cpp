@@ -236,4 +236,38 @@ TEST_F(TextosQueCaben, OnTheGameScreenAndItsPanels) {
             "Canvas/Ajustes/Panel/EtiquetaMusica"});
 }
 
+// What comes up over the game screen without taking it over: the named bar of a boss
+// while it fights, each boss's name in turn, then the cleared level's summary at its
+// widest numbers once the bar has gone.
+TEST_F(TextosQueCaben, OnTheGameScreenWithABossBarAndTheLevelsSummary) {
+    const char* kJefes[] = {"boss.tezcatl", "boss.xiuhcoatl", "boss.tlaloque", "boss.mictlan", "boss.ocelotl",
+                            "boss.cuauhtli"};
+    auto& locales = world.system<engine::Localization>();
+    for (int lang = 0; lang < 2; ++lang) {
+        world.loadScene("selva");
+        pasar(30);
+        locales.selectLocale(lang);
+        const std::string tongue = locales.selectedLocale() ? locales.selectedLocale()->code : "?";
+        engine::GameObject* barra = world.find("Canvas/BarraJefe");
+        engine::GameObject* banner = world.find("Canvas/BannerNivel/Contenido");
+        ASSERT_TRUE(barra && banner);
+        // No boss fights here: the bar would hide itself again at once.
+        for (auto& c : barra->components()) c->setEnabled(false);
+        engine::GameObject* nombre = world.find("Canvas/BarraJefe/Contenido/Nombre");
+        abrir(nombre);
+        for (const char* jefe : kJefes) {
+            nombre->getComponent<engine::Text>()->setKey(jefe);
+            revisar(std::string(jefe) + " in " + tongue);
+        }
+        world.find("Canvas/BarraJefe/Contenido")->setActive(false);
+        abrir(banner);
+        world.find("Canvas/BannerNivel/Contenido/TxtTiempo")->getComponent<engine::Text>()->setText("23:59:59");
+        for (const char* t : {"TxtEnemigos", "TxtMonedas", "TxtObjetos"})
+            world.find(std::string("Canvas/BannerNivel/Contenido/") + t)->getComponent<engine::Text>()->setText("9999");
+        revisar("the level's summary in " + tongue);
+    }
+    vistos({"Canvas/BarraJefe/Contenido/Nombre", "Canvas/BannerNivel/Contenido/Titulo",
+            "Canvas/BannerNivel/Contenido/EtiquetaEnemigos", "Canvas/BannerNivel/Contenido/TxtTiempo"});
+}
+
 }  // namespace uifittest

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/effects/particles.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render.hpp"
@@ -325,6 +326,51 @@ TEST(SceneData, AHitBlinkFadesBackToTheModelsColour) {
     world.step(1.0f / 60);
     view.build(world, 1, false, f);
     EXPECT_EQ((engine::Color{1, 1, 1, 1}), first());
+}
+
+// A look drawn bigger than its parts (a boss's) stands that much taller about its feet,
+// with its bar over its head and a shadow as wide; its collider stays as it is.
+TEST(SceneData, AScaledLookDrawsItsUnitTallerWithItsBarAboveAndItsShadowWider) {
+    struct Case {
+        const char* mesh;
+        float scale;  // the look's, as content/looks.json writes it
+    };
+    const Case kCases[] = {{"meshes/guerrero_jaguar", 1}, {"meshes/jefe_tlaloque", 0}};
+    const platform::LookBook& looks = shippedLooks();
+    float plainTop = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mesh);
+        const float scale = c.scale > 0 ? c.scale : looks.model(c.mesh).scale;
+        engine::World world;
+        world.setContentDir(testsupport::gameContentDir());
+        engine::GameObject& unit = world.createObject("Jefe");
+        unit.transform().setPosition({2, 0, 5});
+        unit.addComponent<engine::Animator>();
+        unit.addComponent<engine::CapsuleCollider>().radius = 0.5f;
+        engine::GameObject& body = unit.createChild("Modelo");
+        body.addComponent<engine::SkinnedMeshRenderer>().setMesh(c.mesh);
+        engine::GameObject& bar = unit.createChild("BarraVida");
+        bar.transform().setLocalPosition({0, 3.2f, 0});
+        bar.addComponent<engine::Canvas>();
+        bar.createChild("Relleno").addComponent<engine::Image>();
+        world.step(1.0f / 60);
+
+        platform::SceneView view;
+        platform::SceneFrame f;
+        view.build(world, 1, false, f);
+        float top = 0;
+        for (const auto& list : f.solid)
+            for (const platform::Instance& i : list) top = std::max(top, i.model.point({0, 0.5f, 0}).y);
+        if (c.scale == 1) plainTop = top;
+        else EXPECT_GT(top, plainTop * 1.4f) << "the boss towers over a fighter of the warrior's size";
+        ASSERT_EQ(1u, f.bars.size());
+        EXPECT_NEAR(3.2f * scale, f.bars[0].position.y, 1e-3f) << "the bar rides over the head, however tall";
+        float shadow = 0;
+        for (const platform::Instance& i : f.blended[static_cast<std::size_t>(Shape::Disc)])
+            if (i.color.r == 0) shadow = std::max(shadow, i.model.point({0.5f, 0, 0}).x - i.model.point({0, 0, 0}).x);
+        EXPECT_NEAR(0.65f * scale, shadow, 1e-3f);
+        EXPECT_FLOAT_EQ(0.5f, unit.getComponent<engine::CapsuleCollider>()->radius);
+    }
 }
 
 TEST_F(Screen, ItFitsTheWindowAndEachButtonKeepsToItsNearerEdge) {
