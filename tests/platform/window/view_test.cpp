@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/effects/particles.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/effects/particles.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render.hpp"
