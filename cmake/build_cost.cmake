@@ -9,7 +9,9 @@
 # GCC only: it quietly falls back to the headers themselves where a precompiled one does
 # not fit a source's flags, so sharing one between targets is never wrong, only slower;
 # clang (the fuzz preset, emscripten) refuses such a source instead. -DGATEFALL_PCH=OFF
-# builds without them.
+# builds without them, as the release preset does: at -O3 GCC 12 inlines differently
+# through a precompiled header and warns falsely (a memmove "bound exceeds maximum object
+# size" in char_traits), and a played build gains little from them.
 option(GATEFALL_PCH "Precompile the standard and GoogleTest headers (GCC)" ON)
 
 set(GF_PCH_HEADERS
