@@ -57,6 +57,9 @@ endif()
 function(gf_web_tests)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp ${CMAKE_SOURCE_DIR}/tests/game/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  # The campaign script's test runs python, a program a WebAssembly test cannot start; the
+  # content it holds to the script is the same for the desktop and the browser.
+  list(FILTER sources EXCLUDE REGEX "/tests/game/map/campaign_script_test\\.cpp$")
   add_executable(gatefall_web_tests ${sources} ${CMAKE_SOURCE_DIR}/app/data_dir.cpp)
   target_include_directories(gatefall_web_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(gatefall_web_tests PRIVATE gf_all SQLite::SQLite3 GTest::gtest GTest::gmock)
