@@ -259,12 +259,17 @@ export const SETTINGS = {
   close: 'Controles/Panel/BtnCerrar',
 };
 
+// The menu opens under its title, which takes every touch until its Play is pressed.
+export const TITLE_PLAY = 'Portada/BtnJugar';
+
 export async function openSettings(page, touches) {
   try {
     await waitRect(page, SETTINGS.open, 20_000);
   } catch {
     throw new Error(`the menu shows no ${SETTINGS.open}: this build has no touch layout settings screen`);
   }
+  const title = await waitRect(page, TITLE_PLAY, 2_000).catch(() => null);
+  if (title) await touches.tap(9, center(title));
   await tapWidget(page, touches, SETTINGS.open);
   await waitRect(page, SETTINGS.screen, 10_000);
 }
